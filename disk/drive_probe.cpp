@@ -1,0 +1,77 @@
+#include "disk/drive_probe.h"
+
+#include <cstring>
+#include <vector>
+
+#include "disk/drive_state.h"
+
+namespace {
+
+int queryMediaTypes(DeviceApi& device, DeviceHandle handle, DiskGeometry& geometry) {
+    std::vector<std::uint8_t> reply(kMediaTypesReplySize, 0);
+    std::uint32_t bytesReturned = 0;
+    const int ok = device.DeviceIoControl(handle, kIoctlStorageGetMediaTypesEx, nullptr, 0,
+                                          reply.data(), kMediaTypesReplySize, &bytesReturned);
+    if (ok) {
+        DiskMediaInfo first;
+        std::memcpy(&first, reply.data() + kMediaTypesEntryOffset, sizeof first);
+        geometry.Cylinders = first.Cylinders;
+        geometry.TracksPerCylinder = first.TracksPerCylinder;
+        geometry.SectorsPerTrack = first.SectorsPerTrack;
+        geometry.BytesPerSector = first.BytesPerSector;
+    }
+    return ok;
+}
+
+}  // namespace
+
+int QueryDriveGeometry(DeviceApi& device, const char* path, DiskGeometry& geometry) {
+    const DeviceHandle handle =
+        device.CreateFile(path, kGenericRead, kFileShareRead | kFileShareWrite, kOpenExisting, 0);
+    if (handle == kInvalidHandle) return 0;
+
+    // The reply goes to a local so that a failed request leaves the caller's
+    // record untouched.
+    DiskGeometry reply;
+    std::uint32_t bytesReturned = 0;
+    int ok = device.DeviceIoControl(handle, kIoctlDiskGetDriveGeometry, nullptr, 0, &reply,
+                                    sizeof reply, &bytesReturned);
+    if (!ok) ok = queryMediaTypes(device, handle, reply);
+    if (ok) geometry = reply;
+    device.CloseHandle(handle);
+    return ok;
+}
+
+std::int64_t TotalBytesOf(const DiskGeometry& geometry) {
+    std::uint64_t total = static_cast<std::uint64_t>(geometry.Cylinders);
+    total *= geometry.TracksPerCylinder;
+    total *= geometry.SectorsPerTrack;
+    total *= geometry.BytesPerSector;
+    return static_cast<std::int64_t>(total);
+}
+
+void EnumerateDrives(DeviceApi& device, ProbeResults& results, ProbeView& view) {
+    int count = 0;
+    for (int n = 0; n < kDriveCount; ++n) {
+        DiskGeometry geometry;
+        if (!QueryDriveGeometry(device, DrivePathOf(n), geometry)) continue;
+
+        view.AddDriveItem(DrivePathOf(n));
+        DriveRecord& slot = results.DriveSlots[n];
+        const auto cylinders = static_cast<std::uint64_t>(geometry.Cylinders);
+        slot.Cylinders = static_cast<std::uint32_t>(cylinders);
+        if (static_cast<std::int32_t>(cylinders >> 32) > 0) {
+            view.ShowCapacityWarning(kCapacityWarningText, kCapacityWarningCaption);
+        }
+        slot.TracksPerCylinder = geometry.TracksPerCylinder;
+        slot.SectorsPerTrack = geometry.SectorsPerTrack;
+        slot.BytesPerSector = geometry.BytesPerSector;
+        slot.TotalBytes = TotalBytesOf(geometry);
+        results.ListToDrive[count] = static_cast<std::uint8_t>(n);
+        ++count;
+    }
+    if (count > 0) {
+        view.SetDriveItemIndex(0);
+        view.ListDriverClick();
+    }
+}

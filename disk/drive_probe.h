@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/device_api.h"
+
+// Finding out which of the drives 0 to 3 answer, and with what geometry.
+
+// Geometry and capacity of one probed drive. Cylinders holds only the low 32
+// bits of the reported count; TotalBytes is computed from the full count.
+struct DriveRecord {
+    std::uint32_t Cylinders = 0;
+    std::uint32_t TracksPerCylinder = 0;
+    std::uint32_t SectorsPerTrack = 0;
+    std::uint32_t BytesPerSector = 0;
+    std::int64_t TotalBytes = 0;
+};
+
+// What the probe found: one record per drive number, and the drive number of
+// each drive-list position. Entries of drives that did not answer stay zero.
+struct ProbeResults {
+    std::array<DriveRecord, 4> DriveSlots{};
+    std::array<std::uint8_t, 4> ListToDrive{};
+};
+
+// The probe's only contact with the user interface.
+class ProbeView {
+public:
+    virtual ~ProbeView() = default;
+    virtual void AddDriveItem(const std::string& devicePath) = 0;  // appended at the end
+    virtual void SetDriveItemIndex(int index) = 0;                 // raises no click
+    virtual void ShowCapacityWarning(const std::string& text,      // modal, returns on close
+                                     const std::string& caption) = 0;
+    virtual void ListDriverClick() = 0;  // selects the drive of list position ItemIndex
+};
+
+inline constexpr const char* kCapacityWarningText = "该盘容量过大，程序未能处理高位数据！";
+inline constexpr const char* kCapacityWarningCaption = "警告";
+
+// Asks path for its geometry, falling back to the media-types request when the
+// geometry request fails. Non-zero when the last request sent succeeded, with
+// geometry filled; 0 with geometry untouched otherwise. A media-types reply
+// without an entry counts as success and records an all-zero geometry: the
+// reply buffer is cleared first, so nothing unwritten is ever read.
+[[nodiscard]] int QueryDriveGeometry(DeviceApi& device, const char* path, DiskGeometry& geometry);
+
+// (Cylinders × TracksPerCylinder) × SectorsPerTrack × BytesPerSector with the
+// full 64-bit cylinder count, each product modulo 2^64.
+[[nodiscard]] std::int64_t TotalBytesOf(const DiskGeometry& geometry);
+
+// Probes drives 0 to 3 in order, fills results, lists each answering drive in
+// view and, when any answered, selects list position 0 and calls
+// ListDriverClick. Drives that cannot be opened or answer neither request are
+// skipped without a message.
+void EnumerateDrives(DeviceApi& device, ProbeResults& results, ProbeView& view);

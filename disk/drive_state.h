@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+// The selected drive and the current position: the one record that the
+// browser, the search and the reader share. All numbers are unsigned 32-bit
+// and every computation on them wraps modulo 2^32.
+struct DriveState {
+    // "\\.\PhysicalDriveN": 18 characters, the drive digit at index 17, then NULs.
+    char DevicePath[20] = "\\\\.\\PhysicalDrive0";
+    std::uint32_t CurCylinder = 0;
+    std::uint32_t CurHead = 0;
+    std::uint32_t CurSector = 0;
+    std::uint32_t CurLba = 0;
+    std::uint32_t Cylinders = 0;
+    std::uint32_t TracksPerCylinder = 0;
+    std::uint32_t SectorsPerTrack = 0;
+    std::uint32_t BytesPerSector = 0;
+};
+
+inline constexpr int kDriveDigitIndex = 17;
+inline constexpr int kDriveCount = 4;
+
+// The process-wide record, initialised before any window exists.
+DriveState& TheDriveState();
+
+// Points the device path at drive n: '1'..'3' for drives 1 to 3, '0' for
+// drive 0 and for any other number. Only the digit changes.
+void SelectDrivePath(DriveState& state, unsigned driveNumber);
+
+// "\\.\PhysicalDriveN" for n in 0..3.
+const char* DrivePathOf(int driveNumber);

@@ -1,0 +1,87 @@
+#include "disk/number_text.h"
+
+#include <cctype>
+#include <charconv>
+#include <limits>
+
+namespace {
+
+// Up to 32 bits; from_chars refuses a sign and reports a wider value.
+std::optional<std::uint32_t> parseHex32(std::string_view digits) {
+    std::uint32_t value = 0;
+    const char* last = digits.data() + digits.size();
+    const auto [end, error] = std::from_chars(digits.data(), last, value, 16);
+    if (digits.empty() || error != std::errc{} || end != last) return std::nullopt;
+    return value;
+}
+
+std::optional<std::int32_t> parseDecimal32(std::string_view text) {
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty()) return std::nullopt;
+    std::int64_t magnitude = 0;
+    constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        magnitude = magnitude * 10 + (c - '0');
+        if (magnitude > kLimit) return std::nullopt;
+    }
+    const std::int64_t value = negative ? -magnitude : magnitude;
+    if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
+}  // namespace
+
+std::optional<std::int32_t> ParseInt32(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    for (const std::string_view prefix : {"0x", "0X", "$", "x", "X"}) {
+        if (text.starts_with(prefix)) {
+            const auto bits = parseHex32(text.substr(prefix.size()));
+            if (!bits) return std::nullopt;
+            return static_cast<std::int32_t>(*bits);
+        }
+    }
+    return parseDecimal32(text);
+}
+
+std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback) {
+    return ParseInt32(text).value_or(fallback);
+}
+
+std::int32_t StrToInt(std::string_view text) {
+    if (const auto value = ParseInt32(text)) return *value;
+    throw ConvertError("'" + std::string(text) + "' is not a valid integer value");
+}
+
+std::string UnsignedText(std::uint32_t value) {
+    return std::to_string(value);
+}
+
+std::string FormatLd(std::uint32_t value) {
+    return std::to_string(static_cast<std::int32_t>(value));
+}
+
+std::string FormatI64d(std::int64_t value) {
+    return std::to_string(value);
+}
+
+std::string FormatI64XColon(std::uint64_t value) {
+    char text[20];
+    auto [end, error] = std::to_chars(text, text + sizeof text, value, 16);
+    (void)error;  // 16 hex digits always fit
+    std::string result(text, end);
+    for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    result += ':';
+    return result;
+}
+
+void FormatHexByteSpace(std::uint8_t value, char* out) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    out[0] = kDigits[value >> 4];
+    out[1] = kDigits[value & 0x0F];
+    out[2] = ' ';
+}

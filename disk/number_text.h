@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// Text to number and number to text, as the position fields, the information
+// panel and the result lines show them.
+
+// Raised by the strict conversion; its message names the text.
+class ConvertError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Leading spaces are skipped; then an optional sign and decimal digits, or a
+// hexadecimal number after "$", "x", "X", "0x" or "0X" (up to 32 bits, kept
+// as its bit pattern), and the text must end there. Anything else, an empty
+// text, a trailing space, or a decimal value outside the signed 32-bit range
+// converts to nothing.
+[[nodiscard]] std::optional<std::int32_t> ParseInt32(std::string_view text);
+
+// ParseInt32, or fallback when the text does not convert.
+[[nodiscard]] std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback);
+
+// ParseInt32, or ConvertError when the text does not convert.
+[[nodiscard]] std::int32_t StrToInt(std::string_view text);
+
+// Unsigned decimal: no sign, no leading zeros, no filling.
+[[nodiscard]] std::string UnsignedText(std::uint32_t value);
+
+// "%ld" with a 32-bit long: a value of 2^31 or more shows negative.
+[[nodiscard]] std::string FormatLd(std::uint32_t value);
+
+// "%I64d": signed 64-bit decimal.
+[[nodiscard]] std::string FormatI64d(std::int64_t value);
+
+// "%I64X:": upper-case hex without leading zeros, then a colon.
+[[nodiscard]] std::string FormatI64XColon(std::uint64_t value);
+
+// "%02X ": two upper-case hex digits and a space, written into out[0..2].
+void FormatHexByteSpace(std::uint8_t value, char* out);

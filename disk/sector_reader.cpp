@@ -1,0 +1,20 @@
+#include "disk/sector_reader.h"
+
+int SectorReader::ReadSectors(std::uint32_t lba, std::uint32_t count, std::uint8_t* buffer) const {
+    const DeviceHandle handle =
+        device_.CreateFile(state_.DevicePath, kGenericRead, kFileShareRead, kOpenExisting, 0);
+    if (handle == kInvalidHandle) return 0;
+
+    const std::uint64_t offset = std::uint64_t{lba} * state_.BytesPerSector;
+    auto high = static_cast<std::int32_t>(offset >> 32);
+    device_.SetFilePointer(handle, static_cast<std::int32_t>(offset), &high, kFileBegin);
+
+    const std::uint32_t byteCount = count * state_.BytesPerSector;
+    std::uint32_t bytesRead = 0;
+    // A read that delivers fewer bytes than asked for counts as failed: the
+    // rest of the buffer would show whatever it held before as disk data.
+    const int ok = device_.ReadFile(handle, buffer, byteCount, &bytesRead);
+    const int result = ok && bytesRead == byteCount ? 1 : 0;
+    device_.CloseHandle(handle);
+    return result;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+#include "disk/drive_state.h"
+#include "platform/device_api.h"
+
+// Reads runs of sectors of the selected drive (DevicePath and BytesPerSector
+// of a DriveState, read at each call). Every call opens the device for
+// reading, positions, reads and closes it again: no handle outlives a call and
+// the reader keeps no state of its own.
+class SectorReader {
+public:
+    SectorReader(DeviceApi& device, const DriveState& state) : device_(device), state_(state) {}
+
+    // Reads count sectors from absolute sector lba into buffer, which must hold
+    // count × BytesPerSector bytes (a 32-bit product). The byte offset is
+    // lba × BytesPerSector in 64 bits. Returns 1 on success, 0 when the device
+    // cannot be opened, the read fails or delivers fewer bytes than asked for;
+    // the buffer is then not to be used.
+    [[nodiscard]] int ReadSectors(std::uint32_t lba, std::uint32_t count,
+                                  std::uint8_t* buffer) const;
+
+private:
+    DeviceApi& device_;
+    const DriveState& state_;
+};

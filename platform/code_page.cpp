@@ -1,0 +1,61 @@
+#include "platform/code_page.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+namespace {
+
+// One conversion with a replacement for each input byte that does not
+// convert. The descriptor lives for the call only: conversions are rare
+// (one per result line) and a shared descriptor would carry shift state.
+std::string convert(const char* to, const char* from, std::string_view input,
+                    std::string_view replacement) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+    }
+    std::string output;
+    char chunk[256];
+    auto* in = const_cast<char*>(input.data());
+    std::size_t inLeft = input.size();
+    while (inLeft > 0) {
+        char* out = chunk;
+        std::size_t outLeft = sizeof chunk;
+        const std::size_t result = iconv(cd, &in, &inLeft, &out, &outLeft);
+        output.append(chunk, out);
+        if (result == static_cast<std::size_t>(-1) && errno != E2BIG) {
+            // EILSEQ or EINVAL (a lead byte at the end): replace one byte, go on.
+            output.append(replacement);
+            ++in;
+            --inLeft;
+        }
+    }
+    char* out = chunk;
+    std::size_t outLeft = sizeof chunk;
+    iconv(cd, nullptr, nullptr, &out, &outLeft);
+    output.append(chunk, out);
+    iconv_close(cd);
+    return output;
+}
+
+}  // namespace
+
+std::string GbkToUtf8(std::string_view gbk) {
+    return convert("UTF-8", "GBK", gbk, "\uFFFD");
+}
+
+std::string Utf8ToGbk(std::string_view utf8) {
+    return convert("GBK", "UTF-8", utf8, "?");
+}
+
+std::u16string GbkToUtf16(std::string_view gbk) {
+    const std::string bytes = convert("UTF-16LE", "GBK", gbk, std::string("\xFD\xFF", 2));
+    std::u16string text(bytes.size() / 2, u'\0');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        text[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                        static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+    }
+    return text;
+}

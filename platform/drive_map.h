@@ -1,0 +1,28 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// Which Linux device or image file stands for each of the drives 0 to 3.
+
+class DriveMapError : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+inline constexpr std::size_t kMaxDrives = 4;
+
+// The whole-disk block devices under sysRoot/block, sorted by name, as paths
+// under devRoot: sd*, vd*, nvme*n*, mmcblk* (not their boot or rpmb areas),
+// hd*, xvd*, and loop devices that have a backing file. Never partitions
+// (they are not listed under block/), ram, zram, or empty (size 0) devices.
+[[nodiscard]] std::vector<std::string> DiscoverWholeDisks(const std::string& sysRoot = "/sys",
+                                                          const std::string& devRoot = "/dev");
+
+// The drive map: the paths given on the command line, in order, when there
+// are any (more than four is a DriveMapError); otherwise the first four
+// discovered whole disks.
+[[nodiscard]] std::vector<std::string> ResolveDriveMap(
+    const std::vector<std::string>& commandLinePaths, const std::string& sysRoot = "/sys",
+    const std::string& devRoot = "/dev");

@@ -1,0 +1,189 @@
+#include "disk/boot_signature_scan.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "disk/result_line.h"
+#include "platform/fake_device_api.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+// Logs the touch points in call order; a hook can act inside a pump the way a
+// click handled there would.
+class RecordingTouchPoints : public ScanTouchPoints {
+public:
+    void ShowScanPosition(std::uint32_t c, std::uint32_t h) override {
+        log.push_back("at " + std::to_string(c) + "," + std::to_string(h));
+    }
+    void AddResultLine(const std::string& line) override {
+        lines.push_back(line);
+        log.push_back("hit");
+    }
+    void PumpEvents() override {
+        log.push_back("pump");
+        if (onPump) onPump();
+    }
+    bool& StopRequested() override { return stop; }
+
+    std::vector<std::string> positions() const {
+        std::vector<std::string> at;
+        for (const auto& entry : log)
+            if (entry.starts_with("at ")) at.push_back(entry.substr(3));
+        return at;
+    }
+
+    std::vector<std::string> log;
+    std::vector<std::string> lines;
+    std::function<void()> onPump;
+    bool stop = true;  // the scan must clear it
+};
+
+class BootSignatureScan : public testing::Test {
+protected:
+    void useGeometry(std::uint32_t cylinders, std::uint32_t heads, std::uint32_t sectors,
+                     std::uint32_t bytes = 512) {
+        device.AddDrive(DrivePathOf(0), FakeDrive::WithGeometry(cylinders, heads, sectors, bytes));
+        state.Cylinders = cylinders;
+        state.TracksPerCylinder = heads;
+        state.SectorsPerTrack = sectors;
+        state.BytesPerSector = bytes;
+    }
+    FakeDrive& drive() { return device.Drive(DrivePathOf(0)); }
+    // Marks the sector at absolute sector lba with the given last two bytes.
+    void endSector(std::uint64_t lba, std::uint8_t a = 0x55, std::uint8_t b = 0xAA) {
+        drive().Put((lba + 1) * state.BytesPerSector - 2, {a, b});
+    }
+    void scan(std::uint32_t cylinder = 0, std::uint32_t head = 0) {
+        ScanBootSignatures(state, reader, touch, cylinder, head);
+    }
+    std::vector<std::uint64_t> readOffsets() const {
+        std::vector<std::uint64_t> offsets;
+        for (const auto& call : device.CallsOf(DeviceCall::Kind::ReadFile))
+            offsets.push_back(call.position);
+        return offsets;
+    }
+
+    FakeDeviceApi device;
+    DriveState state;
+    SectorReader reader{device, state};
+    RecordingTouchPoints touch;
+};
+
+TEST_F(BootSignatureScan, VisitsEveryTrackOnceInOrderWithOneReadEach) {
+    useGeometry(2, 3, 4);
+    endSector(0);               // 0,0,1
+    endSector(4 + 1);           // 0,1,2
+    endSector(4 + 3);           // 0,1,4: last sector of a track
+    endSector(20, 0xAA, 0x55);  // reversed: no hit
+    endSector(23);              // 1,2,4: the very last sector
+    scan();
+    EXPECT_THAT(touch.positions(), ElementsAre("0,0", "0,1", "0,2", "1,0", "1,1", "1,2"));
+    EXPECT_THAT(readOffsets(), ElementsAre(0, 2048, 4096, 6144, 8192, 10240));
+    for (const auto& read : device.CallsOf(DeviceCall::Kind::ReadFile))
+        EXPECT_EQ(read.bytesToRead, 4u * 512);
+    ASSERT_EQ(touch.lines.size(), 4u);
+    EXPECT_EQ(touch.lines[0], FormatResultLine(0, 0, 1));
+    EXPECT_EQ(touch.lines[1], FormatResultLine(0, 1, 2));
+    EXPECT_EQ(touch.lines[2], FormatResultLine(0, 1, 4));
+    EXPECT_EQ(touch.lines[3], FormatResultLine(1, 2, 4));
+    EXPECT_FALSE(touch.stop);
+    EXPECT_EQ(device.OpenHandleCount(), 0);
+}
+
+TEST_F(BootSignatureScan, TouchPointsComeInTheirOrderPerTrack) {
+    useGeometry(1, 2, 2);
+    endSector(0);
+    endSector(1);
+    scan();
+    EXPECT_THAT(touch.log, ElementsAre("at 0,0", "hit", "hit", "pump", "at 0,1", "pump"));
+}
+
+TEST_F(BootSignatureScan, AStartHeadAppliesInEveryCylinder) {
+    useGeometry(7, 16, 1);
+    scan(5, 2);
+    std::vector<std::string> expected;
+    for (int c = 5; c < 7; ++c)
+        for (int h = 2; h < 16; ++h)
+            expected.push_back(std::to_string(c) + "," + std::to_string(h));
+    EXPECT_EQ(touch.positions(), expected);
+}
+
+TEST_F(BootSignatureScan, StartsBeyondTheDriveReadNothing) {
+    useGeometry(3, 2, 4);
+    for (const auto& start : {std::pair{3u, 0u}, std::pair{0u, 2u}, std::pair{9u, 9u}}) {
+        scan(start.first, start.second);
+        EXPECT_THAT(touch.log, IsEmpty());
+        EXPECT_FALSE(touch.stop);
+    }
+    EXPECT_TRUE(device.Calls().empty());
+}
+
+TEST_F(BootSignatureScan, NoDriveReadsNoTrack) {
+    scan();  // all-zero geometry
+    EXPECT_THAT(touch.log, IsEmpty());
+    EXPECT_TRUE(device.Calls().empty());
+}
+
+TEST_F(BootSignatureScan, AFailedReadEndsTheScanAfterOneMorePump) {
+    useGeometry(4, 2, 4);
+    endSector(0);
+    drive().badSectors = {(2 * 2 + 0) * 4 + 1};  // cylinder 2, head 0
+    scan();
+    EXPECT_THAT(touch.positions(), ElementsAre("0,0", "0,1", "1,0", "1,1", "2,0"));
+    EXPECT_EQ(touch.log.back(), "pump");
+    EXPECT_THAT(touch.lines, ElementsAre(FormatResultLine(0, 0, 1)));
+    EXPECT_TRUE(touch.stop);
+}
+
+TEST_F(BootSignatureScan, AStopSeenAfterAPumpEndsAfterThatTrack) {
+    useGeometry(4, 2, 4);
+    int pumps = 0;
+    touch.onPump = [&] {
+        if (++pumps == 3) touch.stop = true;
+    };
+    scan();
+    EXPECT_THAT(touch.positions(), ElementsAre("0,0", "0,1", "1,0"));
+}
+
+TEST_F(BootSignatureScan, AWrappedTrackSizeNeverTestsPastTheBuffer) {
+    // 65537 sectors of 65536 bytes: the 32-bit track size wraps to 65536, so
+    // only the first sector lies in the buffer.
+    useGeometry(1, 1, 65537, 65536);
+    endSector(0);
+    endSector(1);
+    scan();
+    EXPECT_THAT(touch.lines, ElementsAre(FormatResultLine(0, 0, 1)));
+    EXPECT_THAT(device.CallsOf(DeviceCall::Kind::ReadFile).front().bytesToRead, 65536u);
+}
+
+TEST(HasBootSignature, LooksOnlyAtTheLastTwoBytesInsideTheBuffer) {
+    const std::uint8_t buffer[] = {0x55, 0xAA, 0x00, 0x55, 0xAA};
+    EXPECT_TRUE(HasBootSignature(buffer, sizeof buffer, 2));
+    EXPECT_FALSE(HasBootSignature(buffer, sizeof buffer, 3));
+    EXPECT_TRUE(HasBootSignature(buffer, sizeof buffer, 5));
+    EXPECT_FALSE(HasBootSignature(buffer, sizeof buffer, 6));  // past the buffer
+    EXPECT_FALSE(HasBootSignature(buffer, sizeof buffer, 1));  // a one-byte sector
+    EXPECT_FALSE(HasBootSignature(buffer, sizeof buffer, 0));
+}
+
+TEST(FormatResultLine, FixedColumnsInGbk) {
+    const std::string line = FormatResultLine(1234, 5, 63);
+    ASSERT_EQ(line.size(), kResultLineLength);
+    EXPECT_EQ(line.substr(0, 7), "\xD6\xF9\xC3\xE6\xBA\xC5:");
+    EXPECT_EQ(line.substr(7, 8), "    1234");
+    EXPECT_EQ(line.substr(15, 2), "  ");
+    EXPECT_EQ(line.substr(17, 7), "\xB4\xC5\xB5\xC0\xBA\xC5:");
+    EXPECT_EQ(line.substr(24, 5), "    5");
+    EXPECT_EQ(line.substr(31, 7), "\xC9\xC8\xC7\xF8\xBA\xC5:");
+    EXPECT_EQ(line.substr(38, 5), "   63");
+    // Wider numbers widen the line; 2^31 and more show negative as "%ld" does.
+    EXPECT_EQ(FormatResultLine(123456789, 0, 1).size(), kResultLineLength + 1);
+    EXPECT_EQ(FormatResultLine(4294967295u, 0, 1).substr(7, 8), "      -1");
+}
+
+}  // namespace
