@@ -28,6 +28,8 @@ public:
     explicit LinuxDeviceApi(std::vector<std::string> backingPaths,
                             std::ostream* diagnostics = nullptr);
     ~LinuxDeviceApi() override;
+    LinuxDeviceApi(const LinuxDeviceApi&) = delete;
+    LinuxDeviceApi& operator=(const LinuxDeviceApi&) = delete;
 
     const std::vector<std::string>& BackingPaths() const { return backingPaths_; }
     // The backing path of a device path, or "" when it has none.

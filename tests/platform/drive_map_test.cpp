@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/drive_map.h"
+#include "tests/platform/temp_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Paths = std::vector<std::string>;
+
+// A sysfs block directory with a mix of whole disks, partitions, virtual and
+// empty devices, as a machine with SATA, NVMe, eMMC and loop devices shows it.
+class DriveMapTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const struct {
+            const char* name;
+            std::optional<const char*> size;  // contents of the size file, if any
+        } devices[] = {
+            {"sda", "2048\n"},    {"sdb", "0\n"},          {"sdc", "1\n"},
+            {"sdz", "8\n"},       {"sdaa", "8\n"},         {"sde", std::nullopt},
+            {"sda1", "1024\n"},   {"loop0", "0\n"},        {"loop3", "2048\n"},
+            {"loop10", "16\n"},   {"loop2", "16\n"},       {"ram0", "8192\n"},
+            {"zram0", "8192\n"},  {"nvme1n1", "100\n"},    {"nvme0n2", "100\n"},
+            {"nvme0n1", "100\n"}, {"nvme0c0n1", "100\n"},  {"nvme0n1p1", "100\n"},
+            {"mmcblk0", "100\n"}, {"mmcblk0boot0", "8\n"}, {"mmcblk0rpmb", "8\n"},
+            {"sr0", "2097152\n"}, {"dm-0", "100\n"},       {"md0", "100\n"},
+            {"xvda", "100\n"},    {"hda", "100\n"},        {"fd0", "8\n"},
+            {"sdf", "garbage\n"},
+        };
+        fs::create_directories(dir_ / "block");
+        for (const auto& device : devices) AddDevice(dir_ / "block" / device.name, device.size);
+
+        // Entries of the real block directory are links into devices/.
+        const fs::path target = dir_ / "devices" / "virtio0" / "vda";
+        AddDevice(target, "100\n");
+        fs::create_directory_symlink(target, dir_ / "block" / "vda");
+    }
+
+    static void AddDevice(const fs::path& directory, std::optional<const char*> size) {
+        fs::create_directories(directory);
+        if (size) std::ofstream(directory / "size") << *size;
+    }
+
+    std::string SysRoot() const { return dir_.Path().string(); }
+
+    test_files::TempDir dir_;
+};
+
+TEST_F(DriveMapTest, DiscoversNonEmptyWholeDisksInKernelNameOrder) {
+    EXPECT_EQ(DiscoverWholeDisks(SysRoot(), "/dev"),
+              (Paths{"/dev/hda", "/dev/loop2", "/dev/loop3", "/dev/loop10", "/dev/mmcblk0",
+                     "/dev/nvme0n1", "/dev/nvme0n2", "/dev/nvme1n1", "/dev/sda", "/dev/sdc",
+                     "/dev/sdz", "/dev/sdaa", "/dev/vda", "/dev/xvda"}));
+}
+
+TEST_F(DriveMapTest, DiscoversNothingWithoutABlockDirectory) {
+    EXPECT_EQ(DiscoverWholeDisks((dir_ / "nowhere").string(), "/dev"), Paths{});
+}
+
+TEST_F(DriveMapTest, CommandLinePathsWinInTheirOrder) {
+    const Paths given = {"/images/b.img", "/dev/sdc", "/images/a.img"};
+    EXPECT_EQ(ResolveDriveMap(given, SysRoot(), "/dev"), given);
+    const Paths four = {"1.img", "2.img", "3.img", "4.img"};
+    EXPECT_EQ(ResolveDriveMap(four, SysRoot(), "/dev"), four);
+}
+
+TEST_F(DriveMapTest, MoreThanFourCommandLinePathsAreAnError) {
+    try {
+        (void)ResolveDriveMap({"1.img", "2.img", "3.img", "4.img", "5.img"}, SysRoot(), "/dev");
+        FAIL() << "five paths were accepted";
+    } catch (const DriveMapError& error) {
+        EXPECT_STREQ(error.what(), "at most 4 images or devices can be given, got 5");
+    }
+}
+
+TEST_F(DriveMapTest, WithoutCommandLinePathsTakesTheFirstFourDiscovered) {
+    EXPECT_EQ(ResolveDriveMap({}, SysRoot(), "/devices"),
+              (Paths{"/devices/hda", "/devices/loop2", "/devices/loop3", "/devices/loop10"}));
+}
+
+}  // namespace
