@@ -23,8 +23,8 @@
 // Share modes have no Linux counterpart and are accepted as given.
 class LinuxDeviceApi : public DeviceApi {
 public:
-    // diagnostics gets one line per backing path that exists but cannot be
-    // opened (for example "permission denied"), the first time it fails.
+    // diagnostics gets one line per backing path that cannot be opened (it
+    // is missing, or access is refused), the first time it fails.
     explicit LinuxDeviceApi(std::vector<std::string> backingPaths,
                             std::ostream* diagnostics = nullptr);
     ~LinuxDeviceApi() override;

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "disk/chs.h"
+
+// The parsed command line of sectorview-cli:
+//   sectorview-cli COMMAND [options] [IMAGE_OR_DEVICE ...]
+
+enum class Command { Drives, Dump, Scan };
+
+struct CommandLine {
+    std::optional<Command> command;  // none with help: the program's own help
+    bool help = false;
+    std::optional<std::uint32_t> lba;  // dump --lba
+    std::optional<Chs> chs;            // dump --chs
+    std::uint32_t count = 1;           // dump --count
+    std::uint32_t drive = 0;           // dump and scan --drive
+    std::uint32_t fromCylinder = 0;    // scan --from
+    std::uint32_t fromHead = 0;
+    std::vector<std::string> paths;
+};
+
+// A command line that cannot be run; the message says what is wrong.
+class UsageError : public std::runtime_error {
+public:
+    UsageError(const std::string& message, std::optional<Command> command)
+        : std::runtime_error(message), command_(command) {}
+    // The command whose help to point at, if it was recognised.
+    std::optional<Command> HelpCommand() const { return command_; }
+
+private:
+    std::optional<Command> command_;
+};
+
+// Parses argv (argv[0] is the program). Throws UsageError. A help request is
+// returned without checking the rest of the options for completeness.
+[[nodiscard]] CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+[[nodiscard]] const char* CommandName(Command command);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <ostream>
+
+#include "cli/command_line.h"
+#include "platform/linux_device_api.h"
+
+// The commands of sectorview-cli. Each prints its results on out, messages
+// on err, and returns the exit code.
+int RunDrivesCommand(LinuxDeviceApi& device, std::ostream& out, std::ostream& err);
+int RunDumpCommand(LinuxDeviceApi& device, const CommandLine& line, std::ostream& out,
+                   std::ostream& err);
+int RunScanCommand(LinuxDeviceApi& device, const CommandLine& line, std::ostream& out,
+                   std::ostream& err);

@@ -1,0 +1,34 @@
+#include "cli/number_arg.h"
+
+#include <charconv>
+
+std::optional<std::uint32_t> ParseUnsigned32(std::string_view text) {
+    int base = 10;
+    if (text.starts_with("0x") || text.starts_with("0X")) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    // from_chars would take a leading '-' for a signed type only, but it must
+    // not see one here either way.
+    if (text.empty() || text.front() == '-' || text.front() == '+') return std::nullopt;
+    std::uint32_t value = 0;
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(text.data(), last, value, base);
+    if (error != std::errc{} || end != last) return std::nullopt;
+    return value;
+}
+
+std::optional<std::vector<std::uint32_t>> ParseNumberList(std::string_view text,
+                                                          std::size_t count) {
+    std::vector<std::uint32_t> numbers;
+    while (true) {
+        const std::size_t comma = text.find(',');
+        const auto number = ParseUnsigned32(text.substr(0, comma));
+        if (!number) return std::nullopt;
+        numbers.push_back(*number);
+        if (comma == std::string_view::npos) break;
+        text.remove_prefix(comma + 1);
+    }
+    if (numbers.size() != count) return std::nullopt;
+    return numbers;
+}

@@ -1,0 +1,74 @@
+#include "cli/usage_text.h"
+
+namespace {
+
+constexpr const char* kProgramHelp =
+    R"(Usage: sectorview-cli COMMAND [options] [IMAGE_OR_DEVICE ...]
+
+Shows raw sectors of disks and disk images, read-only.
+
+Commands:
+  drives    list the drives that answer, with their geometry
+  dump      print sectors as a hex dump
+  scan      find the sectors that end with the boot signature 55 AA
+
+Up to four images or devices given become \\.\PhysicalDrive0 to 3 in order;
+without any, the whole disks of this machine are used.
+
+Run 'sectorview-cli COMMAND --help' for the options of a command.
+)";
+
+constexpr const char* kDrivesHelp =
+    R"(Usage: sectorview-cli drives [IMAGE_OR_DEVICE ...]
+
+Prints one tab-separated line per answering drive: device path, backing path,
+cylinders, heads, sectors per track, bytes per sector, total bytes.
+)";
+
+constexpr const char* kDumpHelp =
+    R"(Usage: sectorview-cli dump (--lba N | --chs C,H,S) [--count K] [--drive N]
+                          [IMAGE_OR_DEVICE ...]
+
+Prints K sectors (default 1) from the given one as rows of 16 bytes: the byte
+offset on the drive, the bytes in hex, and the bytes as characters.
+
+  --lba N        start at absolute sector N (from 0)
+  --chs C,H,S    start at cylinder C, head H, sector S (sectors count from 1)
+  --count K      number of sectors to print
+  --drive N      drive 0 to 3 (default 0)
+
+Numbers are decimal or hexadecimal after 0x.
+)";
+
+constexpr const char* kScanHelp =
+    R"(Usage: sectorview-cli scan [--from C,H] [--drive N] [IMAGE_OR_DEVICE ...]
+
+Reads the drive track by track and prints cylinder, head and sector of every
+sector whose last two bytes are 55 AA.
+
+  --from C,H     start at cylinder C, head H; every cylinder is then read from
+                 head H up (default 0,0)
+  --drive N      drive 0 to 3 (default 0)
+
+Numbers are decimal or hexadecimal after 0x.
+)";
+
+}  // namespace
+
+std::string HelpText(std::optional<Command> command) {
+    if (!command) return kProgramHelp;
+    switch (*command) {
+        case Command::Drives:
+            return kDrivesHelp;
+        case Command::Dump:
+            return kDumpHelp;
+        case Command::Scan:
+            return kScanHelp;
+    }
+    return kProgramHelp;
+}
+
+std::string HelpHint(std::optional<Command> command) {
+    if (!command) return "Try 'sectorview-cli --help'.\n";
+    return std::string("Try 'sectorview-cli ") + CommandName(*command) + " --help'.\n";
+}

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# drives_test.sh CLI IMAGE CASE: the drive list against the image sizes.
+source "$(dirname "$0")/lib.sh"
+
+# The line drives prints for drive N backed by FILE, from the file size alone.
+expected_line() {
+    local n=$1 file=$2
+    local size cylinders
+    size=$(stat -c %s "$file")
+    cylinders=$((size / CYLINDER_BYTES))
+    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "\\\\.\\PhysicalDrive$n" "$file" "$cylinders" \
+        $HEADS $SECTORS_PER_TRACK $SECTOR_BYTES $((cylinders * CYLINDER_BYTES))
+}
+
+case $1 in
+sample_geometry)
+    # The sample is made of exactly 16 whole cylinders.
+    [ "$(stat -c %s "$IMAGE")" -eq $((16 * CYLINDER_BYTES)) ] || fail "sample is not 16 cylinders"
+    run_cli drives "$IMAGE"
+    [ $status -eq 0 ] || fail "exit $status"
+    expect_same "drive list" "$(expected_line 0 "$IMAGE")" "$(cat "$WORK/out")"
+    ;;
+skips_missing_drive)
+    # Drive 1 does not exist: the list goes on with drive 2, whose image
+    # ends inside its third cylinder, which does not count.
+    small="$WORK/small.img"
+    truncate -s $((2 * CYLINDER_BYTES + 3 * SECTOR_BYTES)) "$small"
+    run_cli drives "$IMAGE" "$WORK/missing.img" "$small"
+    [ $status -eq 0 ] || fail "exit $status"
+    expect_same "drive list" "$(expected_line 0 "$IMAGE"; expected_line 2 "$small")" \
+        "$(cat "$WORK/out")"
+    ;;
+none_answer)
+    run_cli drives "$WORK/missing.img"
+    [ $status -eq 0 ] || fail "exit $status"
+    [ ! -s "$WORK/out" ] || fail "stdout is not empty: $(cat "$WORK/out")"
+    grep -q "no drive answered" "$WORK/err" || fail "no note on stderr: $(cat "$WORK/err")"
+    ;;
+*)
+    fail "unknown case $1"
+    ;;
+esac
