@@ -17,9 +17,7 @@ test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2
 
 run: build
-	$(BUILD)/sectorview-cli drives $(SAMPLE)
-	$(BUILD)/sectorview-cli dump --lba 0 $(SAMPLE)
-	$(BUILD)/sectorview-cli scan $(SAMPLE)
+	$(BUILD)/sectorview $(SAMPLE)
 
 bench: build
 	$(BUILD)/bench/sector_view_bench

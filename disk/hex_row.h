@@ -23,15 +23,15 @@ inline constexpr std::uint32_t kBytesPerRow = 16;
 // The row of 16 bytes starting at absolute byte offset byteOffset.
 [[nodiscard]] HexRow FormatHexRow(const std::uint8_t* bytes, std::uint64_t byteOffset);
 
-// Cuts a sector into rows and hands each complete row to emit, in order.
+// Cuts a sector into rows and hands each complete row to onRow, in order.
 // Bytes after the last complete row (a sector size that is not a multiple of
 // 16) are not shown; a sector of fewer than 16 bytes gives no row.
-template <typename Emit>
+template <typename OnRow>
 void CutSectorIntoRows(std::span<const std::uint8_t> sector, std::uint64_t sectorOffset,
-                       Emit&& emit) {
+                       OnRow&& onRow) {
     const std::size_t rows = sector.size() / kBytesPerRow;
     for (std::size_t row = 0; row < rows; ++row) {
-        emit(FormatHexRow(sector.data() + row * kBytesPerRow,
-                          sectorOffset + std::uint64_t{kBytesPerRow} * row));
+        onRow(FormatHexRow(sector.data() + row * kBytesPerRow,
+                           sectorOffset + std::uint64_t{kBytesPerRow} * row));
     }
 }

@@ -1,0 +1,69 @@
+// sectorview [IMAGE_OR_DEVICE ...]: opens the main window on the drives.
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStringList>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "browser/main_form.h"
+#include "platform/controls/app_service.h"
+#include "platform/drive_map.h"
+#include "platform/linux_device_api.h"
+#include "search/seek_form.h"
+
+namespace {
+
+std::optional<std::vector<std::string>> driveMapFrom(const QStringList& arguments) {
+    std::vector<std::string> paths;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == "-h" || arguments[i] == "--help") {
+            std::cout << "usage: sectorview [IMAGE_OR_DEVICE ...]\n"
+                         "Shows the sectors of up to four disk images or devices, read-only;\n"
+                         "without arguments, of the machine's whole disks.\n";
+            return std::nullopt;
+        }
+        paths.push_back(arguments[i].toStdString());
+    }
+    return ResolveDriveMap(paths);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    GuardedApplication application(argc, argv);
+    application.setApplicationName(QString::fromLatin1(kApplicationTitle));
+
+    std::vector<std::string> paths;
+    try {
+        const auto map = driveMapFrom(QApplication::arguments());
+        if (!map) return 0;
+        paths = *map;
+    } catch (const DriveMapError& error) {
+        std::cerr << "sectorview: " << error.what() << '\n';
+        return 2;
+    }
+    LinuxDeviceApi device(paths, &std::cerr);
+
+    // An error while the windows are built is shown and ends the program.
+    std::unique_ptr<TFmMain> mainForm;
+    std::unique_ptr<TFmSeekDisk> seekForm;
+    try {
+        mainForm = std::make_unique<TFmMain>(device);
+        seekForm = std::make_unique<TFmSeekDisk>(*mainForm);
+    } catch (const std::exception& error) {
+        AppService::Current().ShowException(QString::fromUtf8(error.what()));
+        return 0;
+    } catch (...) {
+        AppService::Current().ShowException(QString());
+        return 0;
+    }
+    // Placed at the centre of the desktop.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        mainForm->move(screen->availableGeometry().center() - mainForm->rect().center());
+    }
+    mainForm->show();
+    application.exec();
+    return 0;
+}

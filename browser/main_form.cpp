@@ -1,0 +1,191 @@
+#include "browser/main_form.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "browser/form_fonts.h"
+#include "browser/scroll_range.h"
+#include "disk/chs.h"
+#include "disk/number_text.h"
+#include "platform/code_page.h"
+#include "platform/controls/app_service.h"
+#include "platform/controls/click_list_box.h"
+#include "platform/controls/hex_grid.h"
+#include "platform/controls/strict_scroll_bar.h"
+
+namespace {
+
+// The probe's window effects, routed to the form's list and boxes.
+class FormProbeView : public ProbeView {
+public:
+    explicit FormProbeView(TFmMain& form) : form_(form) {}
+    void AddDriveItem(const std::string& devicePath) override {
+        form_.ListDriver->AddItem(QString::fromStdString(devicePath));
+    }
+    void SetDriveItemIndex(int index) override { form_.ListDriver->SetItemIndex(index); }
+    void ShowCapacityWarning(const std::string& text, const std::string& caption) override {
+        AppService::Current().MessageBox(QString::fromStdString(text),
+                                         QString::fromStdString(caption), MessageIcon::Warning);
+    }
+    void ListDriverClick() override { form_.ListDriverClick(); }
+
+private:
+    TFmMain& form_;
+};
+
+QString unsignedText(std::uint32_t value) {
+    return QString::number(value);
+}
+
+// A field of a row, from the GBK code page; the row texts are 7-bit, so the
+// conversion is a plain widening unless a field ever holds more.
+QString ansiText(const char* field) {
+    const std::string_view text(field);
+    if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; }))
+        return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    const std::u16string wide = GbkToUtf16(text);
+    return QString::fromUtf16(wide.data(), static_cast<qsizetype>(wide.size()));
+}
+
+std::uint32_t fieldOf(const QLineEdit* edit) {
+    return static_cast<std::uint32_t>(StrToIntDef(edit->text().toStdString(), 0));
+}
+
+}  // namespace
+
+TFmMain::TFmMain(DeviceApi& device, DriveState& state, QWidget* parent)
+    : QWidget(parent), state_(state), reader_(device, state), device_(device) {
+    buildLayout();
+    ViewLba = 0;
+    EnumerateDrives();
+}
+
+TFmMain::~TFmMain() = default;
+
+int TFmMain::ReadSectors(std::uint32_t lba, std::uint32_t count, std::uint8_t* buffer) const {
+    return reader_.ReadSectors(lba, count, buffer);
+}
+
+void TFmMain::EnumerateDrives() {
+    FormProbeView view(*this);
+    ::EnumerateDrives(device_, Probe, view);
+}
+
+void TFmMain::ListDriverClick() {
+    const int index = ListDriver->ItemIndex();
+    if (index < 0 || index >= kDriveCount) return;
+    const unsigned n = Probe.ListToDrive[index];
+    const DriveRecord& drive = Probe.DriveSlots[n];
+
+    SelectDrivePath(state_, n);
+    state_.Cylinders = drive.Cylinders;
+    state_.TracksPerCylinder = drive.TracksPerCylinder;
+    state_.SectorsPerTrack = drive.SectorsPerTrack;
+    state_.BytesPerSector = drive.BytesPerSector;
+    state_.CurLba = 0;
+    state_.CurHead = 0;
+    state_.CurCylinder = 0;
+    state_.CurSector = 1;
+
+    DrvCylinders->setText(QString::fromStdString(FormatLd(drive.Cylinders)));
+    DrvTracks->setText(QString::fromStdString(FormatLd(drive.TracksPerCylinder)));
+    DrvSectors->setText(QString::fromStdString(FormatLd(drive.SectorsPerTrack)));
+    DrvBytesPerSector->setText(QString::fromStdString(FormatLd(drive.BytesPerSector)));
+    DrvSize->setText(QString::fromStdString(FormatI64d(drive.TotalBytes) + "Bytes"));
+    DrvSizeGBytes->setText(QString::fromStdString(FormatI64d(drive.TotalBytes / 1073741824) + "G"));
+
+    EdtCurCdr->setText(unsignedText(state_.CurCylinder));
+    EdtCurTrk->setText(unsignedText(state_.CurHead));
+    EdtCurStr->setText(unsignedText(state_.CurSector));
+    EdtCurPos->setText(unsignedText(state_.CurLba));
+
+    SclBar->SetMax(SectorModeScrollMax(state_));
+    SclBar->SetPosition(0);
+    SclBarChange();
+}
+
+void TFmMain::SclBarChange() {
+    HexGridModel& rows = Vst->Model();
+    rows.BeginUpdate();
+    rows.Clear();
+
+    const auto position = static_cast<std::uint32_t>(SclBar->Position());
+    if (StlCdr->isChecked()) {
+        ViewLba = ChsToLba(state_, position, state_.CurHead, state_.CurSector);
+        state_.CurLba = ViewLba;
+    } else if (StlTrk->isChecked()) {
+        ViewLba = position * state_.SectorsPerTrack + state_.CurSector - 1u;
+        state_.CurLba = ViewLba;
+    } else {
+        ViewLba = position - 1u;
+    }
+
+    const Chs chs = LbaToChs(state_, ViewLba);
+    state_.CurCylinder = chs.cylinder;
+    state_.CurHead = chs.head;
+    state_.CurSector = chs.sector;
+    EdtCurCdr->setText(unsignedText(state_.CurCylinder));
+    EdtCurTrk->setText(unsignedText(state_.CurHead));
+    EdtCurStr->setText(unsignedText(state_.CurSector));
+    EdtCurChange();
+
+    const std::uint64_t sectorOffset = std::uint64_t{ViewLba} * state_.BytesPerSector;
+    std::vector<std::uint8_t> sector(state_.BytesPerSector, 0);
+    if (!ReadSectors(ViewLba, 1, sector.data())) {
+        AppService::Current().MessageBox(kReadFailedText, kReadFailedCaption, MessageIcon::Error);
+        rows.EndUpdate();
+        return;
+    }
+    CutSectorIntoRows(sector, sectorOffset, [&rows](const HexRow& row) { rows.AddRow(row); });
+    rows.EndUpdate();
+}
+
+void TFmMain::EdtCurChange() {
+    state_.CurCylinder = fieldOf(EdtCurCdr);
+    state_.CurHead = fieldOf(EdtCurTrk);
+    state_.CurSector = fieldOf(EdtCurStr);
+    state_.CurLba = ChsToLba(state_, state_.CurCylinder, state_.CurHead, state_.CurSector);
+    EdtCurPos->setText(QString::fromStdString(FormatLd(state_.CurLba)));
+}
+
+QString TFmMain::VstGetText(const HexRow* row, int column) const {
+    if (!row) return {};
+    switch (column) {
+        case 0:
+            return ansiText(row->OffsetText);
+        case 1:
+            return ansiText(row->HexText);
+        case 2:
+            return ansiText(row->AsciiText);
+        default:
+            return {};
+    }
+}
+
+void TFmMain::BtnExitClick() {
+    close();
+}
+
+void TFmMain::Label10DblClick() {
+    AppService::Current().MessageBox(
+        "磁盘扇区数据浏览工具\n只读查看磁盘与磁盘映像的扇区内容。\nSectorView — a read-only disk "
+        "sector viewer.",
+        "信息", MessageIcon::Warning);
+}
+
+bool TFmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Label10 && event->type() == QEvent::MouseButtonDblClick) {
+        Label10DblClick();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,163 @@
+// The main window's controls, positions, captions, fonts and tab order.
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "browser/form_fonts.h"
+#include "browser/main_form.h"
+#include "platform/controls/click_list_box.h"
+#include "platform/controls/hex_grid.h"
+#include "platform/controls/strict_scroll_bar.h"
+
+namespace {
+
+template <typename Widget>
+Widget* place(Widget* widget, const char* name, int left, int top, int width, int height) {
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+QLabel* label(QWidget* parent, const char* name, const char* caption, int left, int top, int width,
+              int height) {
+    auto* label =
+        place(new QLabel(QString::fromUtf8(caption), parent), name, left, top, width, height);
+    label->setFont(SimSunFont());
+    return label;
+}
+
+// Right-aligned, sunken, empty at start; named after the caption beside it.
+QLabel* staticText(QWidget* parent, const char* name, const QString& accessibleName, int left,
+                   int top, int width, int height) {
+    auto* text = place(new QLabel(parent), name, left, top, width, height);
+    text->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    text->setAccessibleName(accessibleName);
+    text->setFocusPolicy(Qt::NoFocus);
+    return text;
+}
+
+QLineEdit* edit(QWidget* parent, const char* name, const char* text, const QString& accessibleName,
+                int left, int top, int width, int height) {
+    auto* edit =
+        place(new QLineEdit(QString::fromLatin1(text), parent), name, left, top, width, height);
+    edit->setFrame(true);
+    edit->setAccessibleName(accessibleName);
+    return edit;
+}
+
+QGroupBox* groupBox(QWidget* parent, const char* name, const char* caption, int left, int top,
+                    int width, int height) {
+    return place(new QGroupBox(QString::fromUtf8(caption), parent), name, left, top, width, height);
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption, int left, int top,
+                    int width, int height) {
+    return place(new QPushButton(QString::fromUtf8(caption), parent), name, left, top, width,
+                 height);
+}
+
+}  // namespace
+
+void TFmMain::buildLayout() {
+    setObjectName(QStringLiteral("FmMain"));
+    setWindowTitle(QString::fromUtf8(kMainCaption));
+    setAccessibleName(QString::fromUtf8(kMainCaption));
+    setFont(SimSunFont());
+    // A fixed dialog border: no resizing, no minimise or maximise box.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(892, 604);
+
+    Panel1 = place(new QFrame(this), "Panel1", 0, 0, 700, 604);
+    buildHexView();
+    SclBar = place(new StrictScrollBar(Panel1), "SclBar", 682, 0, 17, 601);
+    SclBar->SetMin(1);
+    SclBar->SetMax(100);
+    SclBar->SetPosition(1);
+    SclBar->raise();  // covers the view's own scroll bar strip
+    SclBar->OnChange = [this] { SclBarChange(); };
+
+    Panel3 = place(new QFrame(this), "Panel3", 700, 0, 192, 604);
+    Label10 = label(Panel3, "Label10", "磁盘", 9, 4, 32, 16);
+    Label10->installEventFilter(this);
+    ListDriver = place(new ClickListBox(Panel3), "ListDriver", 8, 21, 178, 80);
+    ListDriver->setAccessibleName(QStringLiteral("磁盘"));
+    ListDriver->OnClick = [this] { ListDriverClick(); };
+
+    GroupBox2 = groupBox(Panel3, "GroupBox2", "信息", 8, 104, 178, 163);
+    Label1 = label(GroupBox2, "Label1", "柱面数", 8, 25, 48, 16);
+    Label2 = label(GroupBox2, "Label2", "磁头数", 8, 47, 48, 16);
+    Label3 = label(GroupBox2, "Label3", "扇区数", 8, 69, 48, 16);
+    Label7 = label(GroupBox2, "Label7", "字节数", 8, 91, 48, 16);
+    Label8 = label(GroupBox2, "Label8", "总容量", 9, 113, 48, 16);
+    DrvCylinders = staticText(GroupBox2, "DrvCylinders", Label1->text(), 58, 24, 113, 20);
+    DrvTracks = staticText(GroupBox2, "DrvTracks", Label2->text(), 58, 46, 113, 20);
+    DrvSectors = staticText(GroupBox2, "DrvSectors", Label3->text(), 58, 68, 113, 20);
+    DrvBytesPerSector = staticText(GroupBox2, "DrvBytesPerSector", Label7->text(), 58, 90, 113, 20);
+    DrvSizeGBytes = staticText(GroupBox2, "DrvSizeGBytes", Label8->text(), 58, 112, 113, 20);
+    DrvSize = staticText(GroupBox2, "DrvSize", Label8->text(), 8, 134, 163, 20);
+
+    GroupBox3 = groupBox(Panel3, "GroupBox3", "位置", 8, 269, 178, 174);
+    Label4 = label(GroupBox3, "Label4", "柱面", 8, 21, 32, 16);
+    Label5 = label(GroupBox3, "Label5", "磁头", 8, 47, 32, 16);
+    Label6 = label(GroupBox3, "Label6", "扇区", 8, 76, 32, 16);
+    Label9 = label(GroupBox3, "Label9", "起始扇区", 8, 104, 64, 16);
+    EdtCurCdr = edit(GroupBox3, "EdtCurCdr", "0", Label4->text(), 46, 20, 109, 20);
+    EdtCurTrk = edit(GroupBox3, "EdtCurTrk", "0", Label5->text(), 46, 47, 109, 20);
+    EdtCurStr = edit(GroupBox3, "EdtCurStr", "1", Label6->text(), 46, 75, 109, 20);
+    EdtCurPos = staticText(GroupBox3, "EdtCurPos", Label9->text(), 72, 103, 100, 20);
+    BtnRead = button(GroupBox3, "BtnRead", "定位扇区(&R)", 32, 133, 120, 36);
+    UpDnCdr = place(new QWidget(GroupBox3), "UpDnCdr", 155, 17, 17, 25);
+    UpDnTrk = place(new QWidget(GroupBox3), "UpDnTrk", 155, 44, 17, 25);
+    UpDnStr = place(new QWidget(GroupBox3), "UpDnStr", 155, 72, 17, 25);
+
+    GroupBox1 = groupBox(Panel3, "GroupBox1", "方式", 8, 445, 178, 73);
+    StlCdr = place(new QRadioButton(QStringLiteral("以柱面为单位浏览"), GroupBox1), "StlCdr", 8, 24,
+                   161, 17);
+    StlTrk = place(new QRadioButton(QStringLiteral("以磁头为单位浏览"), GroupBox1), "StlTrk", 8, 48,
+                   161, 17);
+
+    BtnSeek = button(Panel3, "BtnSeek", "搜索系统标志扇区(&R)", 7, 521, 178, 36);
+    BtnExit = button(Panel3, "BtnExit", "关闭(&X)", 7, 560, 178, 36);
+    connect(BtnExit, &QPushButton::clicked, this, [this] { BtnExitClick(); });
+
+    // Tab order, parent by parent as the window is laid out.
+    setTabOrder({Vst, SclBar});
+    setTabOrder({GroupBox3, GroupBox2, ListDriver, BtnExit, BtnSeek, GroupBox1});
+    setTabOrder({EdtCurCdr, EdtCurTrk, EdtCurStr, BtnRead, UpDnCdr, UpDnTrk, UpDnStr});
+    setTabOrder({StlCdr, StlTrk});
+}
+
+void TFmMain::buildHexView() {
+    Vst = place(new HexGrid(Panel1), "Vst", 1, 1, 698, 602);
+    Vst->setFont(SimSunFont());
+    Vst->horizontalHeader()->setFont(SimSunFont());
+    // Header texts line up character for character with the rows below.
+    Vst->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QPalette headerPalette = Vst->horizontalHeader()->palette();
+    headerPalette.setColor(QPalette::ButtonText, Qt::blue);
+    Vst->horizontalHeader()->setPalette(headerPalette);
+    Vst->Model().SetColumnTitles(
+        {QStringLiteral("0123456789ABC"),
+         QStringLiteral(" 0  1  2  3  4  5  6  7 -  8  9  A  B  C  D  E  F"),
+         QStringLiteral("0123456789ABCDEF")});
+    Vst->SetColumn(0, 118, 80, 150);
+    Vst->SetColumn(1, 415, 100, 450);
+    Vst->SetColumn(2, 145, 100, 200);
+    Vst->Model().SetTextCallback(
+        [this](const HexRow* row, int column) { return VstGetText(row, column); });
+}
+
+void TFmMain::setTabOrder(std::initializer_list<QWidget*> order) {
+    const QWidget* previous = nullptr;
+    for (QWidget* widget : order) {
+        if (previous) QWidget::setTabOrder(const_cast<QWidget*>(previous), widget);
+        previous = widget;
+    }
+}

@@ -1,0 +1,286 @@
+#include "browser/main_form.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+#include "platform/controls/app_service.h"
+#include "platform/controls/click_list_box.h"
+#include "platform/controls/hex_grid.h"
+#include "platform/controls/strict_scroll_bar.h"
+#include "platform/fake_device_api.h"
+
+namespace {
+
+using Kind = DeviceCall::Kind;
+
+class MainFormTest : public testing::Test {
+protected:
+    MainFormTest() { previous_ = AppService::Install(&boxes); }
+    ~MainFormTest() override { AppService::Install(previous_); }
+
+    void addDrive(int n, std::int64_t cylinders, std::uint32_t heads = 255,
+                  std::uint32_t sectors = 63, std::uint32_t bytes = 512) {
+        device.AddDrive(DrivePathOf(n), FakeDrive::WithGeometry(cylinders, heads, sectors, bytes));
+    }
+    TFmMain& open() {
+        form = std::make_unique<TFmMain>(device, state);
+        return *form;
+    }
+    // Sector reads since the last clear: one per view refresh.
+    std::vector<std::uint64_t> reads() const {
+        std::vector<std::uint64_t> positions;
+        for (const auto& call : device.CallsOf(Kind::ReadFile)) positions.push_back(call.position);
+        return positions;
+    }
+    QString cell(int row, int column) const {
+        return form->Vst->model()->index(row, column).data().toString();
+    }
+
+    FakeDeviceApi device;
+    DriveState state;
+    RecordingAppService boxes;
+    std::unique_ptr<TFmMain> form;
+
+private:
+    AppService* previous_ = nullptr;
+};
+
+TEST_F(MainFormTest, StartsOnTheFirstSectorOfTheFirstDriveWithOneRefresh) {
+    addDrive(0, 16);
+    device.Drive(DrivePathOf(0)).Put(510, {0x55, 0xAA});
+    TFmMain& fm = open();
+    EXPECT_THAT(reads(), testing::ElementsAre(0));
+    EXPECT_EQ(fm.ListDriver->count(), 1);
+    EXPECT_EQ(fm.ListDriver->ItemIndex(), 0);
+    EXPECT_EQ(fm.ListDriver->item(0)->text(), QString::fromLatin1(DrivePathOf(0)));
+    EXPECT_EQ(fm.DrvCylinders->text(), "16");
+    EXPECT_EQ(fm.DrvTracks->text(), "255");
+    EXPECT_EQ(fm.DrvSectors->text(), "63");
+    EXPECT_EQ(fm.DrvBytesPerSector->text(), "512");
+    EXPECT_EQ(fm.DrvSize->text(), "131604480Bytes");
+    EXPECT_EQ(fm.DrvSizeGBytes->text(), "0G");
+    EXPECT_EQ(fm.EdtCurCdr->text(), "0");
+    EXPECT_EQ(fm.EdtCurTrk->text(), "0");
+    EXPECT_EQ(fm.EdtCurStr->text(), "1");
+    EXPECT_EQ(fm.EdtCurPos->text(), "0");
+    EXPECT_EQ(fm.SclBar->Min(), 1);
+    EXPECT_EQ(fm.SclBar->Max(), 16 * 255 * 63);
+    EXPECT_EQ(fm.SclBar->Position(), 1);
+    ASSERT_EQ(fm.Vst->model()->rowCount(), 32);
+    EXPECT_EQ(cell(0, 0), "000000000000:");
+    EXPECT_EQ(cell(31, 1), "00 00 00 00 00 00 00 00 - 00 00 00 00 00 00 55 AA ");
+    EXPECT_EQ(cell(31, 2), "..............U.");
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(state.CurSector, 1u);
+    EXPECT_EQ(state.BytesPerSector, 512u);
+}
+
+TEST_F(MainFormTest, WithoutDrivesEverythingStaysEmptyAndTheScrollBarStillMoves) {
+    TFmMain& fm = open();
+    EXPECT_EQ(fm.ListDriver->count(), 0);
+    EXPECT_EQ(fm.DrvCylinders->text(), "");
+    EXPECT_EQ(fm.EdtCurPos->text(), "");
+    EXPECT_EQ(fm.EdtCurStr->text(), "1");
+    EXPECT_EQ(fm.Vst->model()->rowCount(), 0);
+    EXPECT_EQ(fm.SclBar->Max(), 100);
+    EXPECT_STREQ(state.DevicePath, DrivePathOf(0));
+
+    // No geometry to divide by: the refresh must not fault.
+    for (int position : {50, 100, 1}) fm.SclBar->SetPosition(position);
+    fm.StlTrk->setChecked(true);
+    fm.SclBar->SetPosition(7);
+    EXPECT_EQ(fm.Vst->model()->rowCount(), 0);
+    EXPECT_EQ(boxes.shown.size(), 4u);  // drive 0 cannot be opened: one box per refresh
+}
+
+TEST_F(MainFormTest, SwitchingDrivesRefreshesOnceTwiceOrThreeTimes) {
+    addDrive(1, 20);
+    addDrive(3, 2, 2, 4);  // 16 sectors
+    TFmMain& fm = open();
+    const std::uint64_t lastOfDrive3 = 15 * 512;
+
+    const struct {
+        int from;
+        std::vector<std::uint64_t> reads;
+    } cases[] = {{1, {0}}, {10, {0, 0}}, {500, {lastOfDrive3, 0, 0}}};
+    for (const auto& c : cases) {
+        fm.ListDriver->SetItemIndex(0);
+        fm.ListDriverClick();
+        fm.SclBar->SetPosition(c.from);
+        device.ClearCalls();
+        fm.ListDriver->SetItemIndex(1);
+        fm.ListDriverClick();
+        EXPECT_EQ(reads(), c.reads) << "from position " << c.from;
+        EXPECT_STREQ(state.DevicePath, DrivePathOf(3));
+        EXPECT_EQ(fm.SclBar->Max(), 16);
+        EXPECT_EQ(fm.SclBar->Position(), 1);
+        EXPECT_EQ(fm.DrvCylinders->text(), "2");
+    }
+}
+
+TEST_F(MainFormTest, ArrowKeysInTheDriveListSelectTheOtherDrive) {
+    addDrive(0, 20);
+    addDrive(2, 30);
+    TFmMain& fm = open();
+    fm.show();
+    fm.ListDriver->setFocus();
+    QTest::keyClick(fm.ListDriver, Qt::Key_Down);
+    EXPECT_STREQ(state.DevicePath, DrivePathOf(2));
+    EXPECT_EQ(fm.DrvCylinders->text(), "30");
+}
+
+TEST_F(MainFormTest, EachBrowseModeTurnsThePositionIntoASector) {
+    addDrive(0, 100, 4, 8);
+    TFmMain& fm = open();
+    const std::uint32_t perCylinder = 4 * 8;
+
+    fm.SclBar->SetPosition(77);  // sector mode: sector P - 1
+    EXPECT_EQ(fm.ViewLba, 76u);
+    EXPECT_EQ(fm.EdtCurCdr->text(), "2");
+    EXPECT_EQ(fm.EdtCurTrk->text(), "1");
+    EXPECT_EQ(fm.EdtCurStr->text(), "5");
+    EXPECT_EQ(fm.EdtCurPos->text(), "76");
+
+    fm.StlCdr->setChecked(true);  // cylinder mode keeps head 1 and sector 5
+    fm.SclBar->SetPosition(9);
+    EXPECT_EQ(fm.ViewLba, 9 * perCylinder + 1 * 8 + 4);
+    EXPECT_EQ(fm.EdtCurCdr->text(), "9");
+    EXPECT_EQ(fm.EdtCurTrk->text(), "1");
+    EXPECT_EQ(fm.EdtCurStr->text(), "5");
+
+    fm.StlTrk->setChecked(true);  // head mode: track P at sector 5
+    fm.SclBar->SetPosition(41);
+    EXPECT_EQ(fm.ViewLba, 41u * 8 + 4);
+    EXPECT_EQ(fm.EdtCurCdr->text(), "10");
+    EXPECT_EQ(fm.EdtCurTrk->text(), "1");
+    EXPECT_EQ(fm.EdtCurStr->text(), "5");
+    EXPECT_EQ(state.CurLba, fm.ViewLba);
+    EXPECT_EQ(reads().back(), std::uint64_t{fm.ViewLba} * 512);
+}
+
+TEST_F(MainFormTest, AFailedReadShowsTheBoxAndAnEmptyViewOnThePositionAskedFor) {
+    addDrive(0, 10, 2, 4);
+    device.Drive(DrivePathOf(0)).badSectors = {5};
+    TFmMain& fm = open();
+    fm.SclBar->SetPosition(6);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, QString::fromUtf8(kReadFailedText));
+    EXPECT_EQ(boxes.shown[0].caption, QString::fromUtf8(kReadFailedCaption));
+    EXPECT_EQ(boxes.shown[0].icon, MessageIcon::Error);
+    EXPECT_EQ(fm.Vst->model()->rowCount(), 0);
+    EXPECT_EQ(fm.EdtCurPos->text(), "5");
+    EXPECT_EQ(fm.EdtCurStr->text(), "2");
+
+    fm.SclBar->SetPosition(7);
+    EXPECT_EQ(fm.Vst->model()->rowCount(), 32);
+    EXPECT_EQ(cell(0, 0), "000000000C00:");
+    EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
+TEST_F(MainFormTest, ShortReadsNeverShowStaleBytes) {
+    addDrive(0, 10, 2, 4);
+    device.Drive(DrivePathOf(0)).Put(512, std::vector<std::uint8_t>(512, 0xAB));
+    TFmMain& fm = open();
+    fm.SclBar->SetPosition(2);
+    ASSERT_EQ(fm.Vst->model()->rowCount(), 32);
+    device.Drive(DrivePathOf(0)).shortReadLimit = 16;
+    fm.SclBar->SetPosition(1);
+    EXPECT_EQ(fm.Vst->model()->rowCount(), 0);
+    EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
+TEST_F(MainFormTest, EdtCurChangeReadsTheEditsBack) {
+    addDrive(0, 100, 16, 63);
+    TFmMain& fm = open();
+    const struct {
+        const char *cylinder, *head, *sector, *shown;
+    } cases[] = {{"12", "3", "5", "12289"},
+                 {"12", "3", "", "12284"},  // an empty sector reads as 0
+                 {"  12", "3", "5 ", "12284"},
+                 {"-1", "0", "1", "-1008"},
+                 {"0", "0", "0", "-1"}};
+    for (const auto& c : cases) {
+        fm.EdtCurCdr->setText(c.cylinder);
+        fm.EdtCurTrk->setText(c.head);
+        fm.EdtCurStr->setText(c.sector);
+        fm.EdtCurChange();
+        EXPECT_EQ(fm.EdtCurPos->text(), c.shown) << c.cylinder << '/' << c.head << '/' << c.sector;
+    }
+    EXPECT_EQ(state.CurCylinder, 0u);
+    EXPECT_EQ(state.CurLba, 4294967295u);
+}
+
+TEST_F(MainFormTest, EachColumnKeepsItsTextWhenDraggedElsewhere) {
+    addDrive(0, 1, 1, 1);
+    device.Drive(DrivePathOf(0)).Put(0, {'H', 'i'});
+    TFmMain& fm = open();
+    QHeaderView* header = fm.Vst->horizontalHeader();
+    header->moveSection(2, 0);  // the character column is shown first
+    EXPECT_EQ(header->logicalIndexAt(0), 2);
+    EXPECT_EQ(cell(0, 2), "Hi..............");
+    EXPECT_EQ(cell(0, 0), "000000000000:");
+    EXPECT_EQ(fm.VstGetText(nullptr, 1), "");
+    HexRow row{};
+    EXPECT_EQ(fm.VstGetText(&row, 3), "");
+    EXPECT_EQ(fm.VstGetText(&row, -1), "");
+}
+
+TEST_F(MainFormTest, ADriveOfTwoToTheThirtyOneSectorsOrMoreStillOpens) {
+    addDrive(0, 133675);  // 2147488875 sectors: 1 TiB and a little
+    addDrive(1, (1ll << 32) + 5);
+    TFmMain& fm = open();
+    EXPECT_EQ(fm.SclBar->Max(), 2147483647);
+    EXPECT_EQ(fm.Vst->model()->rowCount(), 32);
+    ASSERT_EQ(boxes.shown.size(), 1u);  // the capacity warning of drive 1
+    EXPECT_EQ(boxes.shown[0].caption, "警告");
+
+    fm.SclBar->SetPosition(2147483647);
+    EXPECT_EQ(fm.ViewLba, 2147483646u);
+    EXPECT_EQ(fm.EdtCurPos->text(), "2147483646");
+}
+
+TEST_F(MainFormTest, LayoutNamesAndCaptions) {
+    addDrive(0, 16);
+    TFmMain& fm = open();
+    EXPECT_EQ(fm.windowTitle(), "磁盘扇区数据浏览工具");
+    EXPECT_EQ(fm.size(), QSize(892, 604));
+    const struct {
+        const char* name;
+        QRect geometry;
+    } controls[] = {{"Panel1", {0, 0, 700, 604}},     {"Vst", {1, 1, 698, 602}},
+                    {"SclBar", {682, 0, 17, 601}},    {"Panel3", {700, 0, 192, 604}},
+                    {"ListDriver", {8, 21, 178, 80}}, {"EdtCurCdr", {46, 20, 109, 20}},
+                    {"BtnRead", {32, 133, 120, 36}},  {"BtnExit", {7, 560, 178, 36}},
+                    {"DrvSize", {8, 134, 163, 20}},   {"StlTrk", {8, 48, 161, 17}}};
+    for (const auto& control : controls) {
+        const auto* widget = fm.findChild<QWidget*>(control.name);
+        ASSERT_NE(widget, nullptr) << control.name;
+        EXPECT_EQ(widget->geometry(), control.geometry) << control.name;
+    }
+    EXPECT_EQ(fm.Vst->model()->headerData(1, Qt::Horizontal).toString(),
+              " 0  1  2  3  4  5  6  7 -  8  9  A  B  C  D  E  F");
+    EXPECT_EQ(fm.Vst->columnWidth(1), 415);
+    EXPECT_EQ(fm.EdtCurPos->accessibleName(), "起始扇区");
+}
+
+TEST_F(MainFormTest, DoubleClickOnTheDiskLabelShowsTheAboutBoxAndExitCloses) {
+    addDrive(0, 16);
+    TFmMain& fm = open();
+    fm.show();
+    QTest::mouseDClick(fm.Label10, Qt::LeftButton);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].caption, "信息");
+    QTest::mouseClick(fm.BtnExit, Qt::LeftButton);
+    EXPECT_FALSE(fm.isVisible());
+}
+
+}  // namespace

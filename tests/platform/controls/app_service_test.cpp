@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTest>
+
+#include <stdexcept>
+
+#include "platform/controls/app_service.h"
+#include "tests/platform/controls/recording_service.h"
+
+namespace {
+
+TEST(ExceptionDisplayTextTest, AddsAFullStopOnlyAfterCharactersSortingAboveIt) {
+    const struct {
+        const char* message;
+        const char* shown;
+    } cases[] = {
+        {"", ""},     {"abc", "abc."}, {"abc.", "abc."}, {"abc!", "abc!"},  // '!' sorts before '.'
+        {"a-", "a-"}, {"a/", "a/."},   {"中", "中."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ExceptionDisplayText(QString::fromUtf8(c.message)), QString::fromUtf8(c.shown))
+            << c.message;
+    }
+}
+
+TEST(AppServiceTest, InstallReturnsThePreviousServiceAndNullRestoresTheDefault) {
+    AppService* original = &AppService::Current();
+    RecordingAppService first;
+    RecordingAppService second;
+    EXPECT_EQ(AppService::Install(&first), original);
+    EXPECT_EQ(AppService::Install(&second), &first);
+    EXPECT_EQ(&AppService::Current(), &second);
+    AppService::Install(nullptr);
+    EXPECT_NE(dynamic_cast<QtAppService*>(&AppService::Current()), nullptr);
+    AppService::Install(original);
+}
+
+TEST(AppServiceTest, RecordingServiceShowsExceptionsAsErrorBoxes) {
+    ScopedRecordingService recording;
+    int hooked = 0;
+    recording.service.onProcessMessages = [&] { ++hooked; };
+    AppService::Current().ShowException(QStringLiteral("disk gone"));
+    AppService::Current().ProcessMessages();
+
+    ASSERT_EQ(recording.service.shown.size(), 1u);
+    EXPECT_EQ(recording.service.shown[0].text, QStringLiteral("disk gone."));
+    EXPECT_EQ(recording.service.shown[0].caption, QStringLiteral("SectorView"));
+    EXPECT_EQ(recording.service.shown[0].icon, MessageIcon::Error);
+    EXPECT_EQ(recording.service.processCount, 1);
+    EXPECT_EQ(hooked, 1);
+}
+
+TEST(GuardedApplicationTest, ExceptionFromAClickIsShownAndTheProgramGoesOn) {
+    ASSERT_NE(dynamic_cast<GuardedApplication*>(qApp), nullptr);
+    ScopedRecordingService recording;
+    QPushButton button(QStringLiteral("Go"));
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&] {
+        if (++clicks == 1) throw std::runtime_error("Cannot read sector");
+        throw 42;
+    });
+    button.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
+
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QTest::mouseClick(&button, Qt::LeftButton);
+
+    EXPECT_EQ(clicks, 2);
+    ASSERT_EQ(recording.service.shown.size(), 2u);
+    EXPECT_EQ(recording.service.shown[0].text, QStringLiteral("Cannot read sector."));
+    EXPECT_EQ(recording.service.shown[0].caption, QStringLiteral("SectorView"));
+    EXPECT_EQ(recording.service.shown[0].icon, MessageIcon::Error);
+    EXPECT_EQ(recording.service.shown[1].text, QString());
+    EXPECT_FALSE(button.isDown());
+}
+
+}  // namespace
