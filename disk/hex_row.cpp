@@ -1,13 +1,23 @@
 #include "disk/hex_row.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "disk/number_text.h"
 
 namespace {
 
-constexpr std::size_t kOffsetChars = sizeof(HexRow::OffsetText) - 1;
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+constexpr int kOffsetDigits = sizeof(HexRow::OffsetText) - 2;  // 12, then ':' and NUL
+
+// "%I64X:" filled with '0' to 13 characters or cut to its last 13 is always
+// the low 12 hex digits and a colon; written in place, as rows are made for
+// every refresh.
+void writeOffsetText(std::uint64_t byteOffset, char* out) {
+    for (int i = kOffsetDigits - 1; i >= 0; --i) {
+        out[i] = kHexDigits[byteOffset & 0xF];
+        byteOffset >>= 4;
+    }
+    out[kOffsetDigits] = ':';
+    out[kOffsetDigits + 1] = '\0';
+}
 
 char shownCharacter(std::uint8_t byte) {
     return byte >= 0x20 && byte <= 0x7F ? static_cast<char>(byte) : '.';
@@ -16,16 +26,14 @@ char shownCharacter(std::uint8_t byte) {
 }  // namespace
 
 std::string OffsetText(std::uint64_t byteOffset) {
-    const std::string text = FormatI64XColon(byteOffset);
-    if (text.size() <= kOffsetChars) return std::string(kOffsetChars - text.size(), '0') + text;
-    return text.substr(text.size() - kOffsetChars);
+    char text[sizeof(HexRow::OffsetText)];
+    writeOffsetText(byteOffset, text);
+    return text;
 }
 
 HexRow FormatHexRow(const std::uint8_t* bytes, std::uint64_t byteOffset) {
     HexRow row;
-    const std::string offset = OffsetText(byteOffset);
-    std::memcpy(row.OffsetText, offset.c_str(), sizeof row.OffsetText);
-
+    writeOffsetText(byteOffset, row.OffsetText);
     char* hex = row.HexText;
     for (std::uint32_t i = 0; i < kBytesPerRow; ++i) {
         FormatHexByteSpace(bytes[i], hex);

@@ -78,10 +78,3 @@ std::string FormatI64XColon(std::uint64_t value) {
     result += ':';
     return result;
 }
-
-void FormatHexByteSpace(std::uint8_t value, char* out) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    out[0] = kDigits[value >> 4];
-    out[1] = kDigits[value & 0x0F];
-    out[2] = ' ';
-}

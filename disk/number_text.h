@@ -41,4 +41,9 @@ public:
 [[nodiscard]] std::string FormatI64XColon(std::uint64_t value);
 
 // "%02X ": two upper-case hex digits and a space, written into out[0..2].
-void FormatHexByteSpace(std::uint8_t value, char* out);
+inline void FormatHexByteSpace(std::uint8_t value, char* out) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    out[0] = kDigits[value >> 4];
+    out[1] = kDigits[value & 0x0F];
+    out[2] = ' ';
+}
