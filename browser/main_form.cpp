@@ -8,7 +8,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <algorithm>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -173,6 +175,48 @@ QString TFmMain::VstGetText(const HexRow* row, int column) const {
 
 void TFmMain::BtnExitClick() {
     close();
+}
+
+void TFmMain::ReadStyleChange() {
+    // Each assignment is an update of its own; a range the scroll bar refuses
+    // stops here and leaves the rest undone.
+    if (StlCdr->isChecked()) {
+        SclBar->SetMin(0);
+        SclBar->SetPosition(0);
+        SclBar->SetMax(static_cast<std::int32_t>(state_.Cylinders - 1u));
+    } else if (StlTrk->isChecked()) {
+        SclBar->SetMin(0);
+        SclBar->SetPosition(0);
+        SclBar->SetMax(static_cast<std::int32_t>(state_.Cylinders * state_.TracksPerCylinder - 1u));
+    } else {
+        SclBar->SetMin(kSectorModeScrollMin);
+        SclBar->SetMax(SectorModeScrollMax(state_));
+    }
+}
+
+void TFmMain::BtnReadClick() {
+    const std::uint32_t target = state_.CurLba;
+    uncheckBrowseModes();
+    ReadStyleChange();
+    // T + 1 in 64 bits: a target at the top of the 32-bit range lands on the
+    // last position rather than wrapping round to the first.
+    SclBar->SetPosition(static_cast<std::int32_t>(std::min<std::uint64_t>(
+        std::uint64_t{target} + 1, std::numeric_limits<std::int32_t>::max())));
+    if (ViewLba != static_cast<std::uint32_t>(SclBar->Position()) - 1u) SclBarChange();
+}
+
+void TFmMain::BtnSeekClick() {
+    if (FmSeekDisk) FmSeekDisk->ShowModalFrom(state_.CurCylinder, state_.CurHead);
+}
+
+void TFmMain::uncheckBrowseModes() {
+    // Radio buttons cannot be unchecked while exclusive; no click follows.
+    for (QRadioButton* mode : {StlCdr, StlTrk}) {
+        const QSignalBlocker quiet(mode);
+        mode->setAutoExclusive(false);
+        mode->setChecked(false);
+        mode->setAutoExclusive(true);
+    }
 }
 
 void TFmMain::Label10DblClick() {

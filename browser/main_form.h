@@ -20,6 +20,14 @@ class HexGrid;
 class StrictScrollBar;
 class UpDown;
 
+// The search window as the main window opens it: modally, from a start
+// cylinder and head.
+class SeekWindow {
+public:
+    virtual ~SeekWindow() = default;
+    virtual void ShowModalFrom(std::uint32_t cylinder, std::uint32_t head) = 0;
+};
+
 // The main window: the drive list and information panel, the hex view of one
 // sector, the scroll bar that moves through the drive, and the position
 // controls. Its handlers carry the browser's logic; the disk work is the
@@ -40,6 +48,9 @@ public:
     void EdtCurChange();
     void SclBarChange();
     void Label10DblClick();
+    void ReadStyleChange();
+    void BtnReadClick();
+    void BtnSeekClick();
 
     // Plain operations.
     void EnumerateDrives();
@@ -47,7 +58,8 @@ public:
                                   std::uint8_t* buffer) const;
 
     std::uint32_t ViewLba = 0;
-    ProbeResults Probe;  // DriveSlots and ListToDrive
+    SeekWindow* FmSeekDisk = nullptr;  // set by the search window when it is made
+    ProbeResults Probe;                // DriveSlots and ListToDrive
 
     // Controls, named as their object names.
     QFrame* Panel1;
@@ -92,6 +104,7 @@ protected:
 
 private:
     void buildLayout();
+    void uncheckBrowseModes();
     void buildHexView();
     void setTabOrder(std::initializer_list<QWidget*> order);
 

@@ -126,6 +126,14 @@ void TFmMain::buildLayout() {
     BtnSeek = button(Panel3, "BtnSeek", "搜索系统标志扇区(&R)", 7, 521, 178, 36);
     BtnExit = button(Panel3, "BtnExit", "关闭(&X)", 7, 560, 178, 36);
     connect(BtnExit, &QPushButton::clicked, this, [this] { BtnExitClick(); });
+    connect(BtnRead, &QPushButton::clicked, this, [this] { BtnReadClick(); });
+    connect(BtnSeek, &QPushButton::clicked, this, [this] { BtnSeekClick(); });
+    // A radio button's click is raised only when it becomes checked.
+    for (QRadioButton* mode : {StlCdr, StlTrk}) {
+        connect(mode, &QRadioButton::toggled, this, [this](bool checked) {
+            if (checked) ReadStyleChange();
+        });
+    }
 
     // Tab order, parent by parent as the window is laid out.
     setTabOrder({Vst, SclBar});

@@ -94,12 +94,22 @@ TEST_F(MainFormTest, WithoutDrivesEverythingStaysEmptyAndTheScrollBarStillMoves)
     EXPECT_EQ(fm.SclBar->Max(), 100);
     EXPECT_STREQ(state.DevicePath, DrivePathOf(0));
 
-    // No geometry to divide by: the refresh must not fault.
+    // No geometry to divide by: the refresh must not fault. Drive 0 cannot be
+    // opened, so each refresh shows the failed-read box.
     for (int position : {50, 100, 1}) fm.SclBar->SetPosition(position);
-    fm.StlTrk->setChecked(true);
+    EXPECT_EQ(boxes.shown.size(), 3u);
+
+    // Head mode refreshes at position 0, then its range of 0 to -1 is
+    // refused: the error is shown and the program goes on.
+    fm.show();
+    QTest::mouseClick(fm.StlTrk, Qt::LeftButton);
+    ASSERT_EQ(boxes.shown.size(), 5u);
+    EXPECT_EQ(boxes.shown[3].text, QString::fromUtf8(kReadFailedText));
+    EXPECT_EQ(boxes.shown[4].text, "Scrollbar property out of range.");
+    EXPECT_EQ(boxes.shown[4].caption, kApplicationTitle);
     fm.SclBar->SetPosition(7);
     EXPECT_EQ(fm.Vst->model()->rowCount(), 0);
-    EXPECT_EQ(boxes.shown.size(), 4u);  // drive 0 cannot be opened: one box per refresh
+    EXPECT_EQ(boxes.shown.size(), 6u);
 }
 
 TEST_F(MainFormTest, SwitchingDrivesRefreshesOnceTwiceOrThreeTimes) {
