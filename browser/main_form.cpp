@@ -1,9 +1,12 @@
 #include "browser/main_form.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +15,7 @@
 #include <algorithm>
 #include <limits>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "browser/form_fonts.h"
@@ -23,6 +27,7 @@
 #include "platform/controls/click_list_box.h"
 #include "platform/controls/hex_grid.h"
 #include "platform/controls/strict_scroll_bar.h"
+#include "platform/controls/up_down.h"
 
 namespace {
 
@@ -177,6 +182,88 @@ void TFmMain::BtnExitClick() {
     close();
 }
 
+TFmMain::Coordinate TFmMain::coordinateOf(const QObject* control) {
+    if (control == EdtCurTrk || control == UpDnTrk) {
+        return {EdtCurTrk, state_.CurHead, state_.TracksPerCylinder, false};
+    }
+    if (control == EdtCurStr || control == UpDnStr) {
+        return {EdtCurStr, state_.CurSector, state_.SectorsPerTrack, true};
+    }
+    return {EdtCurCdr, state_.CurCylinder, state_.Cylinders, false};
+}
+
+// Replacing a text with an equal one changes nothing, the caret included.
+void TFmMain::showField(QLineEdit* edit, std::uint32_t field) {
+    const QString text = unsignedText(field);
+    if (edit->text() != text) edit->setText(text);
+}
+
+void TFmMain::EdtKeyDown(QLineEdit* sender, PositionKey key) {
+    if (key == PositionKey::Refused) {
+        // The edit still takes the key after this handler.
+        EdtCurPos->setText(QString::fromUtf8(kKeyRefusedText));
+        AppService::Current().ProcessMessages();
+        sender->setFocus();
+        return;
+    }
+    Coordinate c = coordinateOf(sender);
+    switch (key) {
+        case PositionKey::StepUp:
+            c.field += 1u;
+            if (c.isSector ? c.field > c.count : c.field >= c.count) c.field = c.highest();
+            break;
+        case PositionKey::StepDown:
+            if (c.field != c.lowest()) c.field -= 1u;
+            break;
+        default:  // re-read the text as it was before this keystroke
+            c.field = static_cast<std::uint32_t>(
+                StrToIntDef(sender->text().toStdString(), c.isSector ? 1 : 0));
+            break;
+    }
+    showField(sender, c.field);
+    EdtCurChange();
+}
+
+void TFmMain::EdtCurEdit(QLineEdit* sender) {
+    Coordinate c = coordinateOf(sender);
+    const auto number = static_cast<std::uint32_t>(StrToIntDef(sender->text().toStdString(), 0));
+    const bool outOfRange = c.isSector ? number == 0 || number > c.count : number >= c.count;
+    if (outOfRange) {
+        const char* format = sender == EdtCurCdr   ? "柱面号输入值 %1 超出范围(0 - %2)。"
+                             : sender == EdtCurTrk ? "磁道号输入值 %1 超出范围(0 - %2)。"
+                                                   : "扇区号输入值 %1 超出范围(1 - %2)。";
+        AppService::Current().MessageBox(
+            QString::fromUtf8(format).arg(QString::fromStdString(FormatLd(number)),
+                                          QString::fromStdString(FormatLd(c.highest()))),
+            QString::fromUtf8(kRangeCaption), MessageIcon::Warning);
+        sender->setFocus();
+        exitRefused_ = true;
+        return;
+    }
+    c.field = number;
+    showField(sender, number);
+    EdtCurChange();
+}
+
+void TFmMain::UpDnChangingEx(UpDown* sender, bool& /*allowChange*/, int /*newValue*/,
+                             UpDownDirection direction) {
+    // Only the direction counts: every press moves the field by one, whatever
+    // the up-down's own range.
+    Coordinate c = coordinateOf(sender);
+    const bool up = direction == UpDownDirection::Up ||
+                    (direction == UpDownDirection::None && sender->Position() == sender->Max());
+    const bool down = direction == UpDownDirection::Down ||
+                      (direction == UpDownDirection::None && sender->Position() == sender->Min());
+    if (up) {
+        c.field += 1u;
+        if (c.field > c.highest()) c.field = c.highest();
+    } else if (down) {
+        if (c.field != c.lowest()) c.field -= 1u;
+    }
+    showField(c.edit, c.field);
+    EdtCurChange();
+}
+
 void TFmMain::ReadStyleChange() {
     // Each assignment is an update of its own; a range the scroll bar refuses
     // stops here and leaves the rest undone.
@@ -226,10 +313,41 @@ void TFmMain::Label10DblClick() {
         "信息", MessageIcon::Warning);
 }
 
+// A press on a button that should have taken the focus, but did not because
+// the exit check of the edit it came from gave the focus back, is dropped:
+// no click follows a refused value.
+bool TFmMain::dropsPressAfterFailedExit(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::MouseButtonPress || !event->spontaneous()) return false;
+    const bool refused = std::exchange(exitRefused_, false);
+    return refused && QApplication::focusWidget() != watched;
+}
+
 bool TFmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Label10 && event->type() == QEvent::MouseButtonDblClick) {
         Label10DblClick();
         return true;
     }
+    if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const PositionKey action = ClassifyPositionKey(key->key(), key->modifiers());
+            if (action != PositionKey::Ignored) EdtKeyDown(edit, action);
+        } else if (event->type() == QEvent::FocusIn) {
+            focusedEdit_ = edit;
+        } else if (event->type() == QEvent::FocusOut && focusedEdit_ == edit) {
+            // Leaving for another control of this window runs the exit check;
+            // the window losing activation (a message box, another window)
+            // does not. An edit the focus only passed through on its way
+            // back to a refusing edit never had it, and is not checked.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+                reason != Qt::MenuBarFocusReason) {
+                focusedEdit_ = nullptr;
+                EdtCurEdit(edit);
+            }
+        }
+        return false;
+    }
+    if (dropsPressAfterFailedExit(watched, event)) return true;
     return QWidget::eventFilter(watched, event);
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "browser/position_keys.h"
 #include "disk/drive_probe.h"
 #include "disk/drive_state.h"
 #include "disk/hex_row.h"
@@ -19,6 +20,7 @@ class ClickListBox;
 class HexGrid;
 class StrictScrollBar;
 class UpDown;
+enum class UpDownDirection;
 
 // The search window as the main window opens it: modally, from a start
 // cylinder and head.
@@ -48,6 +50,9 @@ public:
     void EdtCurChange();
     void SclBarChange();
     void Label10DblClick();
+    void EdtKeyDown(QLineEdit* sender, PositionKey key);
+    void EdtCurEdit(QLineEdit* sender);
+    void UpDnChangingEx(UpDown* sender, bool& allowChange, int newValue, UpDownDirection direction);
     void ReadStyleChange();
     void BtnReadClick();
     void BtnSeekClick();
@@ -56,6 +61,10 @@ public:
     void EnumerateDrives();
     [[nodiscard]] int ReadSectors(std::uint32_t lba, std::uint32_t count,
                                   std::uint8_t* buffer) const;
+    // The drive record and the reader behind ReadSectors, for the search
+    // window's scan and its jumps to a hit.
+    DriveState& State() { return state_; }
+    const SectorReader& Reader() const { return reader_; }
 
     std::uint32_t ViewLba = 0;
     SeekWindow* FmSeekDisk = nullptr;  // set by the search window when it is made
@@ -94,21 +103,37 @@ public:
     QGroupBox* GroupBox1;
     QRadioButton* StlCdr;
     QRadioButton* StlTrk;
-    QWidget* UpDnCdr;
-    QWidget* UpDnTrk;
-    QWidget* UpDnStr;
+    UpDown* UpDnCdr;
+    UpDown* UpDnTrk;
+    UpDown* UpDnStr;
     QLabel* Label10;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // One of the three position coordinates and what belongs to it.
+    struct Coordinate {
+        QLineEdit* edit;
+        std::uint32_t& field;
+        std::uint32_t count;  // the drive's cylinders, heads or sectors per track
+        bool isSector;        // sectors count from 1, cylinders and heads from 0
+
+        std::uint32_t lowest() const { return isSector ? 1u : 0u; }
+        std::uint32_t highest() const { return isSector ? count : count - 1u; }
+    };
+    Coordinate coordinateOf(const QObject* control);
+    void showField(QLineEdit* edit, std::uint32_t field);
+    bool dropsPressAfterFailedExit(QObject* watched, QEvent* event);
+
     void buildLayout();
     void uncheckBrowseModes();
     void buildHexView();
     void setTabOrder(std::initializer_list<QWidget*> order);
 
     DriveState& state_;
+    bool exitRefused_ = false;          // the last exit check gave the focus back
+    QLineEdit* focusedEdit_ = nullptr;  // the position edit that holds the focus
     SectorReader reader_;
     DeviceApi& device_;
 };
@@ -116,3 +141,5 @@ private:
 inline constexpr char kMainCaption[] = "磁盘扇区数据浏览工具";
 inline constexpr char kReadFailedText[] = "磁盘分区不存在！";
 inline constexpr char kReadFailedCaption[] = "错误";
+inline constexpr char kKeyRefusedText[] = "输入错误";
+inline constexpr char kRangeCaption[] = "提示";

@@ -6,12 +6,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 
 #include "browser/form_fonts.h"
 #include "browser/main_form.h"
 #include "platform/controls/click_list_box.h"
 #include "platform/controls/hex_grid.h"
 #include "platform/controls/strict_scroll_bar.h"
+#include "platform/controls/up_down.h"
 
 namespace {
 
@@ -113,9 +115,21 @@ void TFmMain::buildLayout() {
     EdtCurStr = edit(GroupBox3, "EdtCurStr", "1", Label6->text(), 46, 75, 109, 20);
     EdtCurPos = staticText(GroupBox3, "EdtCurPos", Label9->text(), 72, 103, 100, 20);
     BtnRead = button(GroupBox3, "BtnRead", "定位扇区(&R)", 32, 133, 120, 36);
-    UpDnCdr = place(new QWidget(GroupBox3), "UpDnCdr", 155, 17, 17, 25);
-    UpDnTrk = place(new QWidget(GroupBox3), "UpDnTrk", 155, 44, 17, 25);
-    UpDnStr = place(new QWidget(GroupBox3), "UpDnStr", 155, 72, 17, 25);
+    UpDnCdr = place(new UpDown(0, 10, 0, GroupBox3), "UpDnCdr", 155, 17, 17, 25);
+    UpDnTrk = place(new UpDown(0, 254, 0, GroupBox3), "UpDnTrk", 155, 44, 17, 25);
+    UpDnStr = place(new UpDown(1, 63, 1, GroupBox3), "UpDnStr", 155, 72, 17, 25);
+    UpDnTrk->setFocusPolicy(Qt::NoFocus);  // only the cylinder up-down is a tab stop
+    UpDnStr->setFocusPolicy(Qt::NoFocus);
+    for (UpDown* upDown : {UpDnCdr, UpDnTrk, UpDnStr}) {
+        upDown->setAccessibleName(upDown == UpDnCdr   ? Label4->text()
+                                  : upDown == UpDnTrk ? Label5->text()
+                                                      : Label6->text());
+        upDown->OnChangingEx = [this, upDown](bool& allow, int value, UpDownDirection direction) {
+            UpDnChangingEx(upDown, allow, value, direction);
+        };
+    }
+    for (QLineEdit* position : {EdtCurCdr, EdtCurTrk, EdtCurStr})
+        position->installEventFilter(this);
 
     GroupBox1 = groupBox(Panel3, "GroupBox1", "方式", 8, 445, 178, 73);
     StlCdr = place(new QRadioButton(QStringLiteral("以柱面为单位浏览"), GroupBox1), "StlCdr", 8, 24,
@@ -126,6 +140,15 @@ void TFmMain::buildLayout() {
     BtnSeek = button(Panel3, "BtnSeek", "搜索系统标志扇区(&R)", 7, 521, 178, 36);
     BtnExit = button(Panel3, "BtnExit", "关闭(&X)", 7, 560, 178, 36);
     connect(BtnExit, &QPushButton::clicked, this, [this] { BtnExitClick(); });
+    // Both buttons carry the letter R; Alt+R goes to the locate button, which
+    // comes first in the window, and clicks it without moving the focus.
+    BtnRead->setShortcut(QKeySequence());
+    BtnSeek->setShortcut(QKeySequence());
+    auto* locate = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_R), this);
+    connect(locate, &QShortcut::activated, BtnRead, &QPushButton::click);
+    for (QWidget* button :
+         std::initializer_list<QWidget*>{BtnRead, BtnSeek, BtnExit, StlCdr, StlTrk})
+        button->installEventFilter(this);
     connect(BtnRead, &QPushButton::clicked, this, [this] { BtnReadClick(); });
     connect(BtnSeek, &QPushButton::clicked, this, [this] { BtnSeekClick(); });
     // A radio button's click is raised only when it becomes checked.
