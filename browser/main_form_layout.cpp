@@ -178,6 +178,7 @@ void TFmMain::buildHexView() {
         {QStringLiteral("0123456789ABC"),
          QStringLiteral(" 0  1  2  3  4  5  6  7 -  8  9  A  B  C  D  E  F"),
          QStringLiteral("0123456789ABCDEF")});
+    Vst->Model().SetColumnBackground(0, palette().button());  // the offset column in button face
     Vst->SetColumn(0, 118, 80, 150);
     Vst->SetColumn(1, 415, 100, 450);
     Vst->SetColumn(2, 145, 100, 200);

@@ -49,7 +49,15 @@ int HexGridModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : kColumnCount;
 }
 
+void HexGridModel::SetColumnBackground(int column, QBrush brush) {
+    if (column < 0 || column >= kColumnCount) return;
+    backgrounds_[column] = std::move(brush);
+}
+
 QVariant HexGridModel::data(const QModelIndex& index, int role) const {
+    if (role == Qt::BackgroundRole && index.isValid() && index.column() < kColumnCount &&
+        backgrounds_[index.column()].style() != Qt::NoBrush)
+        return backgrounds_[index.column()];
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
     const HexRow* row = Row(index.row());
     if (!index.isValid() || !row || index.column() >= kColumnCount || !text_) return {};

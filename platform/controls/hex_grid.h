@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QBrush>
 #include <QStringList>
 #include <QTableView>
 
@@ -25,6 +26,8 @@ public:
 
     void SetTextCallback(TextCallback callback);
     void SetColumnTitles(QStringList titles);
+    // A column painted in a colour of its own rather than the view's base.
+    void SetColumnBackground(int column, QBrush brush);
 
     // Clear and AddRow work only inside a BeginUpdate/EndUpdate bracket; the
     // outermost bracket resets the model once. Brackets nest.
@@ -46,6 +49,7 @@ private:
     std::vector<HexRow> rows_;
     TextCallback text_;
     QStringList titles_;
+    std::array<QBrush, kColumnCount> backgrounds_{};
     int updateDepth_ = 0;
 };
 
