@@ -1,10 +1,155 @@
 #include "search/seek_form.h"
 
-#include "browser/main_form.h"
+#include <QByteArray>
+#include <QLineEdit>
+#include <QListWidgetItem>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QWindow>
+#include <string_view>
+
+#include "disk/number_text.h"
+#include "disk/result_line.h"
+#include "platform/controls/app_service.h"
+#include "platform/controls/click_list_box.h"
+#include "search/seek_touch_points.h"
+
+namespace {
+
+QString numberText(std::uint32_t value) {
+    return QString::fromStdString(UnsignedText(value));
+}
+
+std::uint32_t startField(const QLineEdit* field) {
+    return static_cast<std::uint32_t>(StrToInt(field->text().toStdString()));
+}
+
+// Counts a handler that pumps events as running while it is on the stack.
+class Pumping {
+public:
+    explicit Pumping(int& count) : count_(count) { ++count_; }
+    ~Pumping() { --count_; }
+    Pumping(const Pumping&) = delete;
+    Pumping& operator=(const Pumping&) = delete;
+
+private:
+    int& count_;
+};
+
+}  // namespace
 
 TFmSeekDisk::TFmSeekDisk(TFmMain& mainForm, QWidget* parent)
     : QDialog(parent), mainForm_(mainForm) {
-    setObjectName(QStringLiteral("FmSeekDisk"));
-    setWindowTitle(QStringLiteral("系统标志扇区搜索"));
-    setFixedSize(452, 306);
+    buildLayout();
+    mainForm_.FmSeekDisk = this;
+}
+
+TFmSeekDisk::~TFmSeekDisk() {
+    if (mainForm_.FmSeekDisk == this) mainForm_.FmSeekDisk = nullptr;
+}
+
+void TFmSeekDisk::ShowModalFrom(std::uint32_t cylinder, std::uint32_t head) {
+    EdtBgnCdr->setText(numberText(cylinder));
+    EdtBgnTrk->setText(numberText(head));
+    centreOnMainWindow();
+    setWindowModality(Qt::ApplicationModal);
+    exec();
+}
+
+void TFmSeekDisk::centreOnMainWindow() {
+    const QWidget* owner = mainForm_.window();
+    // Kept above its owner by the window manager while it is shown.
+    if (QWindow* ownerWindow = owner->windowHandle()) {
+        winId();
+        windowHandle()->setTransientParent(ownerWindow);
+    }
+    QRect frame = frameGeometry();
+    frame.moveCenter(owner->frameGeometry().center());
+    move(frame.topLeft());
+}
+
+void TFmSeekDisk::BtnBeginClick() {
+    if (BtnBegin->text() == QString::fromUtf8(kStopCaption)) {
+        StopRequested = true;
+        BtnBegin->setText(QString::fromUtf8(kStartCaption));
+        return;
+    }
+    BtnBegin->setText(QString::fromUtf8(kStopCaption));
+    LstBox->clear();
+    WorkBar->setValue(0);
+    // A start field that does not convert raises ConvertError to the
+    // application's exception display; no scan starts.
+    const std::uint32_t cylinder = startField(EdtBgnCdr);
+    const std::uint32_t head = startField(EdtBgnTrk);
+    runScan(cylinder, head);
+}
+
+void TFmSeekDisk::runScan(std::uint32_t cylinder, std::uint32_t head) {
+    enterPumpingHandler();
+    {
+        const Pumping pumping(pumpingHandlers_);
+        DriveState& state = mainForm_.State();
+        SeekTouchPoints touch(*this, StopRequested, state, cylinder, head);
+        ScanBootSignatures(state, mainForm_.Reader(), touch, cylinder, head);
+        touch.ShowLastPosition();
+    }
+    leavePumpingHandler();
+}
+
+void TFmSeekDisk::BtnExitClick() {
+    enterPumpingHandler();
+    {
+        const Pumping pumping(pumpingHandlers_);
+        StopRequested = true;
+        AppService::Current().ProcessMessages();
+        BtnBegin->setText(QString::fromUtf8(kStartCaption));
+        close();
+    }
+    leavePumpingHandler();
+}
+
+void TFmSeekDisk::enterPumpingHandler() {
+    // Only a handler left by an exception can have left a close noted.
+    if (pumpingHandlers_ == 0) closePending_ = false;
+}
+
+void TFmSeekDisk::leavePumpingHandler() {
+    // Back in the modal loop: a close asked for meanwhile is decided now.
+    if (pumpingHandlers_ == 0 && closePending_) {
+        closePending_ = false;
+        reject();
+    }
+}
+
+bool TFmSeekDisk::FormClose() {
+    if (BtnBegin->text() != QString::fromUtf8(kStopCaption)) return true;
+    AppService::Current().MessageBox(QString::fromUtf8(kCloseGuardText),
+                                     QString::fromUtf8(kCloseGuardCaption), MessageIcon::Warning);
+    return false;
+}
+
+void TFmSeekDisk::reject() {
+    if (pumpingHandlers_ > 0) {
+        closePending_ = true;
+        return;
+    }
+    if (FormClose()) QDialog::reject();
+}
+
+void TFmSeekDisk::LstBoxClick() {
+    const int index = LstBox->ItemIndex();
+    if (index < 0) return;
+    const QByteArray line = LstBox->item(index)->data(Qt::UserRole).toByteArray();
+    const ResultLineChs hit =
+        ParseResultLine(std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
+
+    DriveState& state = mainForm_.State();
+    state.CurCylinder = hit.cylinder;
+    state.CurHead = hit.head;
+    state.CurSector = hit.sector;
+    mainForm_.EdtCurCdr->setText(numberText(hit.cylinder));
+    mainForm_.EdtCurTrk->setText(numberText(hit.head));
+    mainForm_.EdtCurStr->setText(numberText(hit.sector));
+    mainForm_.EdtCurChange();
+    mainForm_.BtnRead->click();
 }

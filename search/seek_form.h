@@ -1,17 +1,84 @@
 #pragma once
 
 #include <QDialog>
+#include <cstdint>
 
-class TFmMain;
+#include "browser/main_form.h"
 
-// The search window for boot-signature sectors. Hidden until the main
-// window's search button shows it modally.
-class TFmSeekDisk : public QDialog {
+class ClickListBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+// The search window: scans the selected drive for sectors that end with the
+// boot signature, from the main window's cylinder and head, lists every hit
+// and moves the main window to the hit the user selects. Made once, hidden;
+// the main window's search button shows it modally. Closing only hides it:
+// the hits and the last position survive until the next start.
+//
+// A scan runs inside BtnBeginClick and pumps events after every track, so the
+// other handlers run nested inside it. Whether a scan has been started and not
+// stopped is read from the start button's caption.
+class TFmSeekDisk : public QDialog, public SeekWindow {
     Q_OBJECT
 
 public:
+    // Registers itself as the main window's search window.
     explicit TFmSeekDisk(TFmMain& mainForm, QWidget* parent = nullptr);
+    ~TFmSeekDisk() override;
+
+    // Writes the start fields, centres on the main window and runs modally
+    // until closed.
+    void ShowModalFrom(std::uint32_t cylinder, std::uint32_t head) override;
+
+    // Handlers.
+    void BtnExitClick();
+    void BtnBeginClick();
+    void LstBoxClick();
+    // The close guard: refuses (returns false, after telling the user) while
+    // the start button reads stop.
+    bool FormClose();
+
+    // Every close request ends here: the close box, Alt+F4, Escape and
+    // BtnExitClick. Inside a handler that pumps events (a scan) it is only
+    // noted, and decided when that handler returns, as a modal loop does when
+    // it regains control.
+    void reject() override;
+
+    // Controls, named as their object names.
+    QLabel* Label1;
+    QLabel* Label2;
+    QLineEdit* EdtBgnCdr;
+    QLineEdit* EdtBgnTrk;
+    QPushButton* BtnBegin;
+    QPushButton* BtnExit;
+    QProgressBar* WorkBar;
+    QLabel* Label5;
+    QLabel* Label3;
+    QLineEdit* EdtCurCdr;
+    QLabel* Label4;
+    QLineEdit* EdtCurTrk;
+    ClickListBox* LstBox;
 
 private:
+    void buildLayout();
+    void centreOnMainWindow();
+    void runScan(std::uint32_t cylinder, std::uint32_t head);
+    void enterPumpingHandler();
+    void leavePumpingHandler();
+
     TFmMain& mainForm_;
+    bool StopRequested = false;
+    // Handlers that pump events (a scan, the exit button), nested ones too:
+    // while one runs, the modal loop has not regained control.
+    int pumpingHandlers_ = 0;
+    bool closePending_ = false;
 };
+
+inline constexpr char kSeekCaption[] = "系统标志扇区搜索";
+inline constexpr char kStartCaption[] = "开始(&S)";
+inline constexpr char kStopCaption[] = "停止(&S)";
+inline constexpr char kExitCaption[] = "退出(&X)";
+inline constexpr char kCloseGuardText[] = "请停止搜索后再关闭本窗口。";
+inline constexpr char kCloseGuardCaption[] = "提示";

@@ -1,0 +1,91 @@
+// The search window's controls, positions, captions, font and tab order.
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <initializer_list>
+
+#include "browser/form_fonts.h"
+#include "platform/controls/click_list_box.h"
+#include "search/seek_form.h"
+
+namespace {
+
+template <typename Widget>
+Widget* place(Widget* widget, const char* name, int left, int top, int width, int height) {
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+QLabel* label(QWidget* parent, const char* name, const char* caption, int left, int top, int width,
+              int height) {
+    return place(new QLabel(QString::fromUtf8(caption), parent), name, left, top, width, height);
+}
+
+// Read-only and flat: one plain line for a border instead of a sunken edge.
+// Named after the label beside it.
+QLineEdit* field(QWidget* parent, const char* name, QLabel* beside, int left, int top, int width,
+                 int height) {
+    auto* edit = place(new QLineEdit(parent), name, left, top, width, height);
+    edit->setReadOnly(true);
+    edit->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid palette(window-text); }"));
+    edit->setAccessibleName(beside->text());
+    beside->setBuddy(edit);
+    return edit;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption, int left, int top,
+                    int width, int height) {
+    auto* button =
+        place(new QPushButton(QString::fromUtf8(caption), parent), name, left, top, width, height);
+    button->setDefault(false);
+    return button;
+}
+
+}  // namespace
+
+void TFmSeekDisk::buildLayout() {
+    setObjectName(QStringLiteral("FmSeekDisk"));
+    setWindowTitle(QString::fromUtf8(kSeekCaption));
+    setAccessibleName(QString::fromUtf8(kSeekCaption));
+    setFont(SimSunFont());
+    // A fixed dialog border with the close box only.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(452, 306);
+
+    Label1 = label(this, "Label1", "起始柱面号", 12, 182, 80, 16);
+    Label2 = label(this, "Label2", "起始磁头号", 250, 182, 80, 16);
+    EdtBgnCdr = field(this, "EdtBgnCdr", Label1, 97, 179, 144, 22);
+    EdtBgnTrk = field(this, "EdtBgnTrk", Label2, 334, 179, 103, 22);
+    BtnBegin = button(this, "BtnBegin", kStartCaption, 96, 261, 100, 33);
+    BtnExit = button(this, "BtnExit", kExitCaption, 240, 261, 100, 33);
+    Label5 = label(this, "Label5", "进  度", 12, 233, 48, 16);
+    WorkBar = place(new QProgressBar(this), "WorkBar", 61, 232, 376, 17);
+    WorkBar->setRange(0, 100);
+    WorkBar->setValue(0);
+    WorkBar->setTextVisible(false);
+    WorkBar->setAccessibleName(Label5->text());
+    Label3 = label(this, "Label3", "当前柱面号", 12, 208, 80, 16);
+    EdtCurCdr = field(this, "EdtCurCdr", Label3, 97, 205, 144, 22);
+    Label4 = label(this, "Label4", "当前磁头号", 250, 208, 80, 16);
+    EdtCurTrk = field(this, "EdtCurTrk", Label4, 334, 205, 103, 22);
+
+    LstBox = place(new ClickListBox(this), "LstBox", 13, 16, 423, 153);
+    LstBox->setFrameStyle(QFrame::Box | QFrame::Plain);
+    LstBox->setAccessibleName(QString::fromUtf8(kSeekCaption));
+    LstBox->OnClick = [this] { LstBoxClick(); };
+
+    connect(BtnBegin, &QPushButton::clicked, this, [this] { BtnBeginClick(); });
+    connect(BtnExit, &QPushButton::clicked, this, [this] { BtnExitClick(); });
+
+    const std::initializer_list<QWidget*> tabOrder = {EdtBgnCdr, EdtBgnTrk, BtnBegin,  BtnExit,
+                                                      WorkBar,   EdtCurCdr, EdtCurTrk, LstBox};
+    QWidget* previous = nullptr;
+    for (QWidget* next : tabOrder) {
+        if (previous) setTabOrder(previous, next);
+        previous = next;
+    }
+}

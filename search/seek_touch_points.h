@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <cstdint>
+#include <string>
+
+#include "disk/boot_signature_scan.h"
+#include "search/scan_progress.h"
+
+class TFmSeekDisk;
+
+// Binds one scan to the search window: the current-position fields, the list
+// of hits, the progress bar and the window's stop flag.
+//
+// Events are still pumped after every track, so a stop is seen after the
+// current track; but the fields and the bar are written at display rate only,
+// since painting them costs several times what reading a cached track does.
+// ShowLastPosition brings them up to the last track attempted.
+class SeekTouchPoints : public ScanTouchPoints {
+public:
+    SeekTouchPoints(TFmSeekDisk& form, bool& stopRequested, const DriveState& geometry,
+                    std::uint32_t startCylinder, std::uint32_t startHead);
+
+    void ShowScanPosition(std::uint32_t cylinder, std::uint32_t head) override;
+    void AddResultLine(const std::string& gbkLine) override;
+    void PumpEvents() override;
+    bool& StopRequested() override { return stopRequested_; }
+
+    // Writes the last track attempted and its share, when there was one.
+    void ShowLastPosition();
+
+    static constexpr qint64 kDisplayIntervalMs = 16;
+
+private:
+    TFmSeekDisk& form_;
+    bool& stopRequested_;
+    ScanProgress progress_;
+    bool attempted_ = false;
+    std::uint32_t cylinder_ = 0;
+    std::uint32_t head_ = 0;
+    QElapsedTimer sinceShown_;
+};

@@ -1,0 +1,616 @@
+#include "search/seek_form.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidgetItem>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "disk/chs.h"
+#include "disk/result_line.h"
+#include "platform/code_page.h"
+#include "platform/controls/app_service.h"
+#include "platform/controls/click_list_box.h"
+#include "platform/controls/hex_grid.h"
+#include "platform/controls/strict_scroll_bar.h"
+#include "platform/fake_device_api.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+using testing::IsEmpty;
+
+QString utf8(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+// How a hit appears in the list.
+QString shownLine(std::uint32_t c, std::uint32_t h, std::uint32_t s) {
+    return QString::fromStdString(GbkToUtf8(FormatResultLine(c, h, s)));
+}
+
+// The main window and the search window over one fake drive, with message
+// boxes and event pumps recorded. onPump acts inside the scan's pump the way
+// an event handled there would; pumps() counts them.
+class SeekFormTest : public testing::Test {
+protected:
+    SeekFormTest() { previous_ = AppService::Install(&app); }
+    ~SeekFormTest() override {
+        seek.reset();
+        main.reset();
+        AppService::Install(previous_);
+    }
+
+    // 4 cylinders × 2 heads × 4 sectors of 512 bytes: 8 tracks of 2048 bytes.
+    void openOn(std::uint32_t cylinders = 4, std::uint32_t heads = 2, std::uint32_t sectors = 4) {
+        device.AddDrive(DrivePathOf(0), FakeDrive::WithGeometry(cylinders, heads, sectors, 512));
+        for (const auto& [c, h, s] : hits_) {
+            const std::uint64_t lba = (std::uint64_t{c} * heads + h) * sectors + s - 1;
+            device.Drive(DrivePathOf(0)).Put((lba + 1) * 512 - 2, {0x55, 0xAA});
+        }
+        main = std::make_unique<TFmMain>(device, state);
+        seek = std::make_unique<TFmSeekDisk>(*main);
+        main->show();
+        app.onProcessMessages = [this] {
+            if (onPump) onPump(app.processCount);
+        };
+        device.ClearCalls();
+    }
+    void hit(std::uint32_t c, std::uint32_t h, std::uint32_t s) { hits_.push_back({c, h, s}); }
+
+    // Shown without its modal loop, as BtnSeekClick would fill it.
+    void showFrom(std::uint32_t c, std::uint32_t h) {
+        seek->EdtBgnCdr->setText(QString::number(c));
+        seek->EdtBgnTrk->setText(QString::number(h));
+        seek->show();
+    }
+    void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    void clickLine(int row) {
+        const QRect rect = seek->LstBox->visualItemRect(seek->LstBox->item(row));
+        QTest::mouseClick(seek->LstBox->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+    // The window system's close request, as the close box and Alt+F4 make it.
+    void closeBox() { seek->windowHandle()->close(); }
+
+    // The tracks read, as "c,h", in order; single-sector reads of the main
+    // window's view are left out.
+    std::vector<std::string> trackReads() const {
+        std::vector<std::string> tracks;
+        const std::uint64_t trackBytes = std::uint64_t{state.SectorsPerTrack} * 512;
+        for (const auto& call : device.CallsOf(DeviceCall::Kind::ReadFile)) {
+            if (call.bytesToRead != trackBytes) continue;
+            const std::uint64_t track = call.position / trackBytes;
+            tracks.push_back(std::to_string(track / state.TracksPerCylinder) + "," +
+                             std::to_string(track % state.TracksPerCylinder));
+        }
+        return tracks;
+    }
+    std::vector<QString> lines() const {
+        std::vector<QString> texts;
+        for (int i = 0; i < seek->LstBox->count(); ++i)
+            texts.push_back(seek->LstBox->item(i)->text());
+        return texts;
+    }
+    std::vector<QString> boxTexts() const {
+        std::vector<QString> texts;
+        for (const auto& box : app.shown) texts.push_back(box.text);
+        return texts;
+    }
+    QString caption() const { return seek->BtnBegin->text(); }
+    QString position() const { return seek->EdtCurCdr->text() + "," + seek->EdtCurTrk->text(); }
+
+    FakeDeviceApi device;
+    DriveState state;
+    RecordingAppService app;
+    std::function<void(int pump)> onPump;
+    std::unique_ptr<TFmMain> main;
+    std::unique_ptr<TFmSeekDisk> seek;
+
+private:
+    struct Hit {
+        std::uint32_t c, h, s;
+    };
+    std::vector<Hit> hits_;
+    AppService* previous_ = nullptr;
+};
+
+const std::vector<std::string> kAllTracks = {"0,0", "0,1", "1,0", "1,1",
+                                             "2,0", "2,1", "3,0", "3,1"};
+
+TEST_F(SeekFormTest, IsLaidOutAsDesigned) {
+    openOn();
+    struct Control {
+        QWidget* widget;
+        const char* name;
+        QRect geometry;
+        const char* text;  // caption, or the accessible name of a control without one
+    };
+    const Control controls[] = {
+        {seek->LstBox, "LstBox", {13, 16, 423, 153}, "系统标志扇区搜索"},
+        {seek->Label1, "Label1", {12, 182, 80, 16}, "起始柱面号"},
+        {seek->EdtBgnCdr, "EdtBgnCdr", {97, 179, 144, 22}, "起始柱面号"},
+        {seek->Label2, "Label2", {250, 182, 80, 16}, "起始磁头号"},
+        {seek->EdtBgnTrk, "EdtBgnTrk", {334, 179, 103, 22}, "起始磁头号"},
+        {seek->Label3, "Label3", {12, 208, 80, 16}, "当前柱面号"},
+        {seek->EdtCurCdr, "EdtCurCdr", {97, 205, 144, 22}, "当前柱面号"},
+        {seek->Label4, "Label4", {250, 208, 80, 16}, "当前磁头号"},
+        {seek->EdtCurTrk, "EdtCurTrk", {334, 205, 103, 22}, "当前磁头号"},
+        {seek->Label5, "Label5", {12, 233, 48, 16}, "进  度"},
+        {seek->WorkBar, "WorkBar", {61, 232, 376, 17}, "进  度"},
+        {seek->BtnBegin, "BtnBegin", {96, 261, 100, 33}, "开始(&S)"},
+        {seek->BtnExit, "BtnExit", {240, 261, 100, 33}, "退出(&X)"},
+    };
+    for (const Control& c : controls) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.widget->objectName(), QString::fromLatin1(c.name));
+        EXPECT_EQ(c.widget->parentWidget(), seek.get());
+        EXPECT_EQ(c.widget->geometry(), c.geometry);
+        EXPECT_EQ(c.widget->font().pixelSize(), 16);
+        if (auto* label = qobject_cast<QLabel*>(c.widget)) {
+            EXPECT_EQ(label->text(), utf8(c.text));
+        } else if (auto* button = qobject_cast<QPushButton*>(c.widget)) {
+            EXPECT_EQ(button->text(), utf8(c.text));
+            EXPECT_FALSE(button->isDefault());
+        } else {
+            EXPECT_EQ(c.widget->accessibleName(), utf8(c.text));
+        }
+        if (auto* edit = qobject_cast<QLineEdit*>(c.widget)) {
+            EXPECT_TRUE(edit->isReadOnly());
+            EXPECT_EQ(edit->text(), "");
+        }
+    }
+    EXPECT_EQ(seek->windowTitle(), utf8("系统标志扇区搜索"));
+    EXPECT_EQ(seek->size(), QSize(452, 306));
+    EXPECT_EQ(seek->minimumSize(), seek->maximumSize());
+    EXPECT_EQ(seek->font().families().front(), utf8("宋体"));
+    const Qt::WindowFlags flags = seek->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(seek->WorkBar->minimum(), 0);
+    EXPECT_EQ(seek->WorkBar->maximum(), 100);
+    EXPECT_EQ(seek->WorkBar->value(), 0);
+    EXPECT_EQ(seek->LstBox->count(), 0);
+    EXPECT_FALSE(seek->isVisible());
+    EXPECT_EQ(main->FmSeekDisk, seek.get());
+
+    // Tab order: the start fields, the buttons, the current fields, the list;
+    // the progress bar takes no focus.
+    std::vector<QString> tabStops;
+    QWidget* widget = seek->EdtBgnCdr;
+    do {
+        if (widget->focusPolicy() & Qt::TabFocus) tabStops.push_back(widget->objectName());
+        widget = widget->nextInFocusChain();
+    } while (widget != seek->EdtBgnCdr && tabStops.size() < 20);
+    EXPECT_THAT(tabStops, ElementsAre("EdtBgnCdr", "EdtBgnTrk", "BtnBegin", "BtnExit", "EdtCurCdr",
+                                      "EdtCurTrk", "LstBox"));
+}
+
+TEST_F(SeekFormTest, OpensModallyFromTheMainWindowsPositionCentredOnIt) {
+    openOn();
+    state.CurCylinder = 3;
+    state.CurHead = 1;
+    main->move(40, 30);
+    bool sawModal = false;
+    QTimer::singleShot(0, seek.get(), [&] {
+        sawModal = true;
+        EXPECT_TRUE(seek->isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), seek.get());
+        EXPECT_EQ(seek->windowModality(), Qt::ApplicationModal);
+        EXPECT_EQ(seek->EdtBgnCdr->text(), "3");
+        EXPECT_EQ(seek->EdtBgnTrk->text(), "1");
+        EXPECT_EQ(seek->frameGeometry().center(), main->frameGeometry().center());
+        EXPECT_EQ(seek->windowHandle()->transientParent(), main->windowHandle());
+        click(seek->BtnExit);
+    });
+    // The modal loop must end; a window left open would block the test.
+    QTimer::singleShot(10000, seek.get(), [&] {
+        ADD_FAILURE() << "the search window is still open";
+        seek->done(0);
+    });
+    click(main->BtnSeek);
+    EXPECT_TRUE(sawModal);
+    EXPECT_FALSE(seek->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_THAT(boxTexts(), IsEmpty());
+}
+
+TEST_F(SeekFormTest, AFullScanListsEveryHitAndEndsWithTheStopCaption) {
+    hit(0, 0, 1);
+    hit(1, 1, 4);
+    hit(3, 1, 2);
+    hit(3, 1, 3);
+    openOn();
+    device.Drive(DrivePathOf(0)).Put((9 + 1) * 512 - 2, {0xAA, 0x55});  // reversed: no hit
+    showFrom(0, 0);
+
+    click(seek->BtnBegin);
+    EXPECT_EQ(trackReads(), kAllTracks);
+    EXPECT_THAT(lines(), ElementsAre(shownLine(0, 0, 1), shownLine(1, 1, 4), shownLine(3, 1, 2),
+                                     shownLine(3, 1, 3)));
+    // The item keeps the line's own GBK bytes.
+    EXPECT_EQ(seek->LstBox->item(1)->data(Qt::UserRole).toByteArray().toStdString(),
+              FormatResultLine(1, 1, 4));
+    EXPECT_EQ(position(), "3,1");
+    EXPECT_EQ(seek->WorkBar->value(), 100);
+    EXPECT_EQ(caption(), utf8(kStopCaption));
+    EXPECT_EQ(app.processCount, 8);
+    EXPECT_THAT(boxTexts(), IsEmpty());
+    EXPECT_EQ(device.OpenHandleCount(), 0);
+
+    // Ended: a close request is refused with the guard's message.
+    closeBox();
+    QTest::keyClick(seek->BtnExit, Qt::Key_Escape);
+    EXPECT_TRUE(seek->isVisible());
+    ASSERT_EQ(app.shown.size(), 2u);
+    for (const auto& box : app.shown) {
+        EXPECT_EQ(box.text, utf8("请停止搜索后再关闭本窗口。"));
+        EXPECT_EQ(box.caption, utf8("提示"));
+        EXPECT_EQ(box.icon, MessageIcon::Warning);
+    }
+
+    // One click only turns the caption; the next one starts afresh.
+    device.ClearCalls();
+    click(seek->BtnBegin);
+    EXPECT_EQ(caption(), utf8(kStartCaption));
+    EXPECT_THAT(trackReads(), IsEmpty());
+    EXPECT_EQ(lines().size(), 4u);
+    click(seek->BtnBegin);
+    EXPECT_EQ(trackReads(), kAllTracks);
+    EXPECT_EQ(lines().size(), 4u);
+    EXPECT_EQ(caption(), utf8(kStopCaption));
+}
+
+TEST_F(SeekFormTest, StartsAtTheStartFieldsAndShowsTheShareOfTracksScanned) {
+    hit(0, 1, 1);  // before the start: not scanned
+    hit(2, 1, 4);
+    openOn();
+    showFrom(1, 1);
+    click(seek->BtnBegin);
+    EXPECT_THAT(trackReads(), ElementsAre("1,1", "2,1", "3,1"));
+    EXPECT_THAT(lines(), ElementsAre(shownLine(2, 1, 4)));
+    EXPECT_EQ(seek->WorkBar->value(), 100);
+    EXPECT_EQ(position(), "3,1");
+}
+
+TEST_F(SeekFormTest, StopEndsTheScanAfterTheCurrentTrack) {
+    hit(0, 0, 2);
+    hit(1, 1, 1);
+    openOn();
+    showFrom(0, 0);
+    onPump = [this](int pump) {
+        if (pump == 3) click(seek->BtnBegin);
+    };
+    click(seek->BtnBegin);
+    EXPECT_THAT(trackReads(), ElementsAre("0,0", "0,1", "1,0"));
+    EXPECT_THAT(lines(), ElementsAre(shownLine(0, 0, 2)));
+    EXPECT_EQ(caption(), utf8(kStartCaption));
+    // The fields and the bar catch up with the last track attempted.
+    EXPECT_EQ(position(), "1,0");
+    EXPECT_EQ(seek->WorkBar->value(), 37);
+
+    // Idle: closing is allowed.
+    closeBox();
+    EXPECT_FALSE(seek->isVisible());
+    EXPECT_THAT(boxTexts(), IsEmpty());
+}
+
+enum class CloseRequest { CloseBox, EscapeKey };
+
+struct DeferredCloseCase {
+    CloseRequest request;
+    bool stopAfterwards;
+};
+
+class DeferredClose : public SeekFormTest, public testing::WithParamInterface<DeferredCloseCase> {
+protected:
+    void request(CloseRequest kind) {
+        if (kind == CloseRequest::CloseBox) {
+            closeBox();
+        } else {
+            QTest::keyClick(seek->BtnExit, Qt::Key_Escape);
+        }
+    }
+};
+
+// A close asked for during a scan changes nothing until the scan returns;
+// then it goes ahead if the scan was stopped, and meets the guard if not.
+TEST_P(DeferredClose, IsDecidedWhenTheScanReturns) {
+    const DeferredCloseCase c = GetParam();
+    openOn();
+    showFrom(0, 0);
+    bool visibleAfterRequest = false;
+    onPump = [&](int pump) {
+        if (pump == 2) {
+            request(c.request);
+            visibleAfterRequest = seek->isVisible();
+            EXPECT_THAT(boxTexts(), IsEmpty());
+        }
+        if (pump == 4 && c.stopAfterwards) click(seek->BtnBegin);
+    };
+    click(seek->BtnBegin);
+    EXPECT_TRUE(visibleAfterRequest);
+    if (c.stopAfterwards) {
+        EXPECT_EQ(trackReads().size(), 4u);
+        EXPECT_FALSE(seek->isVisible());
+        EXPECT_THAT(boxTexts(), IsEmpty());
+        EXPECT_EQ(caption(), utf8(kStartCaption));
+    } else {
+        EXPECT_EQ(trackReads(), kAllTracks);
+        EXPECT_TRUE(seek->isVisible());
+        EXPECT_THAT(boxTexts(), ElementsAre(utf8(kCloseGuardText)));
+        EXPECT_EQ(caption(), utf8(kStopCaption));
+        // The refused close is dropped, not kept for later.
+        click(seek->BtnBegin);
+        EXPECT_TRUE(seek->isVisible());
+        EXPECT_EQ(boxTexts().size(), 1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, DeferredClose,
+                         testing::Values(DeferredCloseCase{CloseRequest::CloseBox, true},
+                                         DeferredCloseCase{CloseRequest::CloseBox, false},
+                                         DeferredCloseCase{CloseRequest::EscapeKey, true},
+                                         DeferredCloseCase{CloseRequest::EscapeKey, false}),
+                         [](const testing::TestParamInfo<DeferredCloseCase>& info) {
+                             return std::string(info.param.request == CloseRequest::CloseBox
+                                                    ? "CloseBox"
+                                                    : "EscapeKey") +
+                                    (info.param.stopAfterwards ? "ThenStop" : "ThenScanToTheEnd");
+                         });
+
+TEST_F(SeekFormTest, ExitDuringAScanStopsItAfterTheTrackAndCloses) {
+    hit(0, 1, 3);
+    openOn();
+    showFrom(0, 0);
+    onPump = [this](int pump) {
+        if (pump == 2) {
+            click(seek->BtnExit);
+            // Stopped and turned, but still open until the scan returns.
+            EXPECT_EQ(caption(), utf8(kStartCaption));
+            EXPECT_TRUE(seek->isVisible());
+        }
+    };
+    click(seek->BtnBegin);
+    EXPECT_THAT(trackReads(), ElementsAre("0,0", "0,1"));
+    EXPECT_EQ(app.processCount, 3);  // two tracks and the exit button's own pump
+    EXPECT_FALSE(seek->isVisible());
+    EXPECT_EQ(caption(), utf8(kStartCaption));
+    EXPECT_EQ(position(), "0,1");
+    EXPECT_THAT(lines(), ElementsAre(shownLine(0, 1, 3)));
+    EXPECT_THAT(boxTexts(), IsEmpty());
+}
+
+TEST_F(SeekFormTest, ExitClosesWhenIdleAndWhenEnded) {
+    openOn();
+    for (const bool scanFirst : {false, true}) {
+        SCOPED_TRACE(scanFirst ? "ended" : "idle");
+        showFrom(0, 0);
+        if (scanFirst) click(seek->BtnBegin);
+        const int pumpsBefore = app.processCount;
+        click(seek->BtnExit);
+        EXPECT_EQ(app.processCount, pumpsBefore + 1);
+        EXPECT_FALSE(seek->isVisible());
+        EXPECT_EQ(caption(), utf8(kStartCaption));
+    }
+    EXPECT_THAT(boxTexts(), IsEmpty());
+}
+
+TEST_F(SeekFormTest, ReopeningKeepsTheHitsAndTheLastPosition) {
+    hit(0, 0, 1);
+    hit(1, 0, 2);
+    hit(3, 0, 1);
+    openOn();
+    state.CurCylinder = 0;
+    state.CurHead = 0;
+    onPump = [this](int pump) {
+        if (pump == 5) click(seek->BtnBegin);
+    };
+    QTimer::singleShot(0, seek.get(), [this] {
+        click(seek->BtnBegin);
+        click(seek->BtnExit);
+    });
+    click(main->BtnSeek);
+    ASSERT_FALSE(seek->isVisible());
+    const std::vector<QString> hits = {shownLine(0, 0, 1), shownLine(1, 0, 2)};
+    EXPECT_EQ(lines(), hits);
+    EXPECT_EQ(position(), "2,0");
+
+    onPump = nullptr;
+    state.CurCylinder = 2;
+    state.CurHead = 1;
+    bool checked = false;
+    QTimer::singleShot(0, seek.get(), [&] {
+        checked = true;
+        EXPECT_EQ(lines(), hits);
+        EXPECT_EQ(position(), "2,0");
+        EXPECT_EQ(seek->WorkBar->value(), 62);
+        EXPECT_EQ(seek->EdtBgnCdr->text(), "2");
+        EXPECT_EQ(seek->EdtBgnTrk->text(), "1");
+        EXPECT_EQ(caption(), utf8(kStartCaption));
+        click(seek->BtnExit);
+    });
+    click(main->BtnSeek);
+    EXPECT_TRUE(checked);
+}
+
+class JumpTest : public SeekFormTest {
+protected:
+    // 2000 cylinders × 16 heads × 63 sectors; the scan from 1234/5 is stopped
+    // after two tracks.
+    void scanTwoTracks() {
+        hit(1234, 5, 1);
+        hit(1234, 5, 63);
+        hit(1234, 6, 7);
+        openOn(2000, 16, 63);
+        showFrom(1234, 5);
+        onPump = [this](int pump) {
+            if (pump == 2) click(seek->BtnBegin);
+        };
+        click(seek->BtnBegin);
+        onPump = nullptr;
+        ASSERT_EQ(seek->LstBox->count(), 3);
+        seek->activateWindow();
+        seek->LstBox->setFocus();
+    }
+    // The main window shows sector (c, h, s) in sector mode.
+    void expectMainWindowOn(std::uint32_t c, std::uint32_t h, std::uint32_t s) {
+        const std::uint32_t lba = ChsToLba(state, c, h, s);
+        EXPECT_EQ(main->EdtCurCdr->text(), QString::number(c));
+        EXPECT_EQ(main->EdtCurTrk->text(), QString::number(h));
+        EXPECT_EQ(main->EdtCurStr->text(), QString::number(s));
+        EXPECT_EQ(main->EdtCurPos->text(), QString::number(lba));
+        EXPECT_EQ(state.CurCylinder, c);
+        EXPECT_EQ(state.CurHead, h);
+        EXPECT_EQ(state.CurSector, s);
+        EXPECT_EQ(state.CurLba, lba);
+        EXPECT_EQ(main->ViewLba, lba);
+        EXPECT_EQ(main->SclBar->Position(), static_cast<int>(lba) + 1);
+        EXPECT_FALSE(main->StlCdr->isChecked());
+        EXPECT_FALSE(main->StlTrk->isChecked());
+        // Every hit ends with the signature, in the view's last row.
+        const QString lastRow = main->Vst->model()->index(31, 1).data().toString();
+        EXPECT_TRUE(lastRow.endsWith("55 AA ")) << lastRow.toStdString();
+    }
+};
+
+TEST_F(JumpTest, ClickingAHitMovesTheMainWindowToIt) {
+    scanTwoTracks();
+    clickLine(1);
+    expectMainWindowOn(1234, 5, 63);
+    // 16 pixels as designed, or the line height of a taller stand-in font.
+    EXPECT_EQ(seek->LstBox->visualItemRect(seek->LstBox->item(1)).height(),
+              std::max(16, seek->LstBox->fontMetrics().height()));
+    EXPECT_TRUE(seek->isVisible());
+    EXPECT_THAT(boxTexts(), IsEmpty());
+}
+
+TEST_F(JumpTest, ArrowKeysJumpToEachLineReached) {
+    scanTwoTracks();
+    clickLine(0);
+    expectMainWindowOn(1234, 5, 1);
+    QTest::keyClick(seek->LstBox, Qt::Key_Down);
+    expectMainWindowOn(1234, 5, 63);
+    QTest::keyClick(seek->LstBox, Qt::Key_Down);
+    expectMainWindowOn(1234, 6, 7);
+    QTest::keyClick(seek->LstBox, Qt::Key_Up);
+    expectMainWindowOn(1234, 5, 63);
+    EXPECT_THAT(boxTexts(), IsEmpty());
+}
+
+TEST_F(SeekFormTest, AHitSelectedDuringAScanMovesTheMainWindowAndTheScanGoesOn) {
+    hit(0, 0, 3);
+    hit(2, 1, 1);
+    openOn();
+    showFrom(0, 0);
+    onPump = [this](int pump) {
+        if (pump == 1) clickLine(0);
+    };
+    click(seek->BtnBegin);
+    EXPECT_EQ(trackReads(), kAllTracks);
+    EXPECT_EQ(state.CurLba, 2u);
+    EXPECT_EQ(main->EdtCurStr->text(), "3");
+    EXPECT_EQ(main->ViewLba, 2u);
+    EXPECT_EQ(lines().size(), 2u);
+    EXPECT_EQ(caption(), utf8(kStopCaption));
+}
+
+TEST_F(SeekFormTest, AFailedTrackReadEndsTheScanSilently) {
+    hit(0, 1, 1);
+    hit(3, 0, 1);  // beyond the failed track
+    openOn();
+    device.Drive(DrivePathOf(0)).badSectors = {4 * 4 + 2};  // a sector of track 2,0
+    showFrom(0, 0);
+    click(seek->BtnBegin);
+    EXPECT_THAT(trackReads(), ElementsAre("0,0", "0,1", "1,0", "1,1", "2,0"));
+    EXPECT_THAT(lines(), ElementsAre(shownLine(0, 1, 1)));
+    EXPECT_EQ(position(), "2,0");
+    EXPECT_EQ(seek->WorkBar->value(), 62);
+    EXPECT_EQ(caption(), utf8(kStopCaption));
+    EXPECT_THAT(boxTexts(), IsEmpty());
+    // Ended: the guard holds.
+    closeBox();
+    EXPECT_TRUE(seek->isVisible());
+    EXPECT_THAT(boxTexts(), ElementsAre(utf8(kCloseGuardText)));
+}
+
+// A start field above 2147483647 does not convert: the error reaches the
+// exception display after the list was cleared and the caption turned.
+TEST_F(SeekFormTest, AStartFieldThatDoesNotConvertReachesTheExceptionDisplay) {
+    hit(0, 0, 1);
+    openOn();
+    showFrom(0, 0);
+    click(seek->BtnBegin);
+    click(seek->BtnExit);
+    ASSERT_EQ(lines().size(), 1u);
+
+    struct Start {
+        std::uint32_t cylinder, head;
+    };
+    for (const Start start : {Start{0x80000000u, 0}, Start{0, 0xFFFFFFFFu}}) {
+        SCOPED_TRACE(start.cylinder);
+        app.shown.clear();
+        device.ClearCalls();
+        bool clicked = false;
+        QTimer::singleShot(0, seek.get(), [&] {
+            clicked = true;
+            click(seek->BtnBegin);
+            EXPECT_TRUE(seek->isVisible());
+            EXPECT_EQ(caption(), utf8(kStopCaption));
+            EXPECT_THAT(lines(), IsEmpty());
+            click(seek->BtnBegin);
+            click(seek->BtnExit);
+        });
+        seek->ShowModalFrom(start.cylinder, start.head);
+        EXPECT_TRUE(clicked);
+        const QString bad = QString::number(start.cylinder ? start.cylinder : start.head);
+        ASSERT_EQ(app.shown.size(), 1u);
+        EXPECT_EQ(app.shown[0].text, "'" + bad + "' is not a valid integer value.");
+        EXPECT_EQ(app.shown[0].caption, QString::fromLatin1(kApplicationTitle));
+        EXPECT_EQ(app.shown[0].icon, MessageIcon::Error);
+        EXPECT_THAT(trackReads(), IsEmpty());
+        EXPECT_FALSE(seek->isVisible());
+    }
+}
+
+// Stop and start handled in the same pump: the new scan runs nested inside
+// the interrupted one, which goes on afterwards since the new scan cleared
+// the stop flag and ran to its end.
+TEST_F(SeekFormTest, AStartAfterAStopInOnePumpNestsANewScan) {
+    hit(0, 0, 1);
+    hit(2, 0, 2);
+    openOn();
+    showFrom(0, 0);
+    bool restarted = false;
+    onPump = [&](int pump) {
+        if (pump == 2 && !restarted) {
+            restarted = true;
+            click(seek->BtnBegin);
+            click(seek->BtnBegin);
+        }
+    };
+    click(seek->BtnBegin);
+    std::vector<std::string> expected = {"0,0", "0,1"};
+    expected.insert(expected.end(), kAllTracks.begin(), kAllTracks.end());
+    expected.insert(expected.end(), kAllTracks.begin() + 2, kAllTracks.end());
+    EXPECT_EQ(trackReads(), expected);
+    EXPECT_THAT(lines(), ElementsAre(shownLine(0, 0, 1), shownLine(2, 0, 2), shownLine(2, 0, 2)));
+    EXPECT_EQ(caption(), utf8(kStopCaption));
+    EXPECT_EQ(position(), "3,1");
+    EXPECT_EQ(seek->WorkBar->value(), 100);
+}
+
+}  // namespace
