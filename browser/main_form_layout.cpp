@@ -9,6 +9,7 @@
 #include <QShortcut>
 
 #include "browser/form_fonts.h"
+#include "browser/form_widgets.h"
 #include "browser/main_form.h"
 #include "platform/controls/click_list_box.h"
 #include "platform/controls/hex_grid.h"
@@ -17,17 +18,10 @@
 
 namespace {
 
-template <typename Widget>
-Widget* place(Widget* widget, const char* name, int left, int top, int width, int height) {
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(left, top, width, height);
-    return widget;
-}
-
 QLabel* label(QWidget* parent, const char* name, const char* caption, int left, int top, int width,
               int height) {
-    auto* label =
-        place(new QLabel(QString::fromUtf8(caption), parent), name, left, top, width, height);
+    auto* label = PlaceControl(new QLabel(QString::fromUtf8(caption), parent), name, left, top,
+                               width, height);
     label->setFont(SimSunFont());
     return label;
 }
@@ -35,7 +29,7 @@ QLabel* label(QWidget* parent, const char* name, const char* caption, int left, 
 // Right-aligned, sunken, empty at start; named after the caption beside it.
 QLabel* staticText(QWidget* parent, const char* name, const QString& accessibleName, int left,
                    int top, int width, int height) {
-    auto* text = place(new QLabel(parent), name, left, top, width, height);
+    auto* text = PlaceControl(new QLabel(parent), name, left, top, width, height);
     text->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     text->setAccessibleName(accessibleName);
@@ -45,8 +39,8 @@ QLabel* staticText(QWidget* parent, const char* name, const QString& accessibleN
 
 QLineEdit* edit(QWidget* parent, const char* name, const char* text, const QString& accessibleName,
                 int left, int top, int width, int height) {
-    auto* edit =
-        place(new QLineEdit(QString::fromLatin1(text), parent), name, left, top, width, height);
+    auto* edit = PlaceControl(new QLineEdit(QString::fromLatin1(text), parent), name, left, top,
+                              width, height);
     edit->setFrame(true);
     edit->setAccessibleName(accessibleName);
     return edit;
@@ -54,13 +48,8 @@ QLineEdit* edit(QWidget* parent, const char* name, const char* text, const QStri
 
 QGroupBox* groupBox(QWidget* parent, const char* name, const char* caption, int left, int top,
                     int width, int height) {
-    return place(new QGroupBox(QString::fromUtf8(caption), parent), name, left, top, width, height);
-}
-
-QPushButton* button(QWidget* parent, const char* name, const char* caption, int left, int top,
-                    int width, int height) {
-    return place(new QPushButton(QString::fromUtf8(caption), parent), name, left, top, width,
-                 height);
+    return PlaceControl(new QGroupBox(QString::fromUtf8(caption), parent), name, left, top, width,
+                        height);
 }
 
 }  // namespace
@@ -76,19 +65,19 @@ void TFmMain::buildLayout() {
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(892, 604);
 
-    Panel1 = place(new QFrame(this), "Panel1", 0, 0, 700, 604);
+    Panel1 = PlaceControl(new QFrame(this), "Panel1", 0, 0, 700, 604);
     buildHexView();
-    SclBar = place(new StrictScrollBar(Panel1), "SclBar", 682, 0, 17, 601);
+    SclBar = PlaceControl(new StrictScrollBar(Panel1), "SclBar", 682, 0, 17, 601);
     SclBar->SetMin(1);
     SclBar->SetMax(100);
     SclBar->SetPosition(1);
     SclBar->raise();  // covers the view's own scroll bar strip
     SclBar->OnChange = [this] { SclBarChange(); };
 
-    Panel3 = place(new QFrame(this), "Panel3", 700, 0, 192, 604);
+    Panel3 = PlaceControl(new QFrame(this), "Panel3", 700, 0, 192, 604);
     Label10 = label(Panel3, "Label10", "磁盘", 9, 4, 32, 16);
     Label10->installEventFilter(this);
-    ListDriver = place(new ClickListBox(Panel3), "ListDriver", 8, 21, 178, 80);
+    ListDriver = PlaceControl(new ClickListBox(Panel3), "ListDriver", 8, 21, 178, 80);
     ListDriver->setAccessibleName(QStringLiteral("磁盘"));
     ListDriver->OnClick = [this] { ListDriverClick(); };
 
@@ -114,10 +103,10 @@ void TFmMain::buildLayout() {
     EdtCurTrk = edit(GroupBox3, "EdtCurTrk", "0", Label5->text(), 46, 47, 109, 20);
     EdtCurStr = edit(GroupBox3, "EdtCurStr", "1", Label6->text(), 46, 75, 109, 20);
     EdtCurPos = staticText(GroupBox3, "EdtCurPos", Label9->text(), 72, 103, 100, 20);
-    BtnRead = button(GroupBox3, "BtnRead", "定位扇区(&R)", 32, 133, 120, 36);
-    UpDnCdr = place(new UpDown(0, 10, 0, GroupBox3), "UpDnCdr", 155, 17, 17, 25);
-    UpDnTrk = place(new UpDown(0, 254, 0, GroupBox3), "UpDnTrk", 155, 44, 17, 25);
-    UpDnStr = place(new UpDown(1, 63, 1, GroupBox3), "UpDnStr", 155, 72, 17, 25);
+    BtnRead = MakeButton(GroupBox3, "BtnRead", "定位扇区(&R)", 32, 133, 120, 36);
+    UpDnCdr = PlaceControl(new UpDown(0, 10, 0, GroupBox3), "UpDnCdr", 155, 17, 17, 25);
+    UpDnTrk = PlaceControl(new UpDown(0, 254, 0, GroupBox3), "UpDnTrk", 155, 44, 17, 25);
+    UpDnStr = PlaceControl(new UpDown(1, 63, 1, GroupBox3), "UpDnStr", 155, 72, 17, 25);
     UpDnTrk->setFocusPolicy(Qt::NoFocus);  // only the cylinder up-down is a tab stop
     UpDnStr->setFocusPolicy(Qt::NoFocus);
     for (UpDown* upDown : {UpDnCdr, UpDnTrk, UpDnStr}) {
@@ -132,13 +121,13 @@ void TFmMain::buildLayout() {
         position->installEventFilter(this);
 
     GroupBox1 = groupBox(Panel3, "GroupBox1", "方式", 8, 445, 178, 73);
-    StlCdr = place(new QRadioButton(QStringLiteral("以柱面为单位浏览"), GroupBox1), "StlCdr", 8, 24,
-                   161, 17);
-    StlTrk = place(new QRadioButton(QStringLiteral("以磁头为单位浏览"), GroupBox1), "StlTrk", 8, 48,
-                   161, 17);
+    StlCdr = PlaceControl(new QRadioButton(QStringLiteral("以柱面为单位浏览"), GroupBox1), "StlCdr",
+                          8, 24, 161, 17);
+    StlTrk = PlaceControl(new QRadioButton(QStringLiteral("以磁头为单位浏览"), GroupBox1), "StlTrk",
+                          8, 48, 161, 17);
 
-    BtnSeek = button(Panel3, "BtnSeek", "搜索系统标志扇区(&R)", 7, 521, 178, 36);
-    BtnExit = button(Panel3, "BtnExit", "关闭(&X)", 7, 560, 178, 36);
+    BtnSeek = MakeButton(Panel3, "BtnSeek", "搜索系统标志扇区(&R)", 7, 521, 178, 36);
+    BtnExit = MakeButton(Panel3, "BtnExit", "关闭(&X)", 7, 560, 178, 36);
     connect(BtnExit, &QPushButton::clicked, this, [this] { BtnExitClick(); });
     // Both buttons carry the letter R; Alt+R goes to the locate button, which
     // comes first in the window, and clicks it without moving the focus.
@@ -166,7 +155,7 @@ void TFmMain::buildLayout() {
 }
 
 void TFmMain::buildHexView() {
-    Vst = place(new HexGrid(Panel1), "Vst", 1, 1, 698, 602);
+    Vst = PlaceControl(new HexGrid(Panel1), "Vst", 1, 1, 698, 602);
     Vst->setFont(SimSunFont());
     Vst->horizontalHeader()->setFont(SimSunFont());
     // Header texts line up character for character with the rows below.
