@@ -10,6 +10,7 @@
 #include "browser/main_form.h"
 #include "platform/controls/app_service.h"
 #include "platform/drive_map.h"
+#include "platform/faulty_device_api.h"
 #include "platform/linux_device_api.h"
 #include "search/seek_form.h"
 
@@ -44,7 +45,11 @@ int main(int argc, char* argv[]) {
         std::cerr << "sectorview: " << error.what() << '\n';
         return 2;
     }
-    LinuxDeviceApi device(paths, &std::cerr);
+    LinuxDeviceApi linuxDevice(paths, &std::cerr);
+    // SECTORVIEW_FAULTS simulates a failing disk for manual checks; unset, it
+    // passes everything through.
+    const std::unique_ptr<DeviceApi> faultyDevice = WrapWithFaultsFromEnvironment(linuxDevice);
+    DeviceApi& device = *faultyDevice;
 
     // An error while the windows are built is shown and ends the program.
     std::unique_ptr<TFmMain> mainForm;

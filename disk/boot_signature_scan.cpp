@@ -28,6 +28,10 @@ void ScanBootSignatures(const DriveState& state, const SectorReader& reader, Sca
 
     bool& stopRequested = touch.StopRequested();
     stopRequested = false;
+    // No head from startHead up exists in any cylinder: nothing would be
+    // read or pumped, and walking up to 2^32 empty cylinders would only
+    // freeze the window.
+    if (startHead >= heads) return;
     for (std::uint32_t c = startCylinder; c < cylinders; ++c) {
         for (std::uint32_t h = startHead; h < heads; ++h) {
             const std::uint32_t firstSector = sectorsPerTrack * (h + c * heads);

@@ -89,7 +89,10 @@ int FakeDeviceApi::DeviceIoControl(DeviceHandle handle, std::uint32_t controlCod
     }
     if (controlCode == kIoctlStorageGetMediaTypesEx && drive->mediaTypesReply &&
         outSize >= drive->mediaTypesReply->size()) {
-        std::memcpy(outBuffer, drive->mediaTypesReply->data(), drive->mediaTypesReply->size());
+        // An empty reply has no bytes, and maybe no storage, to copy.
+        if (!drive->mediaTypesReply->empty()) {
+            std::memcpy(outBuffer, drive->mediaTypesReply->data(), drive->mediaTypesReply->size());
+        }
         *bytesReturned = static_cast<std::uint32_t>(drive->mediaTypesReply->size());
         return 1;
     }
@@ -137,7 +140,8 @@ int FakeDeviceApi::ReadFile(DeviceHandle handle, void* buffer, std::uint32_t byt
     const std::uint32_t delivered =
         std::min(bytesToRead, drive->shortReadLimit.value_or(bytesToRead));
     auto* out = static_cast<std::uint8_t*>(buffer);
-    std::memset(out, 0, delivered);
+    // An empty read may come with no buffer at all (an empty vector's data()).
+    if (delivered > 0) std::memset(out, 0, delivered);
     for (const auto& [offset, bytes] : drive->patches) {
         const std::uint64_t from = std::max(offset, start);
         const std::uint64_t to = std::min(offset + bytes.size(), start + delivered);

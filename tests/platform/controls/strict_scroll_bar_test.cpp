@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -199,7 +200,8 @@ TEST_F(ScrollBarInputTest, EachKeyMovesOneStepAndFiresOnce) {
         {Qt::Key_Down, 100, 100}, {Qt::Key_PageDown, 100, 100}, {Qt::Key_End, 100, 100},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(QTest::toString(c.key));
+        const std::unique_ptr<char[]> keyName(QTest::toString(c.key));
+        SCOPED_TRACE(keyName.get());
         SCOPED_TRACE(c.from);
         bar.SetPosition(c.from);
         changes = 0;
