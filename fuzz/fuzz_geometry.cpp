@@ -20,25 +20,13 @@
 #include "disk/sector_reader.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/fake_device_api.h"
+#include "tests/support/counting_probe_view.h"
 
 namespace {
 
 constexpr std::uint32_t kMaxBufferBytes = 16u << 20;
 constexpr std::uint32_t kMaxTrackBytes = 256u << 10;
 constexpr int kMaxTracks = 16;
-
-class RecordingView : public ProbeView {
-public:
-    void AddDriveItem(const std::string& devicePath) override { items.push_back(devicePath); }
-    void SetDriveItemIndex(int index) override { itemIndex = index; }
-    void ShowCapacityWarning(const std::string&, const std::string&) override { ++warnings; }
-    void ListDriverClick() override { ++clicks; }
-
-    std::vector<std::string> items;
-    int itemIndex = -1;
-    int warnings = 0;
-    int clicks = 0;
-};
 
 class BoundedScan : public ScanTouchPoints {
 public:
@@ -194,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     ProbeResults results;
-    RecordingView view;
+    CountingProbeView view;
     EnumerateDrives(fake, results, view);
     FUZZ_CHECK(fake.OpenHandleCount() == 0);
 

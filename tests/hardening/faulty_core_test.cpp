@@ -8,6 +8,7 @@
 #include "disk/result_line.h"
 #include "platform/fake_device_api.h"
 #include "platform/faulty_device_api.h"
+#include "tests/support/counting_probe_view.h"
 
 namespace {
 
@@ -105,19 +106,6 @@ TEST_F(ScanOverFaults, TheReaderRefusesEveryFaultyRead) {
     }
 }
 
-class RecordingProbeView : public ProbeView {
-public:
-    void AddDriveItem(const std::string& devicePath) override { items.push_back(devicePath); }
-    void SetDriveItemIndex(int index) override { itemIndex = index; }
-    void ShowCapacityWarning(const std::string&, const std::string&) override { ++warnings; }
-    void ListDriverClick() override { ++clicks; }
-
-    std::vector<std::string> items;
-    int itemIndex = -1;
-    int warnings = 0;
-    int clicks = 0;
-};
-
 TEST_F(ScanOverFaults, TheProbeSkipsDrivesThatStopAnswering) {
     const struct {
         const char* faults;
@@ -134,7 +122,7 @@ TEST_F(ScanOverFaults, TheProbeSkipsDrivesThatStopAnswering) {
         SCOPED_TRACE(c.faults);
         FaultyDeviceApi device(fake, ParseFaultList(c.faults));
         ProbeResults results;
-        RecordingProbeView view;
+        CountingProbeView view;
         EnumerateDrives(device, results, view);
         EXPECT_EQ(view.items, c.listed);
         EXPECT_EQ(view.clicks, c.listed.empty() ? 0 : 1);
