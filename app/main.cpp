@@ -33,6 +33,10 @@ std::optional<std::vector<std::string>> driveMapFrom(const QStringList& argument
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Screen readers reach the window over the accessibility bus even where the
+    // desktop has not announced one.
+    if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     GuardedApplication application(argc, argv);
     application.setApplicationName(QString::fromLatin1(kApplicationTitle));
 
@@ -69,6 +73,9 @@ int main(int argc, char* argv[]) {
         mainForm->move(screen->availableGeometry().center() - mainForm->rect().center());
     }
     mainForm->show();
+    // Without a window manager (a bare X server) nobody else hands the window
+    // the keyboard, and its accelerators would not fire.
+    mainForm->activateWindow();
     application.exec();
     return 0;
 }

@@ -1,4 +1,6 @@
 // The main window's controls, positions, captions, fonts and tab order.
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -26,24 +28,35 @@ QLabel* label(QWidget* parent, const char* name, const char* caption, int left, 
     return label;
 }
 
-// Right-aligned, sunken, empty at start; named after the caption beside it.
-QLabel* staticText(QWidget* parent, const char* name, const QString& accessibleName, int left,
-                   int top, int width, int height) {
+// Right-aligned, sunken, empty at start. A screen reader reads the value as its
+// name and the caption beside it as its label; the caption's buddy links the two.
+QLabel* staticText(QWidget* parent, const char* name, QLabel* caption, int left, int top, int width,
+                   int height) {
     auto* text = PlaceControl(new QLabel(parent), name, left, top, width, height);
     text->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    text->setAccessibleName(accessibleName);
+    text->setAccessibleDescription(caption->text());
     text->setFocusPolicy(Qt::NoFocus);
+    if (!caption->buddy()) caption->setBuddy(text);
     return text;
 }
 
-QLineEdit* edit(QWidget* parent, const char* name, const char* text, const QString& accessibleName,
-                int left, int top, int width, int height) {
+QLineEdit* edit(QWidget* parent, const char* name, const char* text, QLabel* caption, int left,
+                int top, int width, int height) {
     auto* edit = PlaceControl(new QLineEdit(QString::fromLatin1(text), parent), name, left, top,
                               width, height);
     edit->setFrame(true);
-    edit->setAccessibleName(accessibleName);
+    edit->setAccessibleName(caption->text());
+    caption->setBuddy(edit);
     return edit;
+}
+
+// A plain top-level widget reads as a filler to a screen reader; the main
+// window is announced as a window, as the search dialog is as a dialog.
+QAccessibleInterface* MainWindowAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("TFmMain") && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
 }
 
 QGroupBox* groupBox(QWidget* parent, const char* name, const char* caption, int left, int top,
@@ -55,6 +68,9 @@ QGroupBox* groupBox(QWidget* parent, const char* name, const char* caption, int 
 }  // namespace
 
 void TFmMain::buildLayout() {
+    static const bool accessibleAsWindow =
+        (QAccessible::installFactory(MainWindowAccessible), true);
+    Q_UNUSED(accessibleAsWindow);
     setObjectName(QStringLiteral("FmMain"));
     setWindowTitle(QString::fromUtf8(kMainCaption));
     setAccessibleName(QString::fromUtf8(kMainCaption));
@@ -71,6 +87,7 @@ void TFmMain::buildLayout() {
     SclBar->SetMin(1);
     SclBar->SetMax(100);
     SclBar->SetPosition(1);
+    SclBar->setAccessibleName(QStringLiteral("位置"));
     SclBar->raise();  // covers the view's own scroll bar strip
     SclBar->OnChange = [this] { SclBarChange(); };
 
@@ -78,7 +95,8 @@ void TFmMain::buildLayout() {
     Label10 = label(Panel3, "Label10", "磁盘", 9, 4, 32, 16);
     Label10->installEventFilter(this);
     ListDriver = PlaceControl(new ClickListBox(Panel3), "ListDriver", 8, 21, 178, 80);
-    ListDriver->setAccessibleName(QStringLiteral("磁盘"));
+    ListDriver->setAccessibleName(Label10->text());
+    Label10->setBuddy(ListDriver);
     ListDriver->OnClick = [this] { ListDriverClick(); };
 
     GroupBox2 = groupBox(Panel3, "GroupBox2", "信息", 8, 104, 178, 163);
@@ -87,22 +105,22 @@ void TFmMain::buildLayout() {
     Label3 = label(GroupBox2, "Label3", "扇区数", 8, 69, 48, 16);
     Label7 = label(GroupBox2, "Label7", "字节数", 8, 91, 48, 16);
     Label8 = label(GroupBox2, "Label8", "总容量", 9, 113, 48, 16);
-    DrvCylinders = staticText(GroupBox2, "DrvCylinders", Label1->text(), 58, 24, 113, 20);
-    DrvTracks = staticText(GroupBox2, "DrvTracks", Label2->text(), 58, 46, 113, 20);
-    DrvSectors = staticText(GroupBox2, "DrvSectors", Label3->text(), 58, 68, 113, 20);
-    DrvBytesPerSector = staticText(GroupBox2, "DrvBytesPerSector", Label7->text(), 58, 90, 113, 20);
-    DrvSizeGBytes = staticText(GroupBox2, "DrvSizeGBytes", Label8->text(), 58, 112, 113, 20);
-    DrvSize = staticText(GroupBox2, "DrvSize", Label8->text(), 8, 134, 163, 20);
+    DrvCylinders = staticText(GroupBox2, "DrvCylinders", Label1, 58, 24, 113, 20);
+    DrvTracks = staticText(GroupBox2, "DrvTracks", Label2, 58, 46, 113, 20);
+    DrvSectors = staticText(GroupBox2, "DrvSectors", Label3, 58, 68, 113, 20);
+    DrvBytesPerSector = staticText(GroupBox2, "DrvBytesPerSector", Label7, 58, 90, 113, 20);
+    DrvSizeGBytes = staticText(GroupBox2, "DrvSizeGBytes", Label8, 58, 112, 113, 20);
+    DrvSize = staticText(GroupBox2, "DrvSize", Label8, 8, 134, 163, 20);
 
     GroupBox3 = groupBox(Panel3, "GroupBox3", "位置", 8, 269, 178, 174);
     Label4 = label(GroupBox3, "Label4", "柱面", 8, 21, 32, 16);
     Label5 = label(GroupBox3, "Label5", "磁头", 8, 47, 32, 16);
     Label6 = label(GroupBox3, "Label6", "扇区", 8, 76, 32, 16);
     Label9 = label(GroupBox3, "Label9", "起始扇区", 8, 104, 64, 16);
-    EdtCurCdr = edit(GroupBox3, "EdtCurCdr", "0", Label4->text(), 46, 20, 109, 20);
-    EdtCurTrk = edit(GroupBox3, "EdtCurTrk", "0", Label5->text(), 46, 47, 109, 20);
-    EdtCurStr = edit(GroupBox3, "EdtCurStr", "1", Label6->text(), 46, 75, 109, 20);
-    EdtCurPos = staticText(GroupBox3, "EdtCurPos", Label9->text(), 72, 103, 100, 20);
+    EdtCurCdr = edit(GroupBox3, "EdtCurCdr", "0", Label4, 46, 20, 109, 20);
+    EdtCurTrk = edit(GroupBox3, "EdtCurTrk", "0", Label5, 46, 47, 109, 20);
+    EdtCurStr = edit(GroupBox3, "EdtCurStr", "1", Label6, 46, 75, 109, 20);
+    EdtCurPos = staticText(GroupBox3, "EdtCurPos", Label9, 72, 103, 100, 20);
     BtnRead = MakeButton(GroupBox3, "BtnRead", "定位扇区(&R)", 32, 133, 120, 36);
     UpDnCdr = PlaceControl(new UpDown(0, 10, 0, GroupBox3), "UpDnCdr", 155, 17, 17, 25);
     UpDnTrk = PlaceControl(new UpDown(0, 254, 0, GroupBox3), "UpDnTrk", 155, 44, 17, 25);
@@ -157,6 +175,7 @@ void TFmMain::buildLayout() {
 void TFmMain::buildHexView() {
     Vst = PlaceControl(new HexGrid(Panel1), "Vst", 1, 1, 698, 602);
     Vst->setFont(SimSunFont());
+    Vst->setAccessibleName(QStringLiteral("扇区数据"));
     Vst->horizontalHeader()->setFont(SimSunFont());
     // Header texts line up character for character with the rows below.
     Vst->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -9,6 +9,7 @@ packages=(
     fdisk dosfstools e2fsprogs time
     clang-format
     xvfb xauth fonts-wqy-zenhei
+    dbus-daemon at-spi2-core python3-pyatspi
     clang libclang-rt-14-dev valgrind strace
 )
 

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -246,7 +248,65 @@ TEST_F(MainFormTest, LayoutNamesAndCaptions) {
     EXPECT_EQ(fm.Vst->model()->headerData(1, Qt::Horizontal).toString(),
               " 0  1  2  3  4  5  6  7 -  8  9  A  B  C  D  E  F");
     EXPECT_EQ(fm.Vst->columnWidth(1), 415);
-    EXPECT_EQ(fm.EdtCurPos->accessibleName(), "起始扇区");
+}
+
+QString accessibleName(QWidget* widget) {
+    return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+}
+
+// The captions that label a widget, as a screen reader finds them.
+QStringList labelledBy(QWidget* widget) {
+    QStringList captions;
+    for (const auto& [label, relation] :
+         QAccessible::queryAccessibleInterface(widget)->relations(QAccessible::Label))
+        captions << label->text(QAccessible::Name);
+    return captions;
+}
+
+TEST_F(MainFormTest, AScreenReaderHearsEveryControlAndEveryValueWithItsCaption) {
+    addDrive(0, 16);
+    TFmMain& fm = open();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&fm)->role(), QAccessible::Window);
+    EXPECT_EQ(accessibleName(&fm), "磁盘扇区数据浏览工具");
+
+    // A value reads as itself, its caption as its label.
+    const struct {
+        QWidget* widget;
+        const char* name;
+        const char* caption;
+    } values[] = {{fm.DrvCylinders, "16", "柱面数"},  {fm.DrvTracks, "255", "磁头数"},
+                  {fm.DrvSectors, "63", "扇区数"},    {fm.DrvBytesPerSector, "512", "字节数"},
+                  {fm.DrvSizeGBytes, "0G", "总容量"}, {fm.EdtCurPos, "0", "起始扇区"},
+                  {fm.EdtCurCdr, "柱面", "柱面"},     {fm.EdtCurTrk, "磁头", "磁头"},
+                  {fm.EdtCurStr, "扇区", "扇区"}};
+    for (const auto& value : values) {
+        EXPECT_EQ(accessibleName(value.widget), QString::fromUtf8(value.name))
+            << value.widget->objectName().toStdString();
+        EXPECT_TRUE(labelledBy(value.widget).contains(QString::fromUtf8(value.caption)))
+            << value.widget->objectName().toStdString();
+    }
+    EXPECT_EQ(fm.DrvSize->accessibleDescription(), "总容量");
+    EXPECT_EQ(accessibleName(fm.ListDriver), "磁盘");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(fm.EdtCurStr)->textInterface()->text(0, 1),
+              "1");
+
+    // Every control a person can read or use has a name; only the two bare
+    // panels that hold the others, and the parts inside the list and the view,
+    // go without.
+    const auto insideAView = [&fm](QWidget* widget) {
+        for (QWidget* parent = widget->parentWidget(); parent != &fm;
+             parent = parent->parentWidget())
+            if (qobject_cast<QAbstractScrollArea*>(parent)) return true;
+        return false;
+    };
+    for (QWidget* widget : fm.findChildren<QWidget*>()) {
+        QAccessibleInterface* control = QAccessible::queryAccessibleInterface(widget);
+        if (!control || widget == fm.Panel1 || widget == fm.Panel3 || !widget->isVisibleTo(&fm) ||
+            insideAView(widget))
+            continue;
+        EXPECT_FALSE(control->text(QAccessible::Name).isEmpty())
+            << widget->metaObject()->className() << " " << widget->objectName().toStdString();
+    }
 }
 
 TEST_F(MainFormTest, DoubleClickOnTheDiskLabelShowsTheAboutBoxAndExitCloses) {

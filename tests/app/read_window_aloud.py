@@ -1,0 +1,248 @@
+#!/usr/bin/python3
+"""Reads SectorView's windows through the accessibility bus, as a screen reader
+would, and compares what it hears with an independent reading of the image.
+
+usage: read_window_aloud.py SECTORVIEW IMAGE
+Runs inside a D-Bus session with an X display (dbus-run-session, xvfb-run).
+"""
+import os
+import re
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+SECTORS, HEADS, BYTES = 63, 255, 512
+failures = []
+
+
+def check(condition, what):
+    print(("ok    " if condition else "FAIL  ") + what)
+    if not condition:
+        failures.append(what)
+
+
+def wait_for(find, what, seconds=15):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        found = find()
+        if found:
+            return found
+        time.sleep(0.1)
+    raise SystemExit("FAIL  never appeared: " + what)
+
+
+def descendants(node):
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+def first(node, role, name=None):
+    for child in descendants(node):
+        if child.getRoleName() == role and (name is None or child.name == name):
+            return child
+    return None
+
+
+def press(node):
+    node.queryAction().doAction(0)
+
+
+def labelled_by(node):
+    return [
+        r.getTarget(0).name
+        for r in node.getRelationSet()
+        if r.getRelationType() == pyatspi.RELATION_LABELLED_BY
+    ]
+
+
+# What the image holds, read without SectorView.
+def sector_bytes(image, lba):
+    with open(image, "rb") as f:
+        f.seek(lba * BYTES)
+        return f.read(BYTES)
+
+
+def hex_rows(data, first_offset):
+    rows = []
+    for at in range(0, len(data), 16):
+        chunk = data[at : at + 16]
+        hexes = [f"{b:02X} " for b in chunk]
+        rows.append(
+            (
+                f"{(first_offset + at) & 0xFFFFFFFFFFFF:012X}:",
+                "".join(hexes[:8]) + "- " + "".join(hexes[8:]),
+                "".join(chr(b) if 0x20 <= b <= 0x7F else "." for b in chunk),
+            )
+        )
+    return rows
+
+
+def boot_signature_hits(image, cylinders, first_track):
+    hits = []
+    track_bytes = SECTORS * BYTES
+    with open(image, "rb") as f:
+        f.seek(first_track * track_bytes)
+        for track in range(first_track, cylinders * HEADS):
+            data = f.read(track_bytes)
+            for s in range(SECTORS):
+                if data[s * BYTES + BYTES - 2 : s * BYTES + BYTES] == b"\x55\xaa":
+                    hits.append(
+                        f"柱面号:{track // HEADS:8d}  磁道号:{track % HEADS:5d}  扇区号:{s + 1:5d}"
+                    )
+    return hits
+
+
+def view_rows(table):
+    cells = table.queryTable()
+    return [
+        tuple(cells.getAccessibleAt(r, c).name for c in range(cells.nColumns))
+        for r in range(cells.nRows)
+    ]
+
+
+def main():
+    program, image = sys.argv[1], os.path.abspath(sys.argv[2])
+    cylinders = os.path.getsize(image) // (HEADS * SECTORS * BYTES)
+    desktop = pyatspi.Registry.getDesktop(0)  # starts the registry before the program
+    env = dict(os.environ, QT_QPA_PLATFORM="xcb")
+    env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)  # the program turns it on itself
+    app_process = subprocess.Popen([program, image], env=env)
+    try:
+        app = wait_for(
+            lambda: next(
+                (a for a in (desktop.getChildAtIndex(i) for i in range(desktop.childCount))
+                 if a is not None and a.name == "SectorView"),
+                None,
+            ),
+            "the application on the accessibility bus",
+        )
+        main_window = wait_for(lambda: first(app, "frame", "磁盘扇区数据浏览工具"), "the main window")
+        read_main_window(main_window, image, cylinders)
+        locate_by_keyboard(main_window, image)
+        search_from_the_main_window(app, main_window, image, cylinders)
+        press(first(main_window, "push button", "关闭(X)"))
+        check(app_process.wait(timeout=10) == 0, "关闭(X) ends the program")
+    finally:
+        if app_process.poll() is None:
+            app_process.kill()
+    if failures:
+        raise SystemExit(f"{len(failures)} check(s) failed")
+
+
+def read_main_window(window, image, cylinders):
+    unnamed = [
+        f"{n.getRoleName()} in {n.parent.getRoleName()} {n.parent.name!r}"
+        for n in descendants(window)
+        if n.parent.getRoleName() != "table"  # cells are read below
+        if n.getRoleName()
+        in ("label", "text", "push button", "radio button", "list", "list item", "table",
+            "scroll bar", "panel", "spin button")
+        and not n.name
+    ]
+    check(not unnamed, f"every control has a name {unnamed}")
+
+    values = {
+        caption: n.name
+        for n in descendants(window)
+        if n.getRoleName() == "label"
+        for caption in labelled_by(n)
+        if caption not in ("信息", "位置")
+    }
+    total = cylinders * HEADS * SECTORS * BYTES
+    expected = {"柱面数": str(cylinders), "磁头数": str(HEADS), "扇区数": str(SECTORS),
+                "字节数": str(BYTES), "总容量": f"{total // 2**30}G", "起始扇区": "0"}
+    check(values == expected, f"the information panel reads {values}")
+    check(first(window, "list item").name == r"\\.\PhysicalDrive0", "the drive list names drive 0")
+    edits = {n.name: n.queryText().getText(0, -1) for n in descendants(window)
+             if n.getRoleName() == "text"}
+    check(edits == {"柱面": "0", "磁头": "0", "扇区": "1"}, f"the position reads {edits}")
+
+    table = first(window, "table", "扇区数据")
+    check(view_rows(table) == hex_rows(sector_bytes(image, 0), 0),
+          "the hex view reads sector 0 byte for byte")
+
+
+# X keycodes of the standard PC keyboard.
+ALT_L, R_KEY = 64, 27
+BACKSPACE_SYM, TAB_SYM = 0xFF08, 0xFF09
+
+
+def locate_by_keyboard(window, image):
+    """Types a cylinder with real key events, leaves the edit and locates it with Alt+R."""
+    keys = pyatspi.Registry
+    check(window.getState().contains(pyatspi.STATE_ACTIVE), "the main window has the keyboard")
+    cylinder_edit = first(window, "text", "柱面")
+    cylinder_edit.queryComponent().grabFocus()
+    keys.generateKeyboardEvent(BACKSPACE_SYM, None, pyatspi.KEY_SYM)
+    keys.generateKeyboardEvent(0, "7", pyatspi.KEY_STRING)
+    keys.generateKeyboardEvent(TAB_SYM, None, pyatspi.KEY_SYM)  # the exit check takes the 7
+    keys.generateKeyboardEvent(ALT_L, None, pyatspi.KEY_PRESS)
+    keys.generateKeyboardEvent(R_KEY, None, pyatspi.KEY_PRESSRELEASE)
+    keys.generateKeyboardEvent(ALT_L, None, pyatspi.KEY_RELEASE)
+    lba = 7 * HEADS * SECTORS
+    table = first(window, "table", "扇区数据")
+    shown = wait_for(
+        lambda: (lambda rows: rows if rows and rows[0][0] == f"{lba * BYTES:012X}:" else None)(
+            view_rows(table)
+        ),
+        "cylinder 7 in the hex view",
+    )
+    check(shown == hex_rows(sector_bytes(image, lba), lba * BYTES),
+          f"typing 7 and Alt+R shows sector {lba} byte for byte")
+    start = next(n.name for n in descendants(window)
+                 if n.getRoleName() == "label" and "起始扇区" in labelled_by(n))
+    check(start == str(lba), f"起始扇区 reads {start}")
+
+
+def search_from_the_main_window(app, window, image, cylinders):
+    press(first(window, "push button", "搜索系统标志扇区(R)"))
+    dialog = wait_for(lambda: first(app, "dialog", "系统标志扇区搜索"), "the search window")
+    fields = {n.name: n.queryText().getText(0, -1) for n in descendants(dialog)
+              if n.getRoleName() == "text"}
+    check(fields["起始柱面号"] == "7" and fields["起始磁头号"] == "0",
+          f"the search starts where the main window stands {fields}")
+    press(first(dialog, "push button", "开始(S)"))
+    hits = boot_signature_hits(image, cylinders, 7 * HEADS)
+    last_track = {"当前柱面号": str(cylinders - 1), "当前磁头号": str(HEADS - 1)}
+
+    def scanned_to_the_end():
+        fields = {n.name: n.queryText().getText(0, -1) for n in descendants(dialog)
+                  if n.getRoleName() == "text"}
+        return all(fields[name] == value for name, value in last_track.items())
+
+    def listed():
+        return [n.name for n in descendants(first(dialog, "list")) if n.getRoleName() == "list item"]
+
+    wait_for(lambda: scanned_to_the_end() and len(listed()) >= len(hits), "the scan's end", seconds=60)
+    check(listed() == hits, f"the search lists the {len(hits)} sectors that end in 55 AA")
+
+    # A real mouse click on the second hit shows that sector in the main window.
+    item = [n for n in descendants(first(dialog, "list")) if n.getRoleName() == "list item"][1]
+    x, y, width, height = item.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    pyatspi.Registry.generateMouseEvent(x + width // 4, y + height // 2, pyatspi.MOUSE_B1C)
+    cylinder, head, sector = (int(number) for number in re.findall(r"\d+", item.name))
+    lba = (cylinder * HEADS + head) * SECTORS + sector - 1
+    table = first(window, "table", "扇区数据")
+    shown = wait_for(
+        lambda: view_rows(table) if view_rows(table)[0][0] == f"{lba * BYTES:012X}:" else None,
+        "the hit in the main window",
+    )
+    check(shown == hex_rows(sector_bytes(image, lba), lba * BYTES),
+          f"clicking {item.name} shows sector {lba} byte for byte")
+    position = {n.name: n.queryText().getText(0, -1) for n in descendants(window)
+                if n.getRoleName() == "text"}
+    check(position == {"柱面": str(cylinder), "磁头": str(head), "扇区": str(sector)},
+          f"the position follows the hit {position}")
+
+    press(first(dialog, "push button", "退出(X)"))
+    wait_for(lambda: not dialog.getState().contains(pyatspi.STATE_SHOWING), "the search window closing")
+
+
+if __name__ == "__main__":
+    main()
