@@ -14,6 +14,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/access_hint.h"
+
 namespace {
 
 constexpr std::string_view kDrivePrefix = "\\\\.\\PhysicalDrive";
@@ -102,7 +104,7 @@ DeviceHandle LinuxDeviceApi::CreateFile(const char* path, std::uint32_t desiredA
             *diagnostics_ << "sectorview: cannot open " << backing << " (" << path
                           << "): " << std::generic_category().message(error);
             if (error == EACCES || error == EPERM) {
-                *diagnostics_ << " \u2014 run as root or as a member of the disk group";
+                *diagnostics_ << " \u2014 " << AccessHintFor(backing);
             }
             *diagnostics_ << '\n';
         }

@@ -235,7 +235,7 @@ TEST_F(LinuxDeviceApiTest, ReportsAnUnreadableImageWithAHint) {
     const auto lines = LinesOf(diagnostics.str());
     ASSERT_EQ(lines.size(), 1u) << diagnostics.str();
     EXPECT_NE(lines[0].find("Permission denied"), std::string::npos);
-    EXPECT_NE(lines[0].find("disk group"), std::string::npos);
+    EXPECT_NE(lines[0].find("run it with sudo"), std::string::npos);
 }
 
 TEST_F(LinuxDeviceApiTest, HandlesAreReadOnlyCloseOnExecDescriptorsClosedWithTheApi) {
