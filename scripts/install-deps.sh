@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
     fdisk dosfstools e2fsprogs time
     clang-format
-    xvfb xauth fonts-wqy-zenhei
+    xvfb xauth fonts-arphic-uming fonts-wqy-zenhei
     dbus-daemon at-spi2-core python3-pyatspi
     clang libclang-rt-14-dev valgrind strace
 )

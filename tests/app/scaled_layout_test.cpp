@@ -1,0 +1,130 @@
+// Both windows at the scale factor of the environment (QT_SCALE_FACTOR): the
+// fixed layout grows as a whole, and no caption, value or hex view text is
+// cut off by the control that holds it.
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QWindow>
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/controls/strict_scroll_bar.h"
+#include "search/seek_form.h"
+#include "tests/browser/form_fixture.h"
+
+namespace {
+
+QString shownText(QString caption) {
+    return caption.remove(QLatin1Char('&'));
+}
+
+// The room a control gives its text, and the text as drawn.
+struct TextBox {
+    QWidget* control;
+    QString text;
+    int room;
+};
+
+std::vector<TextBox> textBoxesOf(QWidget& window) {
+    std::vector<TextBox> boxes;
+    for (auto* label : window.findChildren<QLabel*>())
+        boxes.push_back({label, label->text(), label->contentsRect().width()});
+    for (auto* button : window.findChildren<QAbstractButton*>()) {
+        if (button->text().isEmpty()) continue;  // the up-down arrows
+        // A button's own size hint is its text plus the frame and indicator
+        // its style draws around it.
+        const int around = button->sizeHint().width() -
+                           button->fontMetrics().horizontalAdvance(shownText(button->text()));
+        boxes.push_back({button, shownText(button->text()), button->width() - around});
+    }
+    for (auto* group : window.findChildren<QGroupBox*>())
+        boxes.push_back({group, group->title(), group->width() - 16});
+    return boxes;
+}
+
+// The rows a text's ink covers, above (negative) and below its baseline, drawn
+// at the screen's scale and given in pixels of the layout.
+std::pair<double, double> inkRows(const QFont& font, const QString& text, double scale) {
+    const int ascent = QFontMetrics(font).ascent();
+    QImage image(QSize(QFontMetrics(font).horizontalAdvance(text) + 8, 4 * ascent) * scale,
+                 QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.drawText(QPointF(4, 2 * ascent), text);
+    painter.end();
+    int top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 250) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return {top / scale - 2 * ascent, (bottom + 1) / scale - 2 * ascent};
+}
+
+void expectEveryTextFits(QWidget& window, double scale) {
+    for (const TextBox& box : textBoxesOf(window)) {
+        const std::string name = box.control->objectName().toStdString();
+        const QFontMetrics metrics = box.control->fontMetrics();
+        EXPECT_LE(metrics.horizontalAdvance(box.text), box.room)
+            << name << " \"" << box.text.toStdString() << '"';
+        if (qobject_cast<QGroupBox*>(box.control)) continue;  // its title has the room above
+        // Centred as the controls draw it, the ink stays inside the control.
+        const int baseline = (box.control->height() - metrics.height()) / 2 + metrics.ascent();
+        const auto [above, below] = inkRows(box.control->font(), box.text, scale);
+        EXPECT_GE(baseline + above, 0) << name;
+        EXPECT_LE(baseline + below, box.control->height()) << name;
+    }
+}
+
+class ScaledLayout : public MainFormTest {
+protected:
+    double scale() const {
+        const QByteArray factor = qgetenv("QT_SCALE_FACTOR");
+        return factor.isEmpty() ? 1.0 : factor.toDouble();
+    }
+};
+
+TEST_F(ScaledLayout, TheMainWindowGrowsAsAWholeAndCutsNoText) {
+    // A 2 TiB drive gives the widest values the panel shows.
+    addDrive(0, 267349);
+    TFmMain& fm = open();
+    fm.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fm));
+    EXPECT_DOUBLE_EQ(fm.windowHandle()->devicePixelRatio(), scale());
+    EXPECT_EQ(fm.size(), QSize(892, 604));  // in pixels of 96 DPI, at any scale
+    EXPECT_EQ(fm.DrvSize->text(), "2199020382720Bytes");
+    expectEveryTextFits(fm, scale());
+
+    // The hex view's texts fit their columns: headers and the widest rows.
+    fm.SclBar->SetPosition(fm.SclBar->Max());
+    ASSERT_GT(fm.Vst->model()->rowCount(), 0);
+    const QFontMetrics metrics = fm.Vst->fontMetrics();
+    for (int column = 0; column < 3; ++column) {
+        const QString header = fm.Vst->model()->headerData(column, Qt::Horizontal).toString();
+        const QString row = cell(fm.Vst->model()->rowCount() - 1, column);
+        const int room = fm.Vst->columnWidth(column);
+        EXPECT_LE(fm.Vst->horizontalHeader()->fontMetrics().horizontalAdvance(header), room)
+            << header.toStdString();
+        EXPECT_LT(metrics.horizontalAdvance(row), room) << row.toStdString();
+    }
+}
+
+TEST_F(ScaledLayout, TheSearchWindowCutsNoText) {
+    addDrive(0, 16);
+    TFmMain& fm = open();
+    TFmSeekDisk seek(fm);
+    seek.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&seek));
+    EXPECT_EQ(seek.size(), QSize(452, 306));
+    expectEveryTextFits(seek, scale());
+}
+
+}  // namespace
