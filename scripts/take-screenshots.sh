@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Screenshots of both windows on the sample disk under Xvfb, at each scale
+# factor given (default 1 and 2), into OUT_DIR (default docs/screenshots):
+# main-window-<scale>.png and search-window-<scale>.png.
+#
+#   scripts/take-screenshots.sh [BUILD_DIR] [OUT_DIR] [SCALE ...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+out=${2:-docs/screenshots}
+shift $(($# < 2 ? $# : 2))
+scales=("${@:-1}")
+[ $# -gt 0 ] || scales=(1 2)
+
+missing=()
+for p in xdotool imagemagick; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo_cmd=()
+    [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+    "${sudo_cmd[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+mkdir -p "$out"
+
+for scale in "${scales[@]}"; do
+    xvfb-run -a -s "-screen 0 2400x1600x24" bash -s "$build" "$out" "$scale" <<'SHOT'
+set -euo pipefail
+build=$1 out=$2 scale=$3
+QT_SCALE_FACTOR=$scale "$build/sectorview" "$build/sample-disk.img" 2>/dev/null &
+app=$!
+trap 'kill $app 2>/dev/null || true' EXIT
+main=$(xdotool search --sync --name '^磁盘扇区数据浏览工具$' | head -1)
+sleep 1
+import -window "$main" "$out/main-window-$scale.png"
+
+# The search button, as laid out at 96 DPI: x 707..885, y 521..557.
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove "$(awk -v x="$X" -v s="$scale" 'BEGIN { print int(x + 796 * s) }')" \
+    "$(awk -v y="$Y" -v s="$scale" 'BEGIN { print int(y + 539 * s) }')" click 1
+search=$(xdotool search --sync --name '^系统标志扇区搜索$' | head -1)
+sleep 0.5
+xdotool key --window "$search" alt+s
+sleep 2
+import -window "$search" "$out/search-window-$scale.png"
+SHOT
+    echo "$out/main-window-$scale.png $out/search-window-$scale.png"
+done
