@@ -5,7 +5,7 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps configure build test run bench format sanitize fuzz soak package
+.PHONY: deps configure build test run bench format sanitize fuzz soak package package-check
 
 deps:
 	scripts/install-deps.sh
@@ -44,6 +44,11 @@ soak: build
 # manual pages.
 package: build
 	cmake --build $(BUILD) --target package
+
+# The package installed and run on a fresh minimal Debian bookworm (as root;
+# needs Debian's archive).
+package-check: package
+	scripts/check-package.sh $(BUILD)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -10,7 +10,7 @@ packages=(
     clang-format
     xvfb xauth fonts-wqy-zenhei
     clang libclang-rt-14-dev valgrind strace
-    help2man man-db desktop-file-utils dpkg-dev file
+    help2man man-db desktop-file-utils dpkg-dev file debootstrap
 )
 
 missing=()
