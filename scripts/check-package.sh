@@ -102,6 +102,11 @@ cleanup() {
 
 mirror=$(mirror_of_this_machine)
 mkdir -p "$cache" "$archives/partial"
+# Paths as /proc/self/mounts shows them, for the mount checks.
+cache=$(realpath "$cache")
+pristine=$cache/$suite-minbase
+root=$cache/root
+archives=$cache/apt-archives
 
 # The minimal system, made once. The marker is written last, so a run that
 # was cut short is made again.
