@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# packaging_test.sh CASE BUILD_DIR: what `cmake --install` puts on a machine,
-# checked in a scratch DESTDIR. EXPECTED_VERSION is the project's version.
+# packaging_test.sh CASE BUILD_DIR SOURCE_DIR: what `cmake --install` puts on
+# a machine, checked in a scratch DESTDIR. EXPECTED_VERSION is the project's
+# version.
 set -euo pipefail
 export LC_ALL=C.UTF-8
 
 case_name=$1
 build=$2
+source=$3
 version=${EXPECTED_VERSION:?}
 
 fail() {
@@ -41,8 +43,8 @@ installed_files() {
 }
 
 # Each page: a gzip without name or time stamp, rendered by man without a
-# warning, named after its program and version, with the sections the
-# include files add.
+# warning, named after its program and version, with every section of its
+# include file (help2man drops text before the first section silently).
 man_pages() {
     local page program sections
     for program in sectorview sectorview-cli; do
@@ -56,16 +58,20 @@ man_pages() {
             fail "man cannot render $program.1: $(cat "$WORK/warnings")"
         [ ! -s "$WORK/warnings" ] || fail "$program.1 renders with warnings: $(cat "$WORK/warnings")"
         MANWIDTH=80 man -l "$page" >"$WORK/page" 2>/dev/null
-        sections="NAME SYNOPSIS DESCRIPTION OPTIONS PERMISSIONS FILES EXAMPLES SEE_ALSO"
-        [ "$program" = sectorview ] && sections+=" ENVIRONMENT"
-        [ "$program" = sectorview-cli ] && sections+=" COMMANDS EXIT_STATUS"
-        for section in $sections; do
+        include=$source/man/$program.h2m
+        grep -v '^$' "$include" | head -n 1 | grep -q '^\[' ||
+            fail "$program.h2m has text before its first section"
+        sections=$(sed -n 's/^\[[<>=]\?\(.*\)\]$/\1/p' "$include" | tr ' ' _)
+        [ "$program" = sectorview-cli ] && sections+=" COMMANDS"
+        for section in NAME SYNOPSIS DESCRIPTION OPTIONS $sections; do
             grep -q "^${section//_/ }\$" "$WORK/page" || fail "$program.1 has no ${section//_/ }"
         done
         grep -q -- "--version" "$WORK/page" || fail "$program.1 does not list --version"
     done
     zcat "$root/usr/share/man/man1/sectorview.1.gz" | grep -q SECTORVIEW_FAULTS ||
         fail "sectorview.1 does not explain SECTORVIEW_FAULTS"
+    zcat "$root/usr/share/man/man1/sectorview.1.gz" | grep -q PhysicalDrive0 ||
+        fail "sectorview.1 does not explain the drives"
     # Every command's own options, from its --help.
     MANWIDTH=200 man -l "$root/usr/share/man/man1/sectorview-cli.1.gz" >"$WORK/cli-page" 2>/dev/null
     for option in "--lba N" "--chs C,H,S" "--count K" "--from C,H" "--drive N"; do
