@@ -5,7 +5,7 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps configure build test run bench format sanitize fuzz soak
+.PHONY: deps configure build test run bench format sanitize fuzz soak package package-check
 
 deps:
 	scripts/install-deps.sh
@@ -39,6 +39,16 @@ fuzz: deps
 # 100 000 scroll steps and large scans: no leak, flat memory.
 soak: build
 	scripts/soak.sh $(BUILD) $(ASAN_BUILD)
+
+# build/sectorview_<version>_<arch>.deb: the programs, menu entry, icon and
+# manual pages.
+package: build
+	cmake --build $(BUILD) --target package
+
+# The package installed and run on a fresh minimal Debian bookworm (as root;
+# needs Debian's archive).
+package-check: package
+	scripts/check-package.sh $(BUILD)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

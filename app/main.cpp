@@ -5,7 +5,9 @@
 #include <exception>
 #include <iostream>
 #include <memory>
-#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "browser/main_form.h"
 #include "platform/controls/app_service.h"
@@ -16,23 +18,43 @@
 
 namespace {
 
-std::optional<std::vector<std::string>> driveMapFrom(const QStringList& arguments) {
-    std::vector<std::string> paths;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        if (arguments[i] == "-h" || arguments[i] == "--help") {
-            std::cout << "usage: sectorview [IMAGE_OR_DEVICE ...]\n"
-                         "Shows the sectors of up to four disk images or devices, read-only;\n"
-                         "without arguments, of the machine's whole disks.\n";
-            return std::nullopt;
+constexpr const char* kHelp =
+    R"(Usage: sectorview [IMAGE_OR_DEVICE ...]
+
+Shows the sectors of up to four disk images or devices, read-only;
+without arguments, of the machine's whole disks.
+
+Options:
+  -h, --help     show this help and exit
+      --version  show the version and exit
+)";
+
+// Help and version are answered before Qt starts, so they need no display.
+bool AnsweredInformationRequest(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "-h" || argument == "--help") {
+            std::cout << kHelp;
+            return true;
         }
-        paths.push_back(arguments[i].toStdString());
+        if (argument == "--version") {
+            std::cout << "sectorview " << SECTORVIEW_VERSION << '\n';
+            return true;
+        }
     }
+    return false;
+}
+
+std::vector<std::string> driveMapFrom(const QStringList& arguments) {
+    std::vector<std::string> paths;
+    for (qsizetype i = 1; i < arguments.size(); ++i) paths.push_back(arguments[i].toStdString());
     return ResolveDriveMap(paths);
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (AnsweredInformationRequest(argc, argv)) return 0;
     // Screen readers reach the window over the accessibility bus even where the
     // desktop has not announced one.
     if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
@@ -42,9 +64,7 @@ int main(int argc, char* argv[]) {
 
     std::vector<std::string> paths;
     try {
-        const auto map = driveMapFrom(QApplication::arguments());
-        if (!map) return 0;
-        paths = *map;
+        paths = driveMapFrom(QApplication::arguments());
     } catch (const DriveMapError& error) {
         std::cerr << "sectorview: " << error.what() << '\n';
         return 2;

@@ -128,6 +128,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         line.help = true;
         return line;
     }
+    if (first == "--version") {
+        line.version = true;
+        return line;
+    }
     line.command = FindCommand(first);
     if (!line.command) throw UsageError("unknown command '" + first + "'", std::nullopt);
     const Command command = *line.command;

@@ -16,6 +16,7 @@ enum class Command { Drives, Dump, Scan };
 struct CommandLine {
     std::optional<Command> command;  // none with help: the program's own help
     bool help = false;
+    bool version = false;              // --version: nothing else is read
     std::optional<std::uint32_t> lba;  // dump --lba
     std::optional<Chs> chs;            // dump --chs
     std::uint32_t count = 1;           // dump --count
@@ -38,7 +39,8 @@ private:
 };
 
 // Parses argv (argv[0] is the program). Throws UsageError. A help request is
-// returned without checking the rest of the options for completeness.
+// returned without checking the rest of the options for completeness; a
+// version request is only recognised in place of the command.
 [[nodiscard]] CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 [[nodiscard]] const char* CommandName(Command command);

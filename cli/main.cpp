@@ -45,6 +45,10 @@ int main(int argc, char** argv) {
             std::cout << HelpText(line.command);
             return kExitOk;
         }
+        if (line.version) {
+            std::cout << "sectorview-cli " << SECTORVIEW_VERSION << '\n';
+            return kExitOk;
+        }
         return Run(line);
     } catch (const UsageError& error) {
         std::cerr << "sectorview-cli: " << error.what() << '\n' << HelpHint(error.HelpCommand());

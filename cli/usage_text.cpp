@@ -15,6 +15,10 @@ Commands:
 Up to four images or devices given become \\.\PhysicalDrive0 to 3 in order;
 without any, the whole disks of this machine are used.
 
+Options:
+  -h, --help     show this help and exit
+      --version  show the version and exit
+
 Run 'sectorview-cli COMMAND --help' for the options of a command.
 )";
 

@@ -11,6 +11,7 @@ packages=(
     xvfb xauth fonts-arphic-uming fonts-wqy-zenhei
     dbus-daemon at-spi2-core python3-pyatspi
     clang libclang-rt-14-dev valgrind strace
+    help2man man-db desktop-file-utils dpkg-dev file debootstrap
 )
 
 missing=()
