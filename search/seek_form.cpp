@@ -54,6 +54,9 @@ void TFmSeekDisk::ShowModalFrom(std::uint32_t cylinder, std::uint32_t head) {
     centreOnMainWindow();
     setWindowModality(Qt::ApplicationModal);
     exec();
+    // The main window takes the keyboard back; without a window manager
+    // nobody else would hand it over, and its accelerators would go dead.
+    mainForm_.window()->activateWindow();
 }
 
 void TFmSeekDisk::centreOnMainWindow() {

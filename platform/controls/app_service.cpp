@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 #include <exception>
 
@@ -44,9 +45,13 @@ QString ExceptionDisplayText(const QString& message) {
 }
 
 void QtAppService::MessageBox(const QString& text, const QString& caption, MessageIcon icon) {
-    QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok, QApplication::activeWindow());
+    const QPointer<QWidget> owner = QApplication::activeWindow();
+    QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok, owner);
     box.setObjectName(QStringLiteral("MessageBox"));
     box.exec();
+    // The window the box came from takes the keyboard back; without a window
+    // manager nobody else would hand it over.
+    if (owner) owner->activateWindow();
 }
 
 void QtAppService::ProcessMessages() {

@@ -170,15 +170,32 @@ def read_main_window(window, image, cylinders):
 
 # X keycodes of the standard PC keyboard.
 ALT_L, R_KEY = 64, 27
-BACKSPACE_SYM, TAB_SYM = 0xFF08, 0xFF09
+BACKSPACE_SYM, TAB_SYM, RETURN_SYM = 0xFF08, 0xFF09, 0xFF0D
 
 
 def locate_by_keyboard(window, image):
-    """Types a cylinder with real key events, leaves the edit and locates it with Alt+R."""
+    """Types cylinders with real key events: one past the drive, then one on it,
+    which Alt+R locates."""
     keys = pyatspi.Registry
     check(window.getState().contains(pyatspi.STATE_ACTIVE), "the main window has the keyboard")
     cylinder_edit = first(window, "text", "柱面")
     cylinder_edit.queryComponent().grabFocus()
+
+    # A cylinder past the drive is refused when the edit is left: the box is
+    # read out, Return closes it, and the keyboard is back in the edit.
+    keys.generateKeyboardEvent(0, "9", pyatspi.KEY_STRING)
+    keys.generateKeyboardEvent(0, "9", pyatspi.KEY_STRING)
+    keys.generateKeyboardEvent(TAB_SYM, None, pyatspi.KEY_SYM)
+    box = wait_for(lambda: first(window.parent, "alert"), "the range box")
+    texts = [n.name for n in descendants(box) if n.getRoleName() == "label"]
+    check("柱面号输入值 99 超出范围(0 - 15)。" in texts, f"the range box reads {texts}")
+    keys.generateKeyboardEvent(RETURN_SYM, None, pyatspi.KEY_SYM)
+    wait_for(lambda: window.getState().contains(pyatspi.STATE_ACTIVE) and
+             cylinder_edit.getState().contains(pyatspi.STATE_FOCUSED),
+             "the keyboard back in the cylinder edit")
+    for _ in range(2):
+        keys.generateKeyboardEvent(BACKSPACE_SYM, None, pyatspi.KEY_SYM)
+
     keys.generateKeyboardEvent(BACKSPACE_SYM, None, pyatspi.KEY_SYM)
     keys.generateKeyboardEvent(0, "7", pyatspi.KEY_STRING)
     keys.generateKeyboardEvent(TAB_SYM, None, pyatspi.KEY_SYM)  # the exit check takes the 7
@@ -242,6 +259,8 @@ def search_from_the_main_window(app, window, image, cylinders):
 
     press(first(dialog, "push button", "退出(X)"))
     wait_for(lambda: not dialog.getState().contains(pyatspi.STATE_SHOWING), "the search window closing")
+    wait_for(lambda: window.getState().contains(pyatspi.STATE_ACTIVE),
+             "the main window taking the keyboard back")
 
 
 if __name__ == "__main__":
