@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "browser/main_form.h"
-#include "platform/controls/app_service.h"
 #include "platform/drive_map.h"
 #include "platform/faulty_device_api.h"
 #include "platform/linux_device_api.h"
 #include "search/seek_form.h"
+#include "widgets/app_service.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ Options:
 )";
 
 // Help and version are answered before Qt starts, so they need no display.
-bool AnsweredInformationRequest(int argc, char* argv[]) {
+bool answeredInformationRequest(int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "-h" || argument == "--help") {
@@ -48,13 +48,13 @@ bool AnsweredInformationRequest(int argc, char* argv[]) {
 std::vector<std::string> driveMapFrom(const QStringList& arguments) {
     std::vector<std::string> paths;
     for (qsizetype i = 1; i < arguments.size(); ++i) paths.push_back(arguments[i].toStdString());
-    return ResolveDriveMap(paths);
+    return resolveDriveMap(paths);
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (AnsweredInformationRequest(argc, argv)) return 0;
+    if (answeredInformationRequest(argc, argv)) return 0;
     // Screen readers reach the window over the accessibility bus even where the
     // desktop has not announced one.
     if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
@@ -72,7 +72,7 @@ int main(int argc, char* argv[]) {
     LinuxDeviceApi linuxDevice(paths, &std::cerr);
     // SECTORVIEW_FAULTS simulates a failing disk for manual checks; unset, it
     // passes everything through.
-    const std::unique_ptr<DeviceApi> faultyDevice = WrapWithFaultsFromEnvironment(linuxDevice);
+    const std::unique_ptr<DeviceApi> faultyDevice = wrapWithFaultsFromEnvironment(linuxDevice);
     DeviceApi& device = *faultyDevice;
 
     // An error while the windows are built is shown and ends the program.
@@ -82,10 +82,10 @@ int main(int argc, char* argv[]) {
         mainForm = std::make_unique<TFmMain>(device);
         seekForm = std::make_unique<TFmSeekDisk>(*mainForm);
     } catch (const std::exception& error) {
-        AppService::Current().ShowException(QString::fromUtf8(error.what()));
+        AppService::current().ShowException(QString::fromUtf8(error.what()));
         return 0;
     } catch (...) {
-        AppService::Current().ShowException(QString());
+        AppService::current().ShowException(QString());
         return 0;
     }
     // Placed at the centre of the desktop.

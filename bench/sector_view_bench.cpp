@@ -23,10 +23,10 @@
 #include "disk/drive_state.h"
 #include "disk/hex_row.h"
 #include "disk/sector_reader.h"
-#include "platform/controls/click_list_box.h"
-#include "platform/controls/hex_grid.h"
-#include "platform/controls/strict_scroll_bar.h"
 #include "platform/linux_device_api.h"
+#include "widgets/click_list_box.h"
+#include "widgets/hex_grid.h"
+#include "widgets/strict_scroll_bar.h"
 
 namespace {
 
@@ -124,7 +124,7 @@ void BM_CoreRefresh(benchmark::State& state) {
             break;
         }
         rows.clear();
-        CutSectorIntoRows(std::span<const std::uint8_t>(sector),
+        cutSectorIntoRows(std::span<const std::uint8_t>(sector),
                           std::uint64_t{lba} * drive.BytesPerSector,
                           [&rows](const HexRow& row) { rows.push_back(row); });
         benchmark::DoNotOptimize(rows.data());
@@ -144,8 +144,8 @@ void BM_ViewScrollStep(benchmark::State& state) {
     }
     LbaWalk walk;
     for (auto _ : state) {
-        form.SclBar->SetPosition(static_cast<int>(walk.Next()) + 1);
-        if (form.Vst->Model().RowCount() != 32) {
+        form.SclBar->setPosition(static_cast<int>(walk.Next()) + 1);
+        if (form.Vst->hexModel().rowCount() != 32) {
             state.SkipWithError("the refresh showed no rows");
             break;
         }

@@ -27,9 +27,9 @@
 #include <vector>
 
 #include "browser/main_form.h"
-#include "platform/controls/click_list_box.h"
 #include "platform/linux_device_api.h"
 #include "search/seek_form.h"
+#include "widgets/click_list_box.h"
 
 extern char** environ;
 
@@ -154,7 +154,7 @@ ScanRun RunWindowedScan(CountingDevice& device, TFmSeekDisk& seek, int stopAfter
         run.hits = seek.LstBox->count();
         seek.BtnExit->click();
     });
-    seek.ShowModalFrom(0, 0);
+    seek.showModalFrom(0, 0);
     return run;
 }
 
@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     form.show();
-    const DriveState& drive = form.State();
+    const DriveState& drive = form.driveState();
     const std::uint64_t scanBytes = std::uint64_t{drive.Cylinders} * drive.TracksPerCylinder *
                                     drive.SectorsPerTrack * drive.BytesPerSector;
 

@@ -18,16 +18,17 @@
 #include <utility>
 #include <vector>
 
-#include "browser/form_fonts.h"
 #include "browser/scroll_range.h"
 #include "disk/chs.h"
 #include "disk/number_text.h"
 #include "platform/code_page.h"
-#include "platform/controls/app_service.h"
-#include "platform/controls/click_list_box.h"
-#include "platform/controls/hex_grid.h"
-#include "platform/controls/strict_scroll_bar.h"
-#include "platform/controls/up_down.h"
+#include "widgets/app_service.h"
+#include "widgets/click_list_box.h"
+#include "widgets/form_fonts.h"
+#include "widgets/hex_grid.h"
+#include "widgets/number_fields.h"
+#include "widgets/strict_scroll_bar.h"
+#include "widgets/up_down.h"
 
 namespace {
 
@@ -35,23 +36,19 @@ namespace {
 class FormProbeView : public ProbeView {
 public:
     explicit FormProbeView(TFmMain& form) : form_(form) {}
-    void AddDriveItem(const std::string& devicePath) override {
-        form_.ListDriver->AddItem(QString::fromStdString(devicePath));
+    void listDrive(const std::string& devicePath) override {
+        form_.ListDriver->addItem(QString::fromStdString(devicePath));
     }
-    void SetDriveItemIndex(int index) override { form_.ListDriver->SetItemIndex(index); }
-    void ShowCapacityWarning(const std::string& text, const std::string& caption) override {
-        AppService::Current().MessageBox(QString::fromStdString(text),
+    void markDrive(int listPosition) override { form_.ListDriver->setItemIndex(listPosition); }
+    void showWarning(const std::string& text, const std::string& caption) override {
+        AppService::current().MessageBox(QString::fromStdString(text),
                                          QString::fromStdString(caption), MessageIcon::Warning);
     }
-    void ListDriverClick() override { form_.ListDriverClick(); }
+    void selectMarkedDrive() override { form_.ListDriverClick(); }
 
 private:
     TFmMain& form_;
 };
-
-QString unsignedText(std::uint32_t value) {
-    return QString::number(value);
-}
 
 // A field of a row, from the GBK code page; the row texts are 7-bit, so the
 // conversion is a plain widening unless a field ever holds more.
@@ -59,12 +56,12 @@ QString ansiText(const char* field) {
     const std::string_view text(field);
     if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; }))
         return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-    const std::u16string wide = GbkToUtf16(text);
+    const std::u16string wide = gbkToUtf16(text);
     return QString::fromUtf16(wide.data(), static_cast<qsizetype>(wide.size()));
 }
 
 std::uint32_t fieldOf(const QLineEdit* edit) {
-    return static_cast<std::uint32_t>(StrToIntDef(edit->text().toStdString(), 0));
+    return static_cast<std::uint32_t>(textToInt(edit->text().toStdString(), 0));
 }
 
 }  // namespace
@@ -93,7 +90,7 @@ void TFmMain::ListDriverClick() {
     const unsigned n = Probe.ListToDrive[index];
     const DriveRecord& drive = Probe.DriveSlots[n];
 
-    SelectDrivePath(state_, n);
+    selectDrivePath(state_, n);
     state_.Cylinders = drive.Cylinders;
     state_.TracksPerCylinder = drive.TracksPerCylinder;
     state_.SectorsPerTrack = drive.SectorsPerTrack;
@@ -103,25 +100,25 @@ void TFmMain::ListDriverClick() {
     state_.CurCylinder = 0;
     state_.CurSector = 1;
 
-    DrvCylinders->setText(QString::fromStdString(FormatLd(drive.Cylinders)));
-    DrvTracks->setText(QString::fromStdString(FormatLd(drive.TracksPerCylinder)));
-    DrvSectors->setText(QString::fromStdString(FormatLd(drive.SectorsPerTrack)));
-    DrvBytesPerSector->setText(QString::fromStdString(FormatLd(drive.BytesPerSector)));
-    DrvSize->setText(QString::fromStdString(FormatI64d(drive.TotalBytes) + "Bytes"));
-    DrvSizeGBytes->setText(QString::fromStdString(FormatI64d(drive.TotalBytes / 1073741824) + "G"));
+    DrvCylinders->setText(QString::fromStdString(signedText(drive.Cylinders)));
+    DrvTracks->setText(QString::fromStdString(signedText(drive.TracksPerCylinder)));
+    DrvSectors->setText(QString::fromStdString(signedText(drive.SectorsPerTrack)));
+    DrvBytesPerSector->setText(QString::fromStdString(signedText(drive.BytesPerSector)));
+    DrvSize->setText(QString::fromStdString(int64Text(drive.TotalBytes) + "Bytes"));
+    DrvSizeGBytes->setText(QString::fromStdString(int64Text(drive.TotalBytes / 1073741824) + "G"));
 
-    EdtCurCdr->setText(unsignedText(state_.CurCylinder));
-    EdtCurTrk->setText(unsignedText(state_.CurHead));
-    EdtCurStr->setText(unsignedText(state_.CurSector));
-    EdtCurPos->setText(unsignedText(state_.CurLba));
+    EdtCurCdr->setText(unsignedField(state_.CurCylinder));
+    EdtCurTrk->setText(unsignedField(state_.CurHead));
+    EdtCurStr->setText(unsignedField(state_.CurSector));
+    EdtCurPos->setText(unsignedField(state_.CurLba));
 
-    SclBar->SetMax(SectorModeScrollMax(state_));
-    SclBar->SetPosition(0);
+    SclBar->setMax(sectorModeScrollMax(state_));
+    SclBar->setPosition(0);
     SclBarChange();
 }
 
 void TFmMain::SclBarChange() {
-    HexGridModel& rows = Vst->Model();
+    HexGridModel& rows = Vst->hexModel();
     rows.BeginUpdate();
     rows.Clear();
 
@@ -140,19 +137,19 @@ void TFmMain::SclBarChange() {
     state_.CurCylinder = chs.cylinder;
     state_.CurHead = chs.head;
     state_.CurSector = chs.sector;
-    EdtCurCdr->setText(unsignedText(state_.CurCylinder));
-    EdtCurTrk->setText(unsignedText(state_.CurHead));
-    EdtCurStr->setText(unsignedText(state_.CurSector));
+    EdtCurCdr->setText(unsignedField(state_.CurCylinder));
+    EdtCurTrk->setText(unsignedField(state_.CurHead));
+    EdtCurStr->setText(unsignedField(state_.CurSector));
     EdtCurChange();
 
     const std::uint64_t sectorOffset = std::uint64_t{ViewLba} * state_.BytesPerSector;
     std::vector<std::uint8_t> sector(state_.BytesPerSector, 0);
     if (!ReadSectors(ViewLba, 1, sector.data())) {
-        AppService::Current().MessageBox(kReadFailedText, kReadFailedCaption, MessageIcon::Error);
+        AppService::current().MessageBox(kReadFailedText, kReadFailedCaption, MessageIcon::Error);
         rows.EndUpdate();
         return;
     }
-    CutSectorIntoRows(sector, sectorOffset, [&rows](const HexRow& row) { rows.AddRow(row); });
+    cutSectorIntoRows(sector, sectorOffset, [&rows](const HexRow& row) { rows.addRow(row); });
     rows.EndUpdate();
 }
 
@@ -161,7 +158,7 @@ void TFmMain::EdtCurChange() {
     state_.CurHead = fieldOf(EdtCurTrk);
     state_.CurSector = fieldOf(EdtCurStr);
     state_.CurLba = ChsToLba(state_, state_.CurCylinder, state_.CurHead, state_.CurSector);
-    EdtCurPos->setText(QString::fromStdString(FormatLd(state_.CurLba)));
+    EdtCurPos->setText(QString::fromStdString(signedText(state_.CurLba)));
 }
 
 QString TFmMain::VstGetText(const HexRow* row, int column) const {
@@ -192,17 +189,11 @@ TFmMain::Coordinate TFmMain::coordinateOf(const QObject* control) {
     return {EdtCurCdr, state_.CurCylinder, state_.Cylinders, false};
 }
 
-// Replacing a text with an equal one changes nothing, the caret included.
-void TFmMain::showField(QLineEdit* edit, std::uint32_t field) {
-    const QString text = unsignedText(field);
-    if (edit->text() != text) edit->setText(text);
-}
-
 void TFmMain::EdtKeyDown(QLineEdit* sender, PositionKey key) {
     if (key == PositionKey::Refused) {
         // The edit still takes the key after this handler.
         EdtCurPos->setText(QString::fromUtf8(kKeyRefusedText));
-        AppService::Current().ProcessMessages();
+        AppService::current().ProcessMessages();
         sender->setFocus();
         return;
     }
@@ -217,31 +208,31 @@ void TFmMain::EdtKeyDown(QLineEdit* sender, PositionKey key) {
             break;
         default:  // re-read the text as it was before this keystroke
             c.field = static_cast<std::uint32_t>(
-                StrToIntDef(sender->text().toStdString(), c.isSector ? 1 : 0));
+                textToInt(sender->text().toStdString(), c.isSector ? 1 : 0));
             break;
     }
-    showField(sender, c.field);
+    showUnsigned(sender, c.field);
     EdtCurChange();
 }
 
 void TFmMain::EdtCurEdit(QLineEdit* sender) {
     Coordinate c = coordinateOf(sender);
-    const auto number = static_cast<std::uint32_t>(StrToIntDef(sender->text().toStdString(), 0));
+    const auto number = static_cast<std::uint32_t>(textToInt(sender->text().toStdString(), 0));
     const bool outOfRange = c.isSector ? number == 0 || number > c.count : number >= c.count;
     if (outOfRange) {
         const char* format = sender == EdtCurCdr   ? "柱面号输入值 %1 超出范围(0 - %2)。"
                              : sender == EdtCurTrk ? "磁道号输入值 %1 超出范围(0 - %2)。"
                                                    : "扇区号输入值 %1 超出范围(1 - %2)。";
-        AppService::Current().MessageBox(
-            QString::fromUtf8(format).arg(QString::fromStdString(FormatLd(number)),
-                                          QString::fromStdString(FormatLd(c.highest()))),
+        AppService::current().MessageBox(
+            QString::fromUtf8(format).arg(QString::fromStdString(signedText(number)),
+                                          QString::fromStdString(signedText(c.highest()))),
             QString::fromUtf8(kRangeCaption), MessageIcon::Warning);
         sender->setFocus();
         exitRefused_ = true;
         return;
     }
     c.field = number;
-    showField(sender, number);
+    showUnsigned(sender, number);
     EdtCurChange();
 }
 
@@ -260,7 +251,7 @@ void TFmMain::UpDnChangingEx(UpDown* sender, bool& /*allowChange*/, int /*newVal
     } else if (down) {
         if (c.field != c.lowest()) c.field -= 1u;
     }
-    showField(c.edit, c.field);
+    showUnsigned(c.edit, c.field);
     EdtCurChange();
 }
 
@@ -268,16 +259,16 @@ void TFmMain::ReadStyleChange() {
     // Each assignment is an update of its own; a range the scroll bar refuses
     // stops here and leaves the rest undone.
     if (StlCdr->isChecked()) {
-        SclBar->SetMin(0);
-        SclBar->SetPosition(0);
-        SclBar->SetMax(static_cast<std::int32_t>(state_.Cylinders - 1u));
+        SclBar->setMin(0);
+        SclBar->setPosition(0);
+        SclBar->setMax(static_cast<std::int32_t>(state_.Cylinders - 1u));
     } else if (StlTrk->isChecked()) {
-        SclBar->SetMin(0);
-        SclBar->SetPosition(0);
-        SclBar->SetMax(static_cast<std::int32_t>(state_.Cylinders * state_.TracksPerCylinder - 1u));
+        SclBar->setMin(0);
+        SclBar->setPosition(0);
+        SclBar->setMax(static_cast<std::int32_t>(state_.Cylinders * state_.TracksPerCylinder - 1u));
     } else {
-        SclBar->SetMin(kSectorModeScrollMin);
-        SclBar->SetMax(SectorModeScrollMax(state_));
+        SclBar->setMin(kSectorModeScrollMin);
+        SclBar->setMax(sectorModeScrollMax(state_));
     }
 }
 
@@ -287,13 +278,13 @@ void TFmMain::BtnReadClick() {
     ReadStyleChange();
     // T + 1 in 64 bits: a target at the top of the 32-bit range lands on the
     // last position rather than wrapping round to the first.
-    SclBar->SetPosition(static_cast<std::int32_t>(std::min<std::uint64_t>(
+    SclBar->setPosition(static_cast<std::int32_t>(std::min<std::uint64_t>(
         std::uint64_t{target} + 1, std::numeric_limits<std::int32_t>::max())));
     if (ViewLba != static_cast<std::uint32_t>(SclBar->Position()) - 1u) SclBarChange();
 }
 
 void TFmMain::BtnSeekClick() {
-    if (FmSeekDisk) FmSeekDisk->ShowModalFrom(state_.CurCylinder, state_.CurHead);
+    if (FmSeekDisk) FmSeekDisk->showModalFrom(state_.CurCylinder, state_.CurHead);
 }
 
 void TFmMain::uncheckBrowseModes() {
@@ -307,7 +298,7 @@ void TFmMain::uncheckBrowseModes() {
 }
 
 void TFmMain::Label10DblClick() {
-    AppService::Current().MessageBox(
+    AppService::current().MessageBox(
         "磁盘扇区数据浏览工具\n只读查看磁盘与磁盘映像的扇区内容。\nSectorView — a read-only disk "
         "sector viewer.",
         "信息", MessageIcon::Warning);
@@ -330,7 +321,7 @@ bool TFmMain::eventFilter(QObject* watched, QEvent* event) {
     if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
-            const PositionKey action = ClassifyPositionKey(key->key(), key->modifiers());
+            const PositionKey action = classifyPositionKey(key->key(), key->modifiers());
             if (action != PositionKey::Ignored) EdtKeyDown(edit, action);
         } else if (event->type() == QEvent::FocusIn) {
             focusedEdit_ = edit;

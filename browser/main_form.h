@@ -27,7 +27,7 @@ enum class UpDownDirection;
 class SeekWindow {
 public:
     virtual ~SeekWindow() = default;
-    virtual void ShowModalFrom(std::uint32_t cylinder, std::uint32_t head) = 0;
+    virtual void showModalFrom(std::uint32_t cylinder, std::uint32_t head) = 0;
 };
 
 // The main window: the drive list and information panel, the hex view of one
@@ -40,7 +40,7 @@ class TFmMain : public QWidget {
 public:
     // Builds the window, probes the drives and, when one answers, shows the
     // first sector of the first one.
-    TFmMain(DeviceApi& device, DriveState& state = TheDriveState(), QWidget* parent = nullptr);
+    TFmMain(DeviceApi& device, DriveState& state = theDriveState(), QWidget* parent = nullptr);
     ~TFmMain() override;
 
     // Handlers.
@@ -63,8 +63,8 @@ public:
                                   std::uint8_t* buffer) const;
     // The drive record and the reader behind ReadSectors, for the search
     // window's scan and its jumps to a hit.
-    DriveState& State() { return state_; }
-    const SectorReader& Reader() const { return reader_; }
+    DriveState& driveState() { return state_; }
+    const SectorReader& reader() const { return reader_; }
 
     std::uint32_t ViewLba = 0;
     SeekWindow* FmSeekDisk = nullptr;  // set by the search window when it is made
@@ -123,7 +123,6 @@ private:
         std::uint32_t highest() const { return isSector ? count : count - 1u; }
     };
     Coordinate coordinateOf(const QObject* control);
-    void showField(QLineEdit* edit, std::uint32_t field);
     bool dropsPressAfterFailedExit(QObject* watched, QEvent* event);
 
     void buildLayout();

@@ -10,21 +10,21 @@
 #include <QRadioButton>
 #include <QShortcut>
 
-#include "browser/form_fonts.h"
-#include "browser/form_widgets.h"
 #include "browser/main_form.h"
-#include "platform/controls/click_list_box.h"
-#include "platform/controls/hex_grid.h"
-#include "platform/controls/strict_scroll_bar.h"
-#include "platform/controls/up_down.h"
+#include "widgets/click_list_box.h"
+#include "widgets/form_fonts.h"
+#include "widgets/form_widgets.h"
+#include "widgets/hex_grid.h"
+#include "widgets/strict_scroll_bar.h"
+#include "widgets/up_down.h"
 
 namespace {
 
 QLabel* label(QWidget* parent, const char* name, const char* caption, int left, int top, int width,
               int height) {
-    auto* label = PlaceControl(new QLabel(QString::fromUtf8(caption), parent), name, left, top,
+    auto* label = placeControl(new QLabel(QString::fromUtf8(caption), parent), name, left, top,
                                width, height);
-    label->setFont(SimSunFont());
+    label->setFont(simSunFont());
     return label;
 }
 
@@ -32,7 +32,7 @@ QLabel* label(QWidget* parent, const char* name, const char* caption, int left, 
 // name and the caption beside it as its label; the caption's buddy links the two.
 QLabel* staticText(QWidget* parent, const char* name, QLabel* caption, int left, int top, int width,
                    int height) {
-    auto* text = PlaceControl(new QLabel(parent), name, left, top, width, height);
+    auto* text = placeControl(new QLabel(parent), name, left, top, width, height);
     text->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     text->setAccessibleDescription(caption->text());
@@ -43,7 +43,7 @@ QLabel* staticText(QWidget* parent, const char* name, QLabel* caption, int left,
 
 QLineEdit* edit(QWidget* parent, const char* name, const char* text, QLabel* caption, int left,
                 int top, int width, int height) {
-    auto* edit = PlaceControl(new QLineEdit(QString::fromLatin1(text), parent), name, left, top,
+    auto* edit = placeControl(new QLineEdit(QString::fromLatin1(text), parent), name, left, top,
                               width, height);
     edit->setFrame(true);
     edit->setAccessibleName(caption->text());
@@ -61,7 +61,7 @@ QAccessibleInterface* MainWindowAccessible(const QString& className, QObject* ob
 
 QGroupBox* groupBox(QWidget* parent, const char* name, const char* caption, int left, int top,
                     int width, int height) {
-    return PlaceControl(new QGroupBox(QString::fromUtf8(caption), parent), name, left, top, width,
+    return placeControl(new QGroupBox(QString::fromUtf8(caption), parent), name, left, top, width,
                         height);
 }
 
@@ -74,27 +74,27 @@ void TFmMain::buildLayout() {
     setObjectName(QStringLiteral("FmMain"));
     setWindowTitle(QString::fromUtf8(kMainCaption));
     setAccessibleName(QString::fromUtf8(kMainCaption));
-    setFont(SimSunFont());
+    setFont(simSunFont());
     // A fixed dialog border: no resizing, no minimise or maximise box.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(892, 604);
 
-    Panel1 = PlaceControl(new QFrame(this), "Panel1", 0, 0, 700, 604);
+    Panel1 = placeControl(new QFrame(this), "Panel1", 0, 0, 700, 604);
     buildHexView();
-    SclBar = PlaceControl(new StrictScrollBar(Panel1), "SclBar", 682, 0, 17, 601);
-    SclBar->SetMin(1);
-    SclBar->SetMax(100);
-    SclBar->SetPosition(1);
+    SclBar = placeControl(new StrictScrollBar(Panel1), "SclBar", 682, 0, 17, 601);
+    SclBar->setMin(1);
+    SclBar->setMax(100);
+    SclBar->setPosition(1);
     SclBar->setAccessibleName(QStringLiteral("位置"));
     SclBar->raise();  // covers the view's own scroll bar strip
     SclBar->OnChange = [this] { SclBarChange(); };
 
-    Panel3 = PlaceControl(new QFrame(this), "Panel3", 700, 0, 192, 604);
+    Panel3 = placeControl(new QFrame(this), "Panel3", 700, 0, 192, 604);
     Label10 = label(Panel3, "Label10", "磁盘", 9, 4, 32, 16);
     Label10->installEventFilter(this);
-    ListDriver = PlaceControl(new ClickListBox(Panel3), "ListDriver", 8, 21, 178, 80);
+    ListDriver = placeControl(new ClickListBox(Panel3), "ListDriver", 8, 21, 178, 80);
     ListDriver->setAccessibleName(Label10->text());
     Label10->setBuddy(ListDriver);
     ListDriver->OnClick = [this] { ListDriverClick(); };
@@ -121,10 +121,10 @@ void TFmMain::buildLayout() {
     EdtCurTrk = edit(GroupBox3, "EdtCurTrk", "0", Label5, 46, 47, 109, 20);
     EdtCurStr = edit(GroupBox3, "EdtCurStr", "1", Label6, 46, 75, 109, 20);
     EdtCurPos = staticText(GroupBox3, "EdtCurPos", Label9, 72, 103, 100, 20);
-    BtnRead = MakeButton(GroupBox3, "BtnRead", "定位扇区(&R)", 32, 133, 120, 36);
-    UpDnCdr = PlaceControl(new UpDown(0, 10, 0, GroupBox3), "UpDnCdr", 155, 17, 17, 25);
-    UpDnTrk = PlaceControl(new UpDown(0, 254, 0, GroupBox3), "UpDnTrk", 155, 44, 17, 25);
-    UpDnStr = PlaceControl(new UpDown(1, 63, 1, GroupBox3), "UpDnStr", 155, 72, 17, 25);
+    BtnRead = makeButton(GroupBox3, "BtnRead", "定位扇区(&R)", 32, 133, 120, 36);
+    UpDnCdr = placeControl(new UpDown(0, 10, 0, GroupBox3), "UpDnCdr", 155, 17, 17, 25);
+    UpDnTrk = placeControl(new UpDown(0, 254, 0, GroupBox3), "UpDnTrk", 155, 44, 17, 25);
+    UpDnStr = placeControl(new UpDown(1, 63, 1, GroupBox3), "UpDnStr", 155, 72, 17, 25);
     UpDnTrk->setFocusPolicy(Qt::NoFocus);  // only the cylinder up-down is a tab stop
     UpDnStr->setFocusPolicy(Qt::NoFocus);
     for (UpDown* upDown : {UpDnCdr, UpDnTrk, UpDnStr}) {
@@ -139,13 +139,13 @@ void TFmMain::buildLayout() {
         position->installEventFilter(this);
 
     GroupBox1 = groupBox(Panel3, "GroupBox1", "方式", 8, 445, 178, 73);
-    StlCdr = PlaceControl(new QRadioButton(QStringLiteral("以柱面为单位浏览"), GroupBox1), "StlCdr",
+    StlCdr = placeControl(new QRadioButton(QStringLiteral("以柱面为单位浏览"), GroupBox1), "StlCdr",
                           8, 24, 161, 17);
-    StlTrk = PlaceControl(new QRadioButton(QStringLiteral("以磁头为单位浏览"), GroupBox1), "StlTrk",
+    StlTrk = placeControl(new QRadioButton(QStringLiteral("以磁头为单位浏览"), GroupBox1), "StlTrk",
                           8, 48, 161, 17);
 
-    BtnSeek = MakeButton(Panel3, "BtnSeek", "搜索系统标志扇区(&R)", 7, 521, 178, 36);
-    BtnExit = MakeButton(Panel3, "BtnExit", "关闭(&X)", 7, 560, 178, 36);
+    BtnSeek = makeButton(Panel3, "BtnSeek", "搜索系统标志扇区(&R)", 7, 521, 178, 36);
+    BtnExit = makeButton(Panel3, "BtnExit", "关闭(&X)", 7, 560, 178, 36);
     connect(BtnExit, &QPushButton::clicked, this, [this] { BtnExitClick(); });
     // Both buttons carry the letter R; Alt+R goes to the locate button, which
     // comes first in the window, and clicks it without moving the focus.
@@ -173,24 +173,24 @@ void TFmMain::buildLayout() {
 }
 
 void TFmMain::buildHexView() {
-    Vst = PlaceControl(new HexGrid(Panel1), "Vst", 1, 1, 698, 602);
-    Vst->setFont(SimSunFont());
+    Vst = placeControl(new HexGrid(Panel1), "Vst", 1, 1, 698, 602);
+    Vst->setFont(simSunFont());
     Vst->setAccessibleName(QStringLiteral("扇区数据"));
-    Vst->horizontalHeader()->setFont(SimSunFont());
+    Vst->horizontalHeader()->setFont(simSunFont());
     // Header texts line up character for character with the rows below.
     Vst->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QPalette headerPalette = Vst->horizontalHeader()->palette();
     headerPalette.setColor(QPalette::ButtonText, Qt::blue);
     Vst->horizontalHeader()->setPalette(headerPalette);
-    Vst->Model().SetColumnTitles(
+    Vst->hexModel().setColumnTitles(
         {QStringLiteral("0123456789ABC"),
          QStringLiteral(" 0  1  2  3  4  5  6  7 -  8  9  A  B  C  D  E  F"),
          QStringLiteral("0123456789ABCDEF")});
-    Vst->Model().SetColumnBackground(0, palette().button());  // the offset column in button face
-    Vst->SetColumn(0, 118, 80, 150);
-    Vst->SetColumn(1, 415, 100, 450);
-    Vst->SetColumn(2, 145, 100, 200);
-    Vst->Model().SetTextCallback(
+    Vst->hexModel().setColumnBackground(0, palette().button());  // the offset column in button face
+    Vst->setColumn(0, 118, 80, 150);
+    Vst->setColumn(1, 415, 100, 450);
+    Vst->setColumn(2, 145, 100, 200);
+    Vst->hexModel().setTextCallback(
         [this](const HexRow* row, int column) { return VstGetText(row, column); });
 }
 

@@ -23,7 +23,7 @@ bool isShiftedDigit(int key) {
 
 }  // namespace
 
-PositionKey ClassifyPositionKey(int key, Qt::KeyboardModifiers modifiers) {
+PositionKey classifyPositionKey(int key, Qt::KeyboardModifiers modifiers) {
     switch (key) {
         case Qt::Key_Up:
         case Qt::Key_PageUp:

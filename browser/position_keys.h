@@ -13,4 +13,4 @@ enum class PositionKey {
     Ignored,   // Tab and Shift+Tab: the form moves the focus, the edit never sees them
 };
 
-[[nodiscard]] PositionKey ClassifyPositionKey(int key, Qt::KeyboardModifiers modifiers);
+[[nodiscard]] PositionKey classifyPositionKey(int key, Qt::KeyboardModifiers modifiers);

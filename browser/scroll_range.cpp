@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-std::int32_t SectorModeScrollMax(const DriveState& drive) {
+std::int32_t sectorModeScrollMax(const DriveState& drive) {
     constexpr std::uint64_t kLargest = std::numeric_limits<std::int32_t>::max();
     const std::uint64_t sectors =
         std::uint64_t{drive.Cylinders} * drive.TracksPerCylinder * drive.SectorsPerTrack;

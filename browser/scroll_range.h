@@ -10,6 +10,6 @@
 // bar takes: the sectors from 2^31 − 1 on are then not reachable with the
 // scroll bar, only by their address. A drive without a whole cylinder gets
 // the one-position range 1..1, so its first sector can still be shown.
-[[nodiscard]] std::int32_t SectorModeScrollMax(const DriveState& drive);
+[[nodiscard]] std::int32_t sectorModeScrollMax(const DriveState& drive);
 
 inline constexpr std::int32_t kSectorModeScrollMin = 1;

@@ -18,7 +18,7 @@ constexpr std::array kCommands{CommandEntry{"drives", Command::Drives},
                                CommandEntry{"dump", Command::Dump},
                                CommandEntry{"scan", Command::Scan}};
 
-std::optional<Command> FindCommand(std::string_view name) {
+std::optional<Command> findCommand(std::string_view name) {
     for (const auto& entry : kCommands) {
         if (name == entry.name) return entry.command;
     }
@@ -34,61 +34,61 @@ struct OptionEntry {
     Apply apply;
 };
 
-[[noreturn]] void Fail(const std::string& message, Command command) {
+[[noreturn]] void fail(const std::string& message, Command command) {
     throw UsageError(message, command);
 }
 
-std::uint32_t Number(const std::string& option, const std::string& value, Command command) {
-    const auto number = ParseUnsigned32(value);
+std::uint32_t numberOf(const std::string& option, const std::string& value, Command command) {
+    const auto number = parseUnsigned32(value);
     if (!number) {
-        Fail(option + " needs an unsigned 32-bit number (decimal or 0x hex), not '" + value + "'",
+        fail(option + " needs an unsigned 32-bit number (decimal or 0x hex), not '" + value + "'",
              command);
     }
     return *number;
 }
 
-std::vector<std::uint32_t> Numbers(const std::string& option, const std::string& value,
-                                   std::size_t count, const char* shape, Command command) {
-    auto numbers = ParseNumberList(value, count);
+std::vector<std::uint32_t> numbersOf(const std::string& option, const std::string& value,
+                                     std::size_t count, const char* shape, Command command) {
+    auto numbers = parseNumberList(value, count);
     if (!numbers) {
-        Fail(option + " needs " + shape + " (unsigned 32-bit numbers, decimal or 0x hex), not '" +
+        fail(option + " needs " + shape + " (unsigned 32-bit numbers, decimal or 0x hex), not '" +
                  value + "'",
              command);
     }
     return *numbers;
 }
 
-const std::array<OptionEntry, 5>& Options() {
+const std::array<OptionEntry, 5>& options() {
     static const std::array<OptionEntry, 5> options{
         OptionEntry{"--lba",
                     {false, true, false},
                     [](CommandLine& line, const std::string& value) {
-                        line.lba = Number("--lba", value, Command::Dump);
+                        line.lba = numberOf("--lba", value, Command::Dump);
                     }},
         OptionEntry{"--chs",
                     {false, true, false},
                     [](CommandLine& line, const std::string& value) {
-                        const auto n = Numbers("--chs", value, 3, "C,H,S", Command::Dump);
+                        const auto n = numbersOf("--chs", value, 3, "C,H,S", Command::Dump);
                         line.chs = Chs{n[0], n[1], n[2]};
                     }},
         OptionEntry{"--count",
                     {false, true, false},
                     [](CommandLine& line, const std::string& value) {
-                        line.count = Number("--count", value, Command::Dump);
-                        if (line.count == 0) Fail("--count must be at least 1", Command::Dump);
+                        line.count = numberOf("--count", value, Command::Dump);
+                        if (line.count == 0) fail("--count must be at least 1", Command::Dump);
                     }},
         OptionEntry{"--drive",
                     {false, true, true},
                     [](CommandLine& line, const std::string& value) {
-                        line.drive = Number("--drive", value, *line.command);
+                        line.drive = numberOf("--drive", value, *line.command);
                         if (line.drive >= kDriveCount) {
-                            Fail("--drive must be 0 to 3, not " + value, *line.command);
+                            fail("--drive must be 0 to 3, not " + value, *line.command);
                         }
                     }},
         OptionEntry{"--from",
                     {false, false, true},
                     [](CommandLine& line, const std::string& value) {
-                        const auto n = Numbers("--from", value, 2, "C,H", Command::Scan);
+                        const auto n = numbersOf("--from", value, 2, "C,H", Command::Scan);
                         line.fromCylinder = n[0];
                         line.fromHead = n[1];
                     }},
@@ -96,8 +96,8 @@ const std::array<OptionEntry, 5>& Options() {
     return options;
 }
 
-const OptionEntry* FindOption(std::string_view name, Command command) {
-    for (const auto& option : Options()) {
+const OptionEntry* findOption(std::string_view name, Command command) {
+    for (const auto& option : options()) {
         if (name == option.name && option.allowed[static_cast<std::size_t>(command)]) {
             return &option;
         }
@@ -105,22 +105,22 @@ const OptionEntry* FindOption(std::string_view name, Command command) {
     return nullptr;
 }
 
-void CheckComplete(const CommandLine& line) {
+void checkComplete(const CommandLine& line) {
     if (line.command != Command::Dump) return;
-    if (line.lba && line.chs) Fail("--lba and --chs cannot be used together", Command::Dump);
-    if (!line.lba && !line.chs) Fail("dump needs --lba N or --chs C,H,S", Command::Dump);
+    if (line.lba && line.chs) fail("--lba and --chs cannot be used together", Command::Dump);
+    if (!line.lba && !line.chs) fail("dump needs --lba N or --chs C,H,S", Command::Dump);
     if (line.lba && std::uint64_t{*line.lba} + line.count - 1 > UINT32_MAX) {
-        Fail("--count runs past sector 4294967295", Command::Dump);
+        fail("--count runs past sector 4294967295", Command::Dump);
     }
 }
 
 }  // namespace
 
-const char* CommandName(Command command) {
+const char* commandName(Command command) {
     return kCommands[static_cast<int>(command)].name;
 }
 
-CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+CommandLine parseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
     if (args.size() < 2) throw UsageError("no command given", std::nullopt);
     const std::string& first = args[1];
@@ -132,7 +132,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         line.version = true;
         return line;
     }
-    line.command = FindCommand(first);
+    line.command = findCommand(first);
     if (!line.command) throw UsageError("unknown command '" + first + "'", std::nullopt);
     const Command command = *line.command;
 
@@ -152,9 +152,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             // "--name value" or "--name=value".
             const std::size_t equals = arg.find('=');
             const std::string name = arg.substr(0, equals);
-            const OptionEntry* option = FindOption(name, command);
+            const OptionEntry* option = findOption(name, command);
             if (!option) {
-                Fail("unknown option '" + name + "' for " + CommandName(command), command);
+                fail("unknown option '" + name + "' for " + commandName(command), command);
             }
             std::string value;
             if (equals != std::string::npos) {
@@ -162,15 +162,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             } else if (i + 1 < args.size()) {
                 value = args[++i];
             } else {
-                Fail(name + " needs a value", command);
+                fail(name + " needs a value", command);
             }
             for (const auto& earlier : seen) {
-                if (earlier == name) Fail(name + " is given twice", command);
+                if (earlier == name) fail(name + " is given twice", command);
             }
             seen.push_back(name);
             option->apply(line, value);
         }
     }
-    if (!line.help) CheckComplete(line);
+    if (!line.help) checkComplete(line);
     return line;
 }

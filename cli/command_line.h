@@ -32,7 +32,7 @@ public:
     UsageError(const std::string& message, std::optional<Command> command)
         : std::runtime_error(message), command_(command) {}
     // The command whose help to point at, if it was recognised.
-    std::optional<Command> HelpCommand() const { return command_; }
+    std::optional<Command> helpCommand() const { return command_; }
 
 private:
     std::optional<Command> command_;
@@ -41,6 +41,6 @@ private:
 // Parses argv (argv[0] is the program). Throws UsageError. A help request is
 // returned without checking the rest of the options for completeness; a
 // version request is only recognised in place of the command.
-[[nodiscard]] CommandLine ParseCommandLine(const std::vector<std::string>& args);
+[[nodiscard]] CommandLine parseCommandLine(const std::vector<std::string>& args);
 
-[[nodiscard]] const char* CommandName(Command command);
+[[nodiscard]] const char* commandName(Command command);

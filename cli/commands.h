@@ -7,8 +7,8 @@
 
 // The commands of sectorview-cli. Each prints its results on out, messages
 // on err, and returns the exit code.
-int RunDrivesCommand(LinuxDeviceApi& device, std::ostream& out, std::ostream& err);
-int RunDumpCommand(LinuxDeviceApi& device, const CommandLine& line, std::ostream& out,
+int runDrivesCommand(LinuxDeviceApi& device, std::ostream& out, std::ostream& err);
+int runDumpCommand(LinuxDeviceApi& device, const CommandLine& line, std::ostream& out,
                    std::ostream& err);
-int RunScanCommand(LinuxDeviceApi& device, const CommandLine& line, std::ostream& out,
+int runScanCommand(LinuxDeviceApi& device, const CommandLine& line, std::ostream& out,
                    std::ostream& err);

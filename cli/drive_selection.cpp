@@ -5,33 +5,33 @@
 
 #include "disk/drive_probe.h"
 
-std::string DescribeDrive(const LinuxDeviceApi& device, const char* devicePath) {
-    const std::string backing = device.BackingPathOf(devicePath);
+std::string describeDrive(const LinuxDeviceApi& device, const char* devicePath) {
+    const std::string backing = device.backingPathOf(devicePath);
     return std::string(devicePath) + " (" + (backing.empty() ? "nothing mapped" : backing) + ")";
 }
 
-bool SelectDrive(LinuxDeviceApi& device, std::uint32_t driveNumber, DriveState& state,
+bool selectDrive(LinuxDeviceApi& device, std::uint32_t driveNumber, DriveState& state,
                  std::ostream& err) {
-    const char* path = DrivePathOf(static_cast<int>(driveNumber));
+    const char* path = drivePathOf(static_cast<int>(driveNumber));
     DiskGeometry geometry;
     if (!QueryDriveGeometry(device, path, geometry)) {
-        const std::string backing = device.BackingPathOf(path);
+        const std::string backing = device.backingPathOf(path);
         err << "sectorview-cli: drive " << driveNumber << ' ';
         if (backing.empty()) {
             err << "has no image or device mapped to it\n";
         } else {
             std::error_code error;
             const bool exists = std::filesystem::exists(backing, error);
-            err << DescribeDrive(device, path) << " does not answer"
+            err << describeDrive(device, path) << " does not answer"
                 << (exists ? "" : ": no such file or directory") << '\n';
         }
         return false;
     }
     if (geometry.BytesPerSector == 0) {
-        err << "sectorview-cli: " << DescribeDrive(device, path) << " reports no sector size\n";
+        err << "sectorview-cli: " << describeDrive(device, path) << " reports no sector size\n";
         return false;
     }
-    SelectDrivePath(state, driveNumber);
+    selectDrivePath(state, driveNumber);
     state.Cylinders = static_cast<std::uint32_t>(geometry.Cylinders);
     state.TracksPerCylinder = geometry.TracksPerCylinder;
     state.SectorsPerTrack = geometry.SectorsPerTrack;

@@ -12,12 +12,12 @@ class CollectingProbeView : public ProbeView {
 public:
     explicit CollectingProbeView(std::ostream& err) : err_(err) {}
 
-    void AddDriveItem(const std::string& devicePath) override { items.push_back(devicePath); }
-    void SetDriveItemIndex(int) override {}
-    void ShowCapacityWarning(const std::string& text, const std::string& caption) override {
+    void listDrive(const std::string& devicePath) override { items.push_back(devicePath); }
+    void markDrive(int) override {}
+    void showWarning(const std::string& text, const std::string& caption) override {
         err_ << "sectorview-cli: " << caption << ": " << text << '\n';
     }
-    void ListDriverClick() override {}
+    void selectMarkedDrive() override {}
 
     std::vector<std::string> items;
 
@@ -27,7 +27,7 @@ private:
 
 }  // namespace
 
-int RunDrivesCommand(LinuxDeviceApi& device, std::ostream& out, std::ostream& err) {
+int runDrivesCommand(LinuxDeviceApi& device, std::ostream& out, std::ostream& err) {
     ProbeResults results;
     CollectingProbeView view(err);
     EnumerateDrives(device, results, view);
@@ -35,7 +35,7 @@ int RunDrivesCommand(LinuxDeviceApi& device, std::ostream& out, std::ostream& er
 
     for (std::size_t i = 0; i < view.items.size(); ++i) {
         const DriveRecord& drive = results.DriveSlots[results.ListToDrive[i]];
-        out << view.items[i] << '\t' << device.BackingPathOf(view.items[i]) << '\t'
+        out << view.items[i] << '\t' << device.backingPathOf(view.items[i]) << '\t'
             << drive.Cylinders << '\t' << drive.TracksPerCylinder << '\t' << drive.SectorsPerTrack
             << '\t' << drive.BytesPerSector << '\t' << drive.TotalBytes << '\n';
     }

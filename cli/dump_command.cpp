@@ -8,10 +8,10 @@
 #include "disk/hex_row.h"
 #include "disk/sector_reader.h"
 
-int RunDumpCommand(LinuxDeviceApi& device, const CommandLine& line, std::ostream& out,
+int runDumpCommand(LinuxDeviceApi& device, const CommandLine& line, std::ostream& out,
                    std::ostream& err) {
     DriveState state;
-    if (!SelectDrive(device, line.drive, state, err)) return kExitFailure;
+    if (!selectDrive(device, line.drive, state, err)) return kExitFailure;
 
     std::uint32_t lba = 0;
     if (line.chs) {
@@ -19,7 +19,7 @@ int RunDumpCommand(LinuxDeviceApi& device, const CommandLine& line, std::ostream
         if (chs.head >= state.TracksPerCylinder || chs.sector < 1 ||
             chs.sector > state.SectorsPerTrack) {
             err << "sectorview-cli: --chs " << chs.cylinder << ',' << chs.head << ',' << chs.sector
-                << " lies outside the geometry of " << DescribeDrive(device, state.DevicePath)
+                << " lies outside the geometry of " << describeDrive(device, state.DevicePath)
                 << ": heads 0 to " << state.TracksPerCylinder - 1 << ", sectors 1 to "
                 << state.SectorsPerTrack << '\n';
             return kExitUsage;
@@ -36,10 +36,10 @@ int RunDumpCommand(LinuxDeviceApi& device, const CommandLine& line, std::ostream
         if (!reader.ReadSectors(current, 1, sector.data())) {
             out.flush();
             err << "sectorview-cli: cannot read sector " << current << " of "
-                << DescribeDrive(device, state.DevicePath) << '\n';
+                << describeDrive(device, state.DevicePath) << '\n';
             return kExitFailure;
         }
-        CutSectorIntoRows(std::span<const std::uint8_t>(sector),
+        cutSectorIntoRows(std::span<const std::uint8_t>(sector),
                           std::uint64_t{current} * state.BytesPerSector, [&out](const HexRow& row) {
                               out << row.OffsetText << ' ' << row.HexText << ' ' << row.AsciiText
                                   << '\n';

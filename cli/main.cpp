@@ -14,10 +14,10 @@
 
 namespace {
 
-int Run(const CommandLine& line) {
+int run(const CommandLine& line) {
     std::vector<std::string> backingPaths;
     try {
-        backingPaths = ResolveDriveMap(line.paths);
+        backingPaths = resolveDriveMap(line.paths);
     } catch (const DriveMapError&) {
         throw UsageError(std::to_string(line.paths.size()) +
                              " images or devices given, but there are only " +
@@ -27,11 +27,11 @@ int Run(const CommandLine& line) {
     LinuxDeviceApi device(backingPaths, &std::cerr);
     switch (*line.command) {
         case Command::Drives:
-            return RunDrivesCommand(device, std::cout, std::cerr);
+            return runDrivesCommand(device, std::cout, std::cerr);
         case Command::Dump:
-            return RunDumpCommand(device, line, std::cout, std::cerr);
+            return runDumpCommand(device, line, std::cout, std::cerr);
         case Command::Scan:
-            return RunScanCommand(device, line, std::cout, std::cerr);
+            return runScanCommand(device, line, std::cout, std::cerr);
     }
     return kExitUsage;
 }
@@ -40,18 +40,18 @@ int Run(const CommandLine& line) {
 
 int main(int argc, char** argv) {
     try {
-        const CommandLine line = ParseCommandLine(std::vector<std::string>(argv, argv + argc));
+        const CommandLine line = parseCommandLine(std::vector<std::string>(argv, argv + argc));
         if (line.help) {
-            std::cout << HelpText(line.command);
+            std::cout << helpText(line.command);
             return kExitOk;
         }
         if (line.version) {
             std::cout << "sectorview-cli " << SECTORVIEW_VERSION << '\n';
             return kExitOk;
         }
-        return Run(line);
+        return run(line);
     } catch (const UsageError& error) {
-        std::cerr << "sectorview-cli: " << error.what() << '\n' << HelpHint(error.HelpCommand());
+        std::cerr << "sectorview-cli: " << error.what() << '\n' << helpHint(error.helpCommand());
         return kExitUsage;
     } catch (const std::exception& error) {
         std::cerr << "sectorview-cli: " << error.what() << '\n';

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-std::optional<std::uint32_t> ParseUnsigned32(std::string_view text) {
+std::optional<std::uint32_t> parseUnsigned32(std::string_view text) {
     int base = 10;
     if (text.starts_with("0x") || text.starts_with("0X")) {
         base = 16;
@@ -18,12 +18,12 @@ std::optional<std::uint32_t> ParseUnsigned32(std::string_view text) {
     return value;
 }
 
-std::optional<std::vector<std::uint32_t>> ParseNumberList(std::string_view text,
+std::optional<std::vector<std::uint32_t>> parseNumberList(std::string_view text,
                                                           std::size_t count) {
     std::vector<std::uint32_t> numbers;
     while (true) {
         const std::size_t comma = text.find(',');
-        const auto number = ParseUnsigned32(text.substr(0, comma));
+        const auto number = parseUnsigned32(text.substr(0, comma));
         if (!number) return std::nullopt;
         numbers.push_back(*number);
         if (comma == std::string_view::npos) break;

@@ -9,7 +9,7 @@ constexpr int kBarWidth = 30;
 
 }  // namespace
 
-void ProgressBar::Show(std::uint64_t done, std::uint64_t total, const std::string& label) {
+void ProgressBar::show(std::uint64_t done, std::uint64_t total, const std::string& label) {
     if (!enabled_) return;
     const auto now = std::chrono::steady_clock::now();
     // A bar taken away for a hit comes back at the next tick, not at once.
@@ -24,7 +24,7 @@ void ProgressBar::Show(std::uint64_t done, std::uint64_t total, const std::strin
          << static_cast<int>(fraction * 100) << "% " << label << std::flush;
 }
 
-void ProgressBar::Clear() {
+void ProgressBar::clear() {
     if (!drawn_) return;
     out_ << "\r\033[K" << std::flush;
     drawn_ = false;

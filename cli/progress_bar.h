@@ -13,9 +13,9 @@ public:
     ProgressBar(std::ostream& out, bool enabled) : out_(out), enabled_(enabled) {}
 
     // done of total units; the label follows the bar.
-    void Show(std::uint64_t done, std::uint64_t total, const std::string& label);
+    void show(std::uint64_t done, std::uint64_t total, const std::string& label);
     // Erases the bar, if one was drawn.
-    void Clear();
+    void clear();
 
 private:
     std::ostream& out_;

@@ -24,8 +24,8 @@ public:
     }
     void AddResultLine(const std::string& gbkLine) override {
         // The bar shares the terminal: take it away before the hit is printed.
-        progress_.Clear();
-        out_ << GbkToUtf8(gbkLine) << '\n' << std::flush;
+        progress_.clear();
+        out_ << gbkToUtf8(gbkLine) << '\n' << std::flush;
     }
     void PumpEvents() override {
         // Every cylinder is read from the start head up.
@@ -36,13 +36,13 @@ public:
             state_.Cylinders > line_.fromCylinder ? state_.Cylinders - line_.fromCylinder : 0;
         const std::uint64_t done =
             (cylinder_ - line_.fromCylinder) * heads + (head_ - line_.fromHead) + 1;
-        progress_.Show(done, cylinders * heads,
+        progress_.show(done, cylinders * heads,
                        "cylinder " + std::to_string(cylinder_) + " head " + std::to_string(head_));
     }
     bool& StopRequested() override { return stop_; }
 
-    std::uint32_t Cylinder() const { return cylinder_; }
-    std::uint32_t Head() const { return head_; }
+    std::uint32_t cylinder() const { return cylinder_; }
+    std::uint32_t head() const { return head_; }
 
 private:
     std::ostream& out_;
@@ -56,21 +56,21 @@ private:
 
 }  // namespace
 
-int RunScanCommand(LinuxDeviceApi& device, const CommandLine& line, std::ostream& out,
+int runScanCommand(LinuxDeviceApi& device, const CommandLine& line, std::ostream& out,
                    std::ostream& err) {
     DriveState state;
-    if (!SelectDrive(device, line.drive, state, err)) return kExitFailure;
+    if (!selectDrive(device, line.drive, state, err)) return kExitFailure;
 
     ProgressBar progress(err, isatty(STDERR_FILENO) == 1);
     CliScanTouchPoints touch(state, line, out, progress);
     const SectorReader reader(device, state);
     ScanBootSignatures(state, reader, touch, line.fromCylinder, line.fromHead);
-    progress.Clear();
+    progress.clear();
     out.flush();
 
     if (touch.StopRequested()) {
-        err << "sectorview-cli: read failed at cylinder " << touch.Cylinder() << ", head "
-            << touch.Head() << " of " << DescribeDrive(device, state.DevicePath) << '\n';
+        err << "sectorview-cli: read failed at cylinder " << touch.cylinder() << ", head "
+            << touch.head() << " of " << describeDrive(device, state.DevicePath) << '\n';
         return kExitFailure;
     }
     return kExitOk;

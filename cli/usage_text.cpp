@@ -59,7 +59,7 @@ Numbers are decimal or hexadecimal after 0x.
 
 }  // namespace
 
-std::string HelpText(std::optional<Command> command) {
+std::string helpText(std::optional<Command> command) {
     if (!command) return kProgramHelp;
     switch (*command) {
         case Command::Drives:
@@ -72,7 +72,7 @@ std::string HelpText(std::optional<Command> command) {
     return kProgramHelp;
 }
 
-std::string HelpHint(std::optional<Command> command) {
+std::string helpHint(std::optional<Command> command) {
     if (!command) return "Try 'sectorview-cli --help'.\n";
-    return std::string("Try 'sectorview-cli ") + CommandName(*command) + " --help'.\n";
+    return std::string("Try 'sectorview-cli ") + commandName(*command) + " --help'.\n";
 }

@@ -6,7 +6,7 @@
 #include "cli/command_line.h"
 
 // The help of the program (no command) or of one command.
-[[nodiscard]] std::string HelpText(std::optional<Command> command);
+[[nodiscard]] std::string helpText(std::optional<Command> command);
 
 // The line that points a user at the help after a usage error.
-[[nodiscard]] std::string HelpHint(std::optional<Command> command);
+[[nodiscard]] std::string helpHint(std::optional<Command> command);

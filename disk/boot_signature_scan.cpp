@@ -5,7 +5,7 @@
 
 #include "disk/result_line.h"
 
-bool HasBootSignature(const std::uint8_t* buffer, std::uint64_t bufferSize,
+bool hasBootSignature(const std::uint8_t* buffer, std::uint64_t bufferSize,
                       std::uint64_t sectorEnd) {
     if (sectorEnd < 2 || sectorEnd > bufferSize) return false;
     return buffer[sectorEnd - 2] == 0x55 && buffer[sectorEnd - 1] == 0xAA;
@@ -38,7 +38,7 @@ void ScanBootSignatures(const DriveState& state, const SectorReader& reader, Sca
             touch.ShowScanPosition(c, h);
             if (reader.ReadSectors(firstSector, sectorsPerTrack, trackBuffer.data())) {
                 for (std::uint64_t s = 1; s <= sectorsInBuffer; ++s) {
-                    if (HasBootSignature(trackBuffer.data(), trackBytes, s * bytesPerSector)) {
+                    if (hasBootSignature(trackBuffer.data(), trackBytes, s * bytesPerSector)) {
                         touch.AddResultLine(FormatResultLine(c, h, static_cast<std::uint32_t>(s)));
                     }
                 }

@@ -30,5 +30,5 @@ void ScanBootSignatures(const DriveState& state, const SectorReader& reader, Sca
 // True when the sector ending at byte sectorEnd of a buffer of bufferSize
 // bytes carries the boot signature. Sectors that do not lie wholly inside the
 // buffer (a track whose 32-bit byte count wrapped) are never tested.
-[[nodiscard]] bool HasBootSignature(const std::uint8_t* buffer, std::uint64_t bufferSize,
+[[nodiscard]] bool hasBootSignature(const std::uint8_t* buffer, std::uint64_t bufferSize,
                                     std::uint64_t sectorEnd);

@@ -42,7 +42,7 @@ int QueryDriveGeometry(DeviceApi& device, const char* path, DiskGeometry& geomet
     return ok;
 }
 
-std::int64_t TotalBytesOf(const DiskGeometry& geometry) {
+std::int64_t totalBytesOf(const DiskGeometry& geometry) {
     std::uint64_t total = static_cast<std::uint64_t>(geometry.Cylinders);
     total *= geometry.TracksPerCylinder;
     total *= geometry.SectorsPerTrack;
@@ -54,24 +54,24 @@ void EnumerateDrives(DeviceApi& device, ProbeResults& results, ProbeView& view) 
     int count = 0;
     for (int n = 0; n < kDriveCount; ++n) {
         DiskGeometry geometry;
-        if (!QueryDriveGeometry(device, DrivePathOf(n), geometry)) continue;
+        if (!QueryDriveGeometry(device, drivePathOf(n), geometry)) continue;
 
-        view.AddDriveItem(DrivePathOf(n));
+        view.listDrive(drivePathOf(n));
         DriveRecord& slot = results.DriveSlots[n];
         const auto cylinders = static_cast<std::uint64_t>(geometry.Cylinders);
         slot.Cylinders = static_cast<std::uint32_t>(cylinders);
         if (static_cast<std::int32_t>(cylinders >> 32) > 0) {
-            view.ShowCapacityWarning(kCapacityWarningText, kCapacityWarningCaption);
+            view.showWarning(kCapacityWarningText, kCapacityWarningCaption);
         }
         slot.TracksPerCylinder = geometry.TracksPerCylinder;
         slot.SectorsPerTrack = geometry.SectorsPerTrack;
         slot.BytesPerSector = geometry.BytesPerSector;
-        slot.TotalBytes = TotalBytesOf(geometry);
+        slot.TotalBytes = totalBytesOf(geometry);
         results.ListToDrive[count] = static_cast<std::uint8_t>(n);
         ++count;
     }
     if (count > 0) {
-        view.SetDriveItemIndex(0);
-        view.ListDriverClick();
+        view.markDrive(0);
+        view.selectMarkedDrive();
     }
 }

@@ -25,15 +25,19 @@ struct ProbeResults {
     std::array<std::uint8_t, 4> ListToDrive{};
 };
 
-// The probe's only contact with the user interface.
+// The probe's only contact with the user interface. A window shows the
+// drives in a list; the command line only collects them.
 class ProbeView {
 public:
     virtual ~ProbeView() = default;
-    virtual void AddDriveItem(const std::string& devicePath) = 0;  // appended at the end
-    virtual void SetDriveItemIndex(int index) = 0;                 // raises no click
-    virtual void ShowCapacityWarning(const std::string& text,      // modal, returns on close
-                                     const std::string& caption) = 0;
-    virtual void ListDriverClick() = 0;  // selects the drive of list position ItemIndex
+    // A drive that answered, appended after those listed before it.
+    virtual void listDrive(const std::string& devicePath) = 0;
+    // Marks a list position as the current one; selects nothing by itself.
+    virtual void markDrive(int listPosition) = 0;
+    // Modal: returns when the user has read it.
+    virtual void showWarning(const std::string& text, const std::string& caption) = 0;
+    // Makes the drive at the marked position the selected one.
+    virtual void selectMarkedDrive() = 0;
 };
 
 inline constexpr const char* kCapacityWarningText = "该盘容量过大，程序未能处理高位数据！";
@@ -48,10 +52,9 @@ inline constexpr const char* kCapacityWarningCaption = "警告";
 
 // (Cylinders × TracksPerCylinder) × SectorsPerTrack × BytesPerSector with the
 // full 64-bit cylinder count, each product modulo 2^64.
-[[nodiscard]] std::int64_t TotalBytesOf(const DiskGeometry& geometry);
+[[nodiscard]] std::int64_t totalBytesOf(const DiskGeometry& geometry);
 
 // Probes drives 0 to 3 in order, fills results, lists each answering drive in
-// view and, when any answered, selects list position 0 and calls
-// ListDriverClick. Drives that cannot be opened or answer neither request are
-// skipped without a message.
+// view and, when any answered, marks list position 0 and selects it. Drives that cannot be opened
+// or answer neither request are skipped without a message.
 void EnumerateDrives(DeviceApi& device, ProbeResults& results, ProbeView& view);

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/device_path.h"
+
 // The selected drive and the current position: the one record that the
 // browser, the search and the reader share. All numbers are unsigned 32-bit
 // and every computation on them wraps modulo 2^32.
@@ -19,14 +21,10 @@ struct DriveState {
 };
 
 inline constexpr int kDriveDigitIndex = 17;
-inline constexpr int kDriveCount = 4;
 
 // The process-wide record, initialised before any window exists.
-DriveState& TheDriveState();
+DriveState& theDriveState();
 
 // Points the device path at drive n: '1'..'3' for drives 1 to 3, '0' for
 // drive 0 and for any other number. Only the digit changes.
-void SelectDrivePath(DriveState& state, unsigned driveNumber);
-
-// "\\.\PhysicalDriveN" for n in 0..3.
-const char* DrivePathOf(int driveNumber);
+void selectDrivePath(DriveState& state, unsigned driveNumber);

@@ -25,18 +25,18 @@ char shownCharacter(std::uint8_t byte) {
 
 }  // namespace
 
-std::string OffsetText(std::uint64_t byteOffset) {
+std::string offsetText(std::uint64_t byteOffset) {
     char text[sizeof(HexRow::OffsetText)];
     writeOffsetText(byteOffset, text);
     return text;
 }
 
-HexRow FormatHexRow(const std::uint8_t* bytes, std::uint64_t byteOffset) {
+HexRow formatHexRow(const std::uint8_t* bytes, std::uint64_t byteOffset) {
     HexRow row;
     writeOffsetText(byteOffset, row.OffsetText);
     char* hex = row.HexText;
     for (std::uint32_t i = 0; i < kBytesPerRow; ++i) {
-        FormatHexByteSpace(bytes[i], hex);
+        writeHexByte(bytes[i], hex);
         hex += 3;
         if (i == 7) {
             *hex++ = '-';

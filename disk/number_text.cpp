@@ -36,7 +36,7 @@ std::optional<std::int32_t> parseDecimal32(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::int32_t> ParseInt32(std::string_view text) {
+std::optional<std::int32_t> parseInt32(std::string_view text) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     for (const std::string_view prefix : {"0x", "0X", "$", "x", "X"}) {
         if (text.starts_with(prefix)) {
@@ -48,33 +48,23 @@ std::optional<std::int32_t> ParseInt32(std::string_view text) {
     return parseDecimal32(text);
 }
 
-std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback) {
-    return ParseInt32(text).value_or(fallback);
+std::int32_t textToInt(std::string_view text, std::int32_t fallback) {
+    return parseInt32(text).value_or(fallback);
 }
 
-std::int32_t StrToInt(std::string_view text) {
-    if (const auto value = ParseInt32(text)) return *value;
+std::int32_t textToIntStrict(std::string_view text) {
+    if (const auto value = parseInt32(text)) return *value;
     throw ConvertError("'" + std::string(text) + "' is not a valid integer value");
 }
 
-std::string UnsignedText(std::uint32_t value) {
+std::string unsignedText(std::uint32_t value) {
     return std::to_string(value);
 }
 
-std::string FormatLd(std::uint32_t value) {
+std::string signedText(std::uint32_t value) {
     return std::to_string(static_cast<std::int32_t>(value));
 }
 
-std::string FormatI64d(std::int64_t value) {
+std::string int64Text(std::int64_t value) {
     return std::to_string(value);
-}
-
-std::string FormatI64XColon(std::uint64_t value) {
-    char text[20];
-    auto [end, error] = std::to_chars(text, text + sizeof text, value, 16);
-    (void)error;  // 16 hex digits always fit
-    std::string result(text, end);
-    for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    result += ':';
-    return result;
 }

@@ -20,28 +20,25 @@ public:
 // as its bit pattern), and the text must end there. Anything else, an empty
 // text, a trailing space, or a decimal value outside the signed 32-bit range
 // converts to nothing.
-[[nodiscard]] std::optional<std::int32_t> ParseInt32(std::string_view text);
+[[nodiscard]] std::optional<std::int32_t> parseInt32(std::string_view text);
 
-// ParseInt32, or fallback when the text does not convert.
-[[nodiscard]] std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback);
+// parseInt32, or fallback when the text does not convert.
+[[nodiscard]] std::int32_t textToInt(std::string_view text, std::int32_t fallback);
 
-// ParseInt32, or ConvertError when the text does not convert.
-[[nodiscard]] std::int32_t StrToInt(std::string_view text);
+// parseInt32, or ConvertError when the text does not convert.
+[[nodiscard]] std::int32_t textToIntStrict(std::string_view text);
 
 // Unsigned decimal: no sign, no leading zeros, no filling.
-[[nodiscard]] std::string UnsignedText(std::uint32_t value);
+[[nodiscard]] std::string unsignedText(std::uint32_t value);
 
 // "%ld" with a 32-bit long: a value of 2^31 or more shows negative.
-[[nodiscard]] std::string FormatLd(std::uint32_t value);
+[[nodiscard]] std::string signedText(std::uint32_t value);
 
 // "%I64d": signed 64-bit decimal.
-[[nodiscard]] std::string FormatI64d(std::int64_t value);
-
-// "%I64X:": upper-case hex without leading zeros, then a colon.
-[[nodiscard]] std::string FormatI64XColon(std::uint64_t value);
+[[nodiscard]] std::string int64Text(std::int64_t value);
 
 // "%02X ": two upper-case hex digits and a space, written into out[0..2].
-inline void FormatHexByteSpace(std::uint8_t value, char* out) {
+inline void writeHexByte(std::uint8_t value, char* out) {
     constexpr char kDigits[] = "0123456789ABCDEF";
     out[0] = kDigits[value >> 4];
     out[1] = kDigits[value & 0x0F];

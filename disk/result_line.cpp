@@ -11,13 +11,13 @@ constexpr const char* kFormat =
     "\xD6\xF9\xC3\xE6\xBA\xC5:%8d  \xB4\xC5\xB5\xC0\xBA\xC5:%5d  \xC9\xC8\xC7\xF8\xBA\xC5:%5d";
 
 // The piece of count bytes from the 1-based position start.
-std::string_view Piece(std::string_view text, std::size_t start, std::size_t count) {
+std::string_view piece(std::string_view text, std::size_t start, std::size_t count) {
     if (start > text.size()) return {};
     return text.substr(start - 1, count);
 }
 
-std::uint32_t NumberAt(std::string_view line, std::size_t start, std::size_t count) {
-    return static_cast<std::uint32_t>(StrToIntDef(Piece(line, start, count), 0));
+std::uint32_t numberAt(std::string_view line, std::size_t start, std::size_t count) {
+    return static_cast<std::uint32_t>(textToInt(piece(line, start, count), 0));
 }
 
 }  // namespace
@@ -32,5 +32,5 @@ std::string FormatResultLine(std::uint32_t cylinder, std::uint32_t head, std::ui
 }
 
 ResultLineChs ParseResultLine(std::string_view gbkLine) {
-    return {NumberAt(gbkLine, 8, 8), NumberAt(gbkLine, 25, 5), NumberAt(gbkLine, 39, 5)};
+    return {numberAt(gbkLine, 8, 8), numberAt(gbkLine, 25, 5), numberAt(gbkLine, 39, 5)};
 }

@@ -5,9 +5,8 @@ int SectorReader::ReadSectors(std::uint32_t lba, std::uint32_t count, std::uint8
         device_.CreateFile(state_.DevicePath, kGenericRead, kFileShareRead, kOpenExisting, 0);
     if (handle == kInvalidHandle) return 0;
 
-    const std::uint64_t offset = std::uint64_t{lba} * state_.BytesPerSector;
-    auto high = static_cast<std::int32_t>(offset >> 32);
-    device_.SetFilePointer(handle, static_cast<std::int32_t>(offset), &high, kFileBegin);
+    OffsetHalves offset = splitOffset(std::uint64_t{lba} * state_.BytesPerSector);
+    device_.SetFilePointer(handle, offset.low, &offset.high, kFileBegin);
 
     const std::uint32_t byteCount = count * state_.BytesPerSector;
     std::uint32_t bytesRead = 0;

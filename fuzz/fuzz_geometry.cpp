@@ -19,8 +19,8 @@
 #include "disk/result_line.h"
 #include "disk/sector_reader.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/fake_device_api.h"
 #include "tests/support/counting_probe_view.h"
+#include "tests/support/fake_device_api.h"
 
 namespace {
 
@@ -51,22 +51,22 @@ struct Answer {
 DiskGeometry hostileGeometry(FuzzInput& in) {
     DiskGeometry g;
     g.Cylinders = static_cast<std::int64_t>(
-        in.Pick<std::uint64_t>({0, 1, 2, 16, 1024, 30401, 0xFFFFFFFFull, 1ull << 32,
+        in.pick<std::uint64_t>({0, 1, 2, 16, 1024, 30401, 0xFFFFFFFFull, 1ull << 32,
                                 (1ull << 32) + 5, 1ull << 63, 0x7FFFFFFFFFFFFFFFull, ~0ull},
-                               &FuzzInput::U64));
+                               &FuzzInput::u64));
     g.TracksPerCylinder =
-        in.Pick<std::uint32_t>({0, 1, 2, 16, 255, 256, 65536, 0xFFFFFFFFu}, &FuzzInput::U32);
+        in.pick<std::uint32_t>({0, 1, 2, 16, 255, 256, 65536, 0xFFFFFFFFu}, &FuzzInput::u32);
     g.SectorsPerTrack =
-        in.Pick<std::uint32_t>({0, 1, 4, 63, 64, 255, 65536, 0xFFFFFFFFu}, &FuzzInput::U32);
-    g.BytesPerSector = in.Pick<std::uint32_t>(
-        {0, 1, 2, 512, 520, 4096, 65536, 0x80000000u, 0xFFFFFFFFu}, &FuzzInput::U32);
+        in.pick<std::uint32_t>({0, 1, 4, 63, 64, 255, 65536, 0xFFFFFFFFu}, &FuzzInput::u32);
+    g.BytesPerSector = in.pick<std::uint32_t>(
+        {0, 1, 2, 512, 520, 4096, 65536, 0x80000000u, 0xFFFFFFFFu}, &FuzzInput::u32);
     g.MediaType = kFixedMedia;
     return g;
 }
 
 FakeDrive driveFor(const Answer& answer, FuzzInput& in) {
     const DiskGeometry& g = answer.geometry;
-    FakeDrive drive = FakeDrive::WithGeometry(g.Cylinders, g.TracksPerCylinder, g.SectorsPerTrack,
+    FakeDrive drive = FakeDrive::withGeometry(g.Cylinders, g.TracksPerCylinder, g.SectorsPerTrack,
                                               g.BytesPerSector);
     if (answer.kind == Answer::OpenFails) drive.openFails = true;
     if (answer.kind != Answer::Geometry) drive.geometry.reset();
@@ -78,15 +78,15 @@ FakeDrive driveFor(const Answer& answer, FuzzInput& in) {
         entry.BytesPerSector = g.BytesPerSector;
         // Replies of every length up to the buffer's: a header only, part of
         // an entry, or the entry and trailing noise.
-        std::vector<std::uint8_t> reply = FakeDrive::MediaTypesReplyFor(entry);
-        reply.resize(in.U16() % (kMediaTypesReplySize + 1), 0x5A);
+        std::vector<std::uint8_t> reply = FakeDrive::mediaTypesReplyFor(entry);
+        reply.resize(in.u16() % (kMediaTypesReplySize + 1), 0x5A);
         drive.mediaTypesReply = reply;
     }
-    if (in.U8() & 1) drive.shortReadLimit = in.U32();
-    const int bad = in.U8() % 3;
-    for (int i = 0; i < bad; ++i) drive.badSectors.insert(in.U16());
-    const int hits = in.U8() % 4;
-    for (int i = 0; i < hits; ++i) drive.Put(in.U32(), {0x55, 0xAA});
+    if (in.u8() & 1) drive.shortReadLimit = in.u32();
+    const int bad = in.u8() % 3;
+    for (int i = 0; i < bad; ++i) drive.badSectors.insert(in.u16());
+    const int hits = in.u8() % 4;
+    for (int i = 0; i < hits; ++i) drive.put(in.u32(), {0x55, 0xAA});
     return drive;
 }
 
@@ -94,7 +94,7 @@ void checkChs(const DriveState& state, FuzzInput& in) {
     const std::uint32_t perTrack = state.SectorsPerTrack;
     const std::uint32_t perCylinder = state.TracksPerCylinder * perTrack;
     for (int i = 0; i < 4; ++i) {
-        const std::uint32_t lba = in.Pick<std::uint32_t>({0, 1, 0xFFFFFFFFu}, &FuzzInput::U32);
+        const std::uint32_t lba = in.pick<std::uint32_t>({0, 1, 0xFFFFFFFFu}, &FuzzInput::u32);
         const Chs chs = LbaToChs(state, lba);
         FUZZ_CHECK(ChsToLba(state, chs.cylinder, chs.head, chs.sector) == lba);
         if (perCylinder != 0) FUZZ_CHECK(chs.head < state.TracksPerCylinder || perTrack == 0);
@@ -103,18 +103,18 @@ void checkChs(const DriveState& state, FuzzInput& in) {
 }
 
 void checkRead(FakeDeviceApi& fake, const DriveState& state, FuzzInput& in) {
-    const std::uint32_t lba = in.Pick<std::uint32_t>({0, 8388608, 0xFFFFFFFFu}, &FuzzInput::U32);
-    const std::uint32_t count = in.Pick<std::uint32_t>({0, 1, 63, 0xFFFFFFFFu}, &FuzzInput::U32);
+    const std::uint32_t lba = in.pick<std::uint32_t>({0, 8388608, 0xFFFFFFFFu}, &FuzzInput::u32);
+    const std::uint32_t count = in.pick<std::uint32_t>({0, 1, 63, 0xFFFFFFFFu}, &FuzzInput::u32);
     const std::uint32_t bytes = count * state.BytesPerSector;
     if (bytes > kMaxBufferBytes) return;
 
     std::vector<std::uint8_t> buffer(bytes);
-    fake.ClearCalls();
+    fake.clearCalls();
     const SectorReader reader(fake, state);
     const int ok = reader.ReadSectors(lba, count, buffer.data());
     FUZZ_CHECK(ok == 0 || ok == 1);
-    FUZZ_CHECK(fake.OpenHandleCount() == 0);
-    const auto reads = fake.CallsOf(DeviceCall::Kind::ReadFile);
+    FUZZ_CHECK(fake.openHandleCount() == 0);
+    const auto reads = fake.callsOf(DeviceCall::Kind::ReadFile);
     if (!reads.empty()) {
         // The offset never wraps; the byte count is the 32-bit product.
         FUZZ_CHECK(reads.back().position == std::uint64_t{lba} * state.BytesPerSector);
@@ -125,20 +125,20 @@ void checkRead(FakeDeviceApi& fake, const DriveState& state, FuzzInput& in) {
 void checkScan(FakeDeviceApi& fake, const DriveState& state, FuzzInput& in) {
     const std::uint32_t trackBytes = state.SectorsPerTrack * state.BytesPerSector;
     if (trackBytes > kMaxTrackBytes) return;
-    const std::uint32_t startCylinder = in.Pick<std::uint32_t>(
-        {0, 1, state.Cylinders - 1, state.Cylinders, 0xFFFFFFFFu}, &FuzzInput::U32);
-    const std::uint32_t startHead = in.Pick<std::uint32_t>(
-        {0, 1, state.TracksPerCylinder - 1, state.TracksPerCylinder}, &FuzzInput::U32);
+    const std::uint32_t startCylinder = in.pick<std::uint32_t>(
+        {0, 1, state.Cylinders - 1, state.Cylinders, 0xFFFFFFFFu}, &FuzzInput::u32);
+    const std::uint32_t startHead = in.pick<std::uint32_t>(
+        {0, 1, state.TracksPerCylinder - 1, state.TracksPerCylinder}, &FuzzInput::u32);
 
-    fake.ClearCalls();
+    fake.clearCalls();
     const SectorReader reader(fake, state);
     BoundedScan touch;
     ScanBootSignatures(state, reader, touch, startCylinder, startHead);
-    FUZZ_CHECK(fake.OpenHandleCount() == 0);
+    FUZZ_CHECK(fake.openHandleCount() == 0);
     FUZZ_CHECK(static_cast<int>(touch.tracks.size()) <= kMaxTracks);
 
     // Tracks in ascending order, each read once, whole, from its first sector.
-    const auto reads = fake.CallsOf(DeviceCall::Kind::ReadFile);
+    const auto reads = fake.callsOf(DeviceCall::Kind::ReadFile);
     FUZZ_CHECK(reads.size() == touch.tracks.size());
     for (std::size_t i = 0; i < touch.tracks.size(); ++i) {
         const auto [c, h] = touch.tracks[i];
@@ -175,16 +175,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Answer answers[kDriveCount];
     for (int n = 0; n < kDriveCount; ++n) {
         Answer& answer = answers[n];
-        answer.kind = static_cast<Answer::Kind>(in.U8() % 5);
+        answer.kind = static_cast<Answer::Kind>(in.u8() % 5);
         if (answer.kind == Answer::Absent) continue;
         answer.geometry = hostileGeometry(in);
-        fake.AddDrive(DrivePathOf(n), driveFor(answer, in));
+        fake.addDrive(drivePathOf(n), driveFor(answer, in));
     }
 
     ProbeResults results;
     CountingProbeView view;
     EnumerateDrives(fake, results, view);
-    FUZZ_CHECK(fake.OpenHandleCount() == 0);
+    FUZZ_CHECK(fake.openHandleCount() == 0);
 
     // Listed in drive order; each slot holds what its drive answered.
     std::size_t listed = 0;
@@ -196,14 +196,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(slot.Cylinders == 0 && slot.TotalBytes == 0 && slot.BytesPerSector == 0);
             continue;
         }
-        FUZZ_CHECK(listed < view.items.size() && view.items[listed] == DrivePathOf(n));
+        FUZZ_CHECK(listed < view.items.size() && view.items[listed] == drivePathOf(n));
         FUZZ_CHECK(results.ListToDrive[listed] == n);
         ++listed;
 
         // A short media-types reply leaves the rest of the entry zero.
         DiskGeometry expected = answer.geometry;
         if (answer.kind == Answer::MediaTypes) {
-            const std::vector<std::uint8_t>& bytes = *fake.Drive(DrivePathOf(n)).mediaTypesReply;
+            const std::vector<std::uint8_t>& bytes = *fake.drive(drivePathOf(n)).mediaTypesReply;
             std::uint8_t entry[sizeof(DiskMediaInfo)] = {};
             if (bytes.size() > kMediaTypesEntryOffset)
                 std::memcpy(entry, bytes.data() + kMediaTypesEntryOffset,
@@ -234,7 +234,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DriveState state;
     const int n = results.ListToDrive[0];
     const DriveRecord& slot = results.DriveSlots[n];
-    SelectDrivePath(state, static_cast<unsigned>(n));
+    selectDrivePath(state, static_cast<unsigned>(n));
     state.Cylinders = slot.Cylinders;
     state.TracksPerCylinder = slot.TracksPerCylinder;
     state.SectorsPerTrack = slot.SectorsPerTrack;

@@ -1,6 +1,8 @@
 // The hex view's rows: every complete 16 bytes of a sector of any size become
 // one row whose three texts have their fixed lengths and give back exactly
 // the bytes and the offset they were made from.
+#include <cinttypes>
+#include <cstdio>
 #include <cstring>
 #include <span>
 #include <string>
@@ -19,7 +21,9 @@ int hexValue(char c) {
 
 // "%I64X:" filled with '0' to 13 characters or cut to its last 13.
 std::string expectedOffsetText(std::uint64_t offset) {
-    const std::string full = FormatI64XColon(offset);
+    char text[24];
+    std::snprintf(text, sizeof text, "%" PRIX64 ":", offset);
+    const std::string full = text;
     if (full.size() < 13) return std::string(13 - full.size(), '0') + full;
     return full.substr(full.size() - 13);
 }
@@ -29,7 +33,7 @@ void checkRow(const HexRow& row, const std::uint8_t* bytes, std::uint64_t offset
     FUZZ_CHECK(std::strlen(row.HexText) == 50);
     FUZZ_CHECK(std::strlen(row.AsciiText) == 16);
     FUZZ_CHECK(expectedOffsetText(offset) == row.OffsetText);
-    FUZZ_CHECK(OffsetText(offset) == row.OffsetText);
+    FUZZ_CHECK(offsetText(offset) == row.OffsetText);
     for (int i = 0; i < 16; ++i) {
         const int at = 3 * i + (i >= 8 ? 2 : 0);
         const int high = hexValue(row.HexText[at]);
@@ -47,11 +51,11 @@ void checkRow(const HexRow& row, const std::uint8_t* bytes, std::uint64_t offset
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzInput input(data, size);
-    const std::uint64_t offset = input.U64();
-    const std::span<const std::uint8_t> sector = input.Rest();
+    const std::uint64_t offset = input.u64();
+    const std::span<const std::uint8_t> sector = input.rest();
 
     std::size_t rows = 0;
-    CutSectorIntoRows(sector, offset, [&](const HexRow& row) {
+    cutSectorIntoRows(sector, offset, [&](const HexRow& row) {
         checkRow(row, sector.data() + 16 * rows, offset + 16 * rows);
         ++rows;
     });

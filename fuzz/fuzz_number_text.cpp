@@ -2,6 +2,8 @@
 // built on the C library's strtoll/strtoull, and the number-to-text forms
 // that the fields show read back through them.
 #include <cerrno>
+#include <cinttypes>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -52,13 +54,13 @@ std::optional<std::int32_t> referenceParse(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const std::optional<std::int32_t> parsed = ParseInt32(text);
+    const std::optional<std::int32_t> parsed = parseInt32(text);
     FUZZ_CHECK(parsed == referenceParse(text));
-    FUZZ_CHECK(StrToIntDef(text, 12345) == parsed.value_or(12345));
-    FUZZ_CHECK(StrToIntDef(text, -7) == parsed.value_or(-7));
+    FUZZ_CHECK(textToInt(text, 12345) == parsed.value_or(12345));
+    FUZZ_CHECK(textToInt(text, -7) == parsed.value_or(-7));
     bool threw = false;
     try {
-        const std::int32_t strict = StrToInt(text);
+        const std::int32_t strict = textToIntStrict(text);
         FUZZ_CHECK(parsed.has_value() && strict == *parsed);
     } catch (const ConvertError&) {
         threw = true;
@@ -68,15 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Whatever number the text held, the field texts made of it read back.
     FuzzInput input(data, size);
     for (const std::uint32_t value :
-         {static_cast<std::uint32_t>(parsed.value_or(0)), input.U32()}) {
-        FUZZ_CHECK(ParseInt32(FormatLd(value)) == static_cast<std::int32_t>(value));
-        const std::optional<std::int32_t> unsignedBack = ParseInt32(UnsignedText(value));
+         {static_cast<std::uint32_t>(parsed.value_or(0)), input.u32()}) {
+        FUZZ_CHECK(parseInt32(signedText(value)) == static_cast<std::int32_t>(value));
+        const std::optional<std::int32_t> unsignedBack = parseInt32(unsignedText(value));
         FUZZ_CHECK(value <= INT32_MAX ? unsignedBack == static_cast<std::int32_t>(value)
                                       : !unsignedBack.has_value());
-        const std::string hex = FormatI64XColon(value);
-        FUZZ_CHECK(hex.back() == ':');
-        FUZZ_CHECK(ParseInt32("0x" + hex.substr(0, hex.size() - 1)) ==
-                   static_cast<std::int32_t>(value));
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%" PRIX32, value);
+        FUZZ_CHECK(parseInt32(std::string("0x") + hex) == static_cast<std::int32_t>(value));
     }
     return 0;
 }

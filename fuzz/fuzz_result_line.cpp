@@ -19,7 +19,7 @@ std::string columns(std::string_view text, std::size_t start, std::size_t count)
 }
 
 std::uint32_t lenient(std::string_view text, std::size_t start, std::size_t count) {
-    return static_cast<std::uint32_t>(StrToIntDef(columns(text, start, count), 0));
+    return static_cast<std::uint32_t>(textToInt(columns(text, start, count), 0));
 }
 
 }  // namespace
@@ -32,12 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(parsed.sector == lenient(text, 39, 5));
 
     FuzzInput input(data, size);
-    const std::uint32_t cylinder = input.U32() % 100000000;
-    const std::uint32_t head = input.U32() % 100000;
-    const std::uint32_t sector = input.U32() % 100000;
+    const std::uint32_t cylinder = input.u32() % 100000000;
+    const std::uint32_t head = input.u32() % 100000;
+    const std::uint32_t sector = input.u32() % 100000;
     const std::string line = FormatResultLine(cylinder, head, sector);
     FUZZ_CHECK(line.size() == kResultLineLength);
-    const auto extra = input.Bytes(64);
+    const auto extra = input.bytes(64);
     const std::string tail(extra.begin(), extra.end());
     for (const std::string& candidate : {line, line + tail}) {
         const ResultLineChs back = ParseResultLine(candidate);

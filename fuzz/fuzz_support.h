@@ -24,36 +24,36 @@ class FuzzInput {
 public:
     FuzzInput(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
 
-    bool Empty() const { return used_ >= size_; }
+    bool empty() const { return used_ >= size_; }
 
-    std::uint8_t U8() { return used_ < size_ ? data_[used_++] : 0; }
-    std::uint16_t U16() { return static_cast<std::uint16_t>(Take(2)); }
-    std::uint32_t U32() { return static_cast<std::uint32_t>(Take(4)); }
-    std::uint64_t U64() { return Take(8); }
+    std::uint8_t u8() { return used_ < size_ ? data_[used_++] : 0; }
+    std::uint16_t u16() { return static_cast<std::uint16_t>(take(2)); }
+    std::uint32_t u32() { return static_cast<std::uint32_t>(take(4)); }
+    std::uint64_t u64() { return take(8); }
 
     // One of the values, chosen by the next byte; a choice past the list takes
     // the raw bits of the next read instead.
     template <typename T>
-    T Pick(std::initializer_list<T> values, T (FuzzInput::*raw)()) {
-        const std::size_t choice = U8();
+    T pick(std::initializer_list<T> values, T (FuzzInput::*raw)()) {
+        const std::size_t choice = u8();
         if (choice < values.size()) return values.begin()[choice];
         return (this->*raw)();
     }
 
     // Up to count bytes, fewer at the end of the input.
-    std::span<const std::uint8_t> Bytes(std::size_t count) {
+    std::span<const std::uint8_t> bytes(std::size_t count) {
         const std::size_t available = used_ < size_ ? size_ - used_ : 0;
         const std::size_t taken = count < available ? count : available;
         const std::span<const std::uint8_t> bytes(data_ + used_, taken);
         used_ += taken;
         return bytes;
     }
-    std::span<const std::uint8_t> Rest() { return Bytes(size_); }
+    std::span<const std::uint8_t> rest() { return bytes(size_); }
 
 private:
-    std::uint64_t Take(int bytes) {
+    std::uint64_t take(int bytes) {
         std::uint64_t value = 0;
-        for (int i = 0; i < bytes; ++i) value |= std::uint64_t{U8()} << (8 * i);
+        for (int i = 0; i < bytes; ++i) value |= std::uint64_t{u8()} << (8 * i);
         return value;
     }
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-std::string AccessHint(std::string_view groupName, bool groupMayRead) {
+std::string accessHint(std::string_view groupName, bool groupMayRead) {
     std::string hint = "run it with sudo";
     // Joining root's group is no advice; the group root alone stands for root.
     if (groupMayRead && !groupName.empty() && groupName != "root") {
@@ -16,13 +16,13 @@ std::string AccessHint(std::string_view groupName, bool groupMayRead) {
     return hint;
 }
 
-std::string AccessHintFor(const std::string& path) {
+std::string accessHintFor(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return AccessHint({}, false);
+    if (::stat(path.c_str(), &st) != 0) return accessHint({}, false);
     struct group entry {};
     struct group* found = nullptr;
     std::vector<char> buffer(16384);
     const bool named =
         ::getgrgid_r(st.st_gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found;
-    return AccessHint(named ? found->gr_name : "", (st.st_mode & S_IRGRP) != 0);
+    return accessHint(named ? found->gr_name : "", (st.st_mode & S_IRGRP) != 0);
 }

@@ -42,15 +42,15 @@ std::string convert(const char* to, const char* from, std::string_view input,
 
 }  // namespace
 
-std::string GbkToUtf8(std::string_view gbk) {
+std::string gbkToUtf8(std::string_view gbk) {
     return convert("UTF-8", "GBK", gbk, "\uFFFD");
 }
 
-std::string Utf8ToGbk(std::string_view utf8) {
+std::string utf8ToGbk(std::string_view utf8) {
     return convert("GBK", "UTF-8", utf8, "?");
 }
 
-std::u16string GbkToUtf16(std::string_view gbk) {
+std::u16string gbkToUtf16(std::string_view gbk) {
     const std::string bytes = convert("UTF-16LE", "GBK", gbk, std::string("\xFD\xFF", 2));
     std::u16string text(bytes.size() / 2, u'\0');
     for (std::size_t i = 0; i < text.size(); ++i) {

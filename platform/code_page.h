@@ -8,6 +8,6 @@
 // does not convert becomes U+FFFD (to UTF-8) or '?' (to GBK): the
 // conversions never fail and never drop the rest of the text.
 
-[[nodiscard]] std::string GbkToUtf8(std::string_view gbk);
-[[nodiscard]] std::string Utf8ToGbk(std::string_view utf8);
-[[nodiscard]] std::u16string GbkToUtf16(std::string_view gbk);
+[[nodiscard]] std::string gbkToUtf8(std::string_view gbk);
+[[nodiscard]] std::string utf8ToGbk(std::string_view utf8);
+[[nodiscard]] std::u16string gbkToUtf16(std::string_view gbk);

@@ -24,6 +24,20 @@ inline constexpr std::uint32_t kOpenExisting = 3u;
 // Move method of SetFilePointer.
 inline constexpr std::uint32_t kFileBegin = 0u;
 
+// SetFilePointer takes a 64-bit byte offset as two 32-bit halves; a missing
+// high half stands for 0.
+[[nodiscard]] inline std::uint64_t joinOffset(std::int32_t low, const std::int32_t* high) {
+    const std::uint64_t upper = high ? static_cast<std::uint32_t>(*high) : 0u;
+    return upper << 32 | static_cast<std::uint32_t>(low);
+}
+struct OffsetHalves {
+    std::int32_t low = 0;
+    std::int32_t high = 0;
+};
+[[nodiscard]] inline OffsetHalves splitOffset(std::uint64_t offset) {
+    return {static_cast<std::int32_t>(offset), static_cast<std::int32_t>(offset >> 32)};
+}
+
 // Device-control requests.
 inline constexpr std::uint32_t kIoctlDiskGetDriveGeometry = 0x70000u;
 inline constexpr std::uint32_t kIoctlStorageGetMediaTypesEx = 0x2D0C04u;

@@ -16,31 +16,31 @@ namespace {
 constexpr std::array<std::string_view, 7> kFamilies = {"mmcblk", "nvme", "loop", "xvd",
                                                        "sd",     "vd",   "hd"};
 
-bool AllOf(std::string_view text, bool (*accept)(char)) {
+bool allOf(std::string_view text, bool (*accept)(char)) {
     return !text.empty() && std::all_of(text.begin(), text.end(), accept);
 }
-bool IsDigit(char c) {
+bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
-bool IsLower(char c) {
+bool isLower(char c) {
     return c >= 'a' && c <= 'z';
 }
 
 // The family of a whole-disk name, or nothing for names that are not whole
 // disks (partitions, ram, zram, dm, sr, md, ...).
-std::optional<std::string_view> FamilyOf(std::string_view name) {
+std::optional<std::string_view> familyOf(std::string_view name) {
     for (const std::string_view family : kFamilies) {
         if (!name.starts_with(family)) continue;
         const std::string_view rest = name.substr(family.size());
         bool whole = false;
         if (family == "mmcblk" || family == "loop") {
-            whole = AllOf(rest, IsDigit);  // mmcblk0boot0 and mmcblk0rpmb fail here
+            whole = allOf(rest, isDigit);  // mmcblk0boot0 and mmcblk0rpmb fail here
         } else if (family == "nvme") {
             const auto n = rest.find('n');
-            whole = n != std::string_view::npos && AllOf(rest.substr(0, n), IsDigit) &&
-                    AllOf(rest.substr(n + 1), IsDigit);
+            whole = n != std::string_view::npos && allOf(rest.substr(0, n), isDigit) &&
+                    allOf(rest.substr(n + 1), isDigit);
         } else {
-            whole = AllOf(rest, IsLower);
+            whole = allOf(rest, isLower);
         }
         if (!whole) return std::nullopt;
         return family;
@@ -49,7 +49,7 @@ std::optional<std::string_view> FamilyOf(std::string_view name) {
 }
 
 // Device size in 512-byte units from sysfs; 0 when missing or unreadable.
-std::uint64_t SectorsOf(const std::filesystem::path& deviceDir) {
+std::uint64_t sectorsOf(const std::filesystem::path& deviceDir) {
     std::ifstream in(deviceDir / "size");
     std::uint64_t sectors = 0;
     if (!(in >> sectors)) return 0;
@@ -58,14 +58,14 @@ std::uint64_t SectorsOf(const std::filesystem::path& deviceDir) {
 
 // Kernel naming order within a family: letter runs by length first (sdz
 // before sdaa), digit runs by value (loop2 before loop10).
-bool RestLess(std::string_view a, std::string_view b) {
+bool restLess(std::string_view a, std::string_view b) {
     std::size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
-        const bool digitA = IsDigit(a[i]), digitB = IsDigit(b[j]);
+        const bool digitA = isDigit(a[i]), digitB = isDigit(b[j]);
         if (digitA != digitB) return digitA;
         std::size_t endA = i, endB = j;
-        while (endA < a.size() && IsDigit(a[endA]) == digitA) ++endA;
-        while (endB < b.size() && IsDigit(b[endB]) == digitB) ++endB;
+        while (endA < a.size() && isDigit(a[endA]) == digitA) ++endA;
+        while (endB < b.size() && isDigit(b[endB]) == digitB) ++endB;
         std::string_view runA = a.substr(i, endA - i), runB = b.substr(j, endB - j);
         if (digitA) {
             const auto trim = [](std::string_view run) {
@@ -85,7 +85,7 @@ bool RestLess(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::vector<std::string> DiscoverWholeDisks(const std::string& sysRoot,
+std::vector<std::string> discoverWholeDisks(const std::string& sysRoot,
                                             const std::string& devRoot) {
     namespace fs = std::filesystem;
     struct Disk {
@@ -99,15 +99,15 @@ std::vector<std::string> DiscoverWholeDisks(const std::string& sysRoot,
     for (fs::directory_iterator it(blockDir, error), end; !error && it != end;
          it.increment(error)) {
         std::string name = it->path().filename().string();
-        const auto family = FamilyOf(name);
-        if (!family || SectorsOf(it->path()) == 0) continue;
+        const auto family = familyOf(name);
+        if (!family || sectorsOf(it->path()) == 0) continue;
         disks.push_back(Disk{std::move(name), *family});
     }
 
     std::sort(disks.begin(), disks.end(), [](const Disk& a, const Disk& b) {
         if (a.family != b.family) return a.family < b.family;
-        if (RestLess(a.Rest(), b.Rest())) return true;
-        if (RestLess(b.Rest(), a.Rest())) return false;
+        if (restLess(a.Rest(), b.Rest())) return true;
+        if (restLess(b.Rest(), a.Rest())) return false;
         return a.name < b.name;  // "loop01" against "loop1": any fixed order
     });
 
@@ -117,7 +117,7 @@ std::vector<std::string> DiscoverWholeDisks(const std::string& sysRoot,
     return paths;
 }
 
-std::vector<std::string> ResolveDriveMap(const std::vector<std::string>& commandLinePaths,
+std::vector<std::string> resolveDriveMap(const std::vector<std::string>& commandLinePaths,
                                          const std::string& sysRoot, const std::string& devRoot) {
     if (!commandLinePaths.empty()) {
         if (commandLinePaths.size() > kMaxDrives) {
@@ -127,7 +127,7 @@ std::vector<std::string> ResolveDriveMap(const std::vector<std::string>& command
         }
         return commandLinePaths;
     }
-    std::vector<std::string> disks = DiscoverWholeDisks(sysRoot, devRoot);
+    std::vector<std::string> disks = discoverWholeDisks(sysRoot, devRoot);
     if (disks.size() > kMaxDrives) disks.resize(kMaxDrives);
     return disks;
 }

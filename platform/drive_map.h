@@ -17,12 +17,12 @@ inline constexpr std::size_t kMaxDrives = 4;
 // under devRoot: sd*, vd*, nvme*n*, mmcblk* (not their boot or rpmb areas),
 // hd*, xvd*, and loop devices that have a backing file. Never partitions
 // (they are not listed under block/), ram, zram, or empty (size 0) devices.
-[[nodiscard]] std::vector<std::string> DiscoverWholeDisks(const std::string& sysRoot = "/sys",
+[[nodiscard]] std::vector<std::string> discoverWholeDisks(const std::string& sysRoot = "/sys",
                                                           const std::string& devRoot = "/dev");
 
 // The drive map: the paths given on the command line, in order, when there
 // are any (more than four is a DriveMapError); otherwise the first four
 // discovered whole disks.
-[[nodiscard]] std::vector<std::string> ResolveDriveMap(
+[[nodiscard]] std::vector<std::string> resolveDriveMap(
     const std::vector<std::string>& commandLinePaths, const std::string& sysRoot = "/sys",
     const std::string& devRoot = "/dev");

@@ -8,9 +8,9 @@
 #include <string>
 #include <thread>
 
-namespace {
+#include "platform/device_path.h"
 
-constexpr std::string_view kDrivePrefix = "\\\\.\\PhysicalDrive";
+namespace {
 
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -53,11 +53,7 @@ std::vector<FaultPlan::SectorRange> sectorRangesOf(std::string_view list, std::s
 
 }  // namespace
 
-bool FaultPlan::Empty() const {
-    return badSectors.empty() && !vanishAfter && !shortReadLimit && readDelay.count() == 0;
-}
-
-FaultPlan ParseFaultList(std::string_view faults) {
+FaultPlan parseFaultList(std::string_view faults) {
     FaultPlan plan;
     while (!faults.empty()) {
         const std::size_t semicolon = faults.find(';');
@@ -102,8 +98,7 @@ FaultyDeviceApi::FaultyDeviceApi(DeviceApi& inner, FaultPlan plan)
 
 bool FaultyDeviceApi::pathIsFaulty(const char* path) const {
     if (!plan_.drive) return true;
-    return path != nullptr &&
-           std::string_view(path) == std::string(kDrivePrefix) + std::to_string(*plan_.drive);
+    return driveNumberOf(path) == *plan_.drive;
 }
 
 bool FaultyDeviceApi::handleIsFaulty(DeviceHandle handle) const {
@@ -116,7 +111,7 @@ bool FaultyDeviceApi::handleIsFaulty(DeviceHandle handle) const {
 bool FaultyDeviceApi::callFails(bool faulty) {
     if (!faulty) return false;
     ++calls_;
-    return Vanished();
+    return vanished();
 }
 
 bool FaultyDeviceApi::touchesBadSector(std::uint64_t start, std::uint32_t length) const {
@@ -153,8 +148,7 @@ std::uint32_t FaultyDeviceApi::SetFilePointer(DeviceHandle handle, std::int32_t 
     if (callFails(handleIsFaulty(handle))) return 0xFFFFFFFFu;
     const auto open = open_.find(handle);
     if (open != open_.end() && moveMethod == kFileBegin) {
-        const std::uint64_t high = distanceHigh ? static_cast<std::uint32_t>(*distanceHigh) : 0;
-        open->second.position = high << 32 | static_cast<std::uint32_t>(distanceLow);
+        open->second.position = joinOffset(distanceLow, distanceHigh);
     }
     return inner_.SetFilePointer(handle, distanceLow, distanceHigh, moveMethod);
 }
@@ -191,17 +185,17 @@ int FaultyDeviceApi::CloseHandle(DeviceHandle handle) {
     return gone ? 0 : closed;
 }
 
-std::unique_ptr<DeviceApi> WrapWithFaultsFromEnvironment(DeviceApi& inner) {
-    return WrapWithFaultsFromEnvironment(inner, std::cerr);
+std::unique_ptr<DeviceApi> wrapWithFaultsFromEnvironment(DeviceApi& inner) {
+    return wrapWithFaultsFromEnvironment(inner, std::cerr);
 }
 
-std::unique_ptr<DeviceApi> WrapWithFaultsFromEnvironment(DeviceApi& inner,
+std::unique_ptr<DeviceApi> wrapWithFaultsFromEnvironment(DeviceApi& inner,
                                                          std::ostream& diagnostics) {
     const char* faults = std::getenv(kFaultsVariable);
     FaultPlan plan;
     if (faults != nullptr && *faults != '\0') {
         try {
-            plan = ParseFaultList(faults);
+            plan = parseFaultList(faults);
             diagnostics << "sectorview: " << kFaultsVariable
                         << ": simulating disk faults: " << faults << '\n';
         } catch (const FaultListError& error) {

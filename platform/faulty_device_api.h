@@ -32,8 +32,6 @@ struct FaultPlan {
     std::optional<std::uint32_t> shortReadLimit;  // reads deliver at most this many bytes
     std::chrono::milliseconds readDelay{0};       // slept before every read
     std::optional<unsigned> drive;                // only this drive number; every drive if unset
-
-    [[nodiscard]] bool Empty() const;
 };
 
 class FaultListError : public std::invalid_argument {
@@ -41,7 +39,7 @@ public:
     using std::invalid_argument::invalid_argument;
 };
 
-// The environment variable that WrapWithFaultsFromEnvironment reads.
+// The environment variable that wrapWithFaultsFromEnvironment reads.
 inline constexpr char kFaultsVariable[] = "SECTORVIEW_FAULTS";
 
 // Bytes of a short read that the device did not deliver are set to this, so
@@ -57,7 +55,7 @@ inline constexpr std::uint8_t kUndeliveredByte = 0xFD;
 //   slow-ms=N         every read waits N milliseconds first
 //   drive=N           the faults hit only drive N (0 to 3)
 // Raises FaultListError naming the entry that does not parse.
-[[nodiscard]] FaultPlan ParseFaultList(std::string_view faults);
+[[nodiscard]] FaultPlan parseFaultList(std::string_view faults);
 
 class FaultyDeviceApi : public DeviceApi {
 public:
@@ -65,12 +63,11 @@ public:
 
     FaultyDeviceApi(DeviceApi& inner, FaultPlan plan);
 
-    const FaultPlan& Plan() const { return plan_; }
+    const FaultPlan& plan() const { return plan_; }
     // Replaces the real sleep of slow reads (tests).
-    void SetSleeper(Sleeper sleeper) { sleeper_ = std::move(sleeper); }
+    void setSleeper(Sleeper sleeper) { sleeper_ = std::move(sleeper); }
     // Calls made on the faulty drives so far, answered or not.
-    std::uint64_t CallCount() const { return calls_; }
-    bool Vanished() const { return plan_.vanishAfter && calls_ > *plan_.vanishAfter; }
+    bool vanished() const { return plan_.vanishAfter && calls_ > *plan_.vanishAfter; }
 
     DeviceHandle CreateFile(const char* path, std::uint32_t desiredAccess, std::uint32_t shareMode,
                             std::uint32_t creationDisposition,
@@ -107,6 +104,6 @@ private:
 // null: without the variable, or when it does not parse, the wrapper passes
 // everything through unchanged. Says on diagnostics which faults are
 // simulated, or why the variable was ignored.
-[[nodiscard]] std::unique_ptr<DeviceApi> WrapWithFaultsFromEnvironment(DeviceApi& inner);
-[[nodiscard]] std::unique_ptr<DeviceApi> WrapWithFaultsFromEnvironment(DeviceApi& inner,
+[[nodiscard]] std::unique_ptr<DeviceApi> wrapWithFaultsFromEnvironment(DeviceApi& inner);
+[[nodiscard]] std::unique_ptr<DeviceApi> wrapWithFaultsFromEnvironment(DeviceApi& inner,
                                                                        std::ostream& diagnostics);

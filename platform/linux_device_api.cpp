@@ -15,25 +15,9 @@
 #include <utility>
 
 #include "platform/access_hint.h"
+#include "platform/device_path.h"
 
 namespace {
-
-constexpr std::string_view kDrivePrefix = "\\\\.\\PhysicalDrive";
-
-// The drive number of "\\.\PhysicalDriveN": decimal digits only, no leading
-// zero, nothing after them.
-std::optional<std::size_t> DriveNumberOf(std::string_view devicePath) {
-    if (!devicePath.starts_with(kDrivePrefix)) return std::nullopt;
-    const std::string_view digits = devicePath.substr(kDrivePrefix.size());
-    if (digits.empty() || digits.size() > 9) return std::nullopt;
-    if (digits.size() > 1 && digits.front() == '0') return std::nullopt;
-    std::size_t number = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9') return std::nullopt;
-        number = number * 10 + static_cast<std::size_t>(c - '0');
-    }
-    return number;
-}
 
 struct DeviceSize {
     std::uint64_t totalBytes = 0;
@@ -41,7 +25,7 @@ struct DeviceSize {
 };
 
 // Size of a block device or an image file; nothing for other file types.
-std::optional<DeviceSize> SizeOf(int fd) {
+std::optional<DeviceSize> sizeOf(int fd) {
     struct stat st {};
     if (fstat(fd, &st) != 0) return std::nullopt;
     if (S_ISREG(st.st_mode)) {
@@ -57,7 +41,7 @@ std::optional<DeviceSize> SizeOf(int fd) {
     return std::nullopt;
 }
 
-DiskGeometry GeometryOf(const DeviceSize& size) {
+DiskGeometry geometryOf(const DeviceSize& size) {
     DiskGeometry geometry;
     geometry.MediaType = kFixedMedia;
     geometry.TracksPerCylinder = LinuxDeviceApi::kHeads;
@@ -78,8 +62,8 @@ LinuxDeviceApi::~LinuxDeviceApi() {
     for (const auto& entry : open_) ::close(static_cast<int>(entry.first));
 }
 
-std::string LinuxDeviceApi::BackingPathOf(const std::string& devicePath) const {
-    const auto number = DriveNumberOf(devicePath);
+std::string LinuxDeviceApi::backingPathOf(const std::string& devicePath) const {
+    const auto number = driveNumberOf(devicePath.c_str());
     if (!number || *number >= backingPaths_.size()) return {};
     return backingPaths_[*number];
 }
@@ -92,7 +76,7 @@ DeviceHandle LinuxDeviceApi::CreateFile(const char* path, std::uint32_t desiredA
     if (desiredAccess != kGenericRead || creationDisposition != kOpenExisting) {
         return kInvalidHandle;
     }
-    const std::string backing = BackingPathOf(path);
+    const std::string backing = backingPathOf(path);
     if (backing.empty()) return kInvalidHandle;
 
     const int fd = ::open(backing.c_str(), O_RDONLY | O_CLOEXEC);
@@ -104,7 +88,7 @@ DeviceHandle LinuxDeviceApi::CreateFile(const char* path, std::uint32_t desiredA
             *diagnostics_ << "sectorview: cannot open " << backing << " (" << path
                           << "): " << std::generic_category().message(error);
             if (error == EACCES || error == EPERM) {
-                *diagnostics_ << " \u2014 " << AccessHintFor(backing);
+                *diagnostics_ << " \u2014 " << accessHintFor(backing);
             }
             *diagnostics_ << '\n';
         }
@@ -130,9 +114,9 @@ int LinuxDeviceApi::DeviceIoControl(DeviceHandle handle, std::uint32_t controlCo
     }
     if (outSize < replySize) return 0;
 
-    const auto size = SizeOf(static_cast<int>(handle));
+    const auto size = sizeOf(static_cast<int>(handle));
     if (!size) return 0;
-    const DiskGeometry geometry = GeometryOf(*size);
+    const DiskGeometry geometry = geometryOf(*size);
 
     auto* out = static_cast<std::uint8_t*>(outBuffer);
     if (controlCode == kIoctlDiskGetDriveGeometry) {
@@ -157,9 +141,8 @@ std::uint32_t LinuxDeviceApi::SetFilePointer(DeviceHandle handle, std::int32_t d
                                              std::int32_t* distanceHigh, std::uint32_t moveMethod) {
     const auto open = open_.find(handle);
     if (open == open_.end() || moveMethod != kFileBegin) return 0xFFFFFFFFu;
-    const std::uint64_t high = distanceHigh ? static_cast<std::uint32_t>(*distanceHigh) : 0;
-    open->second.position = high << 32 | static_cast<std::uint32_t>(distanceLow);
-    if (distanceHigh) *distanceHigh = static_cast<std::int32_t>(open->second.position >> 32);
+    open->second.position = joinOffset(distanceLow, distanceHigh);
+    if (distanceHigh) *distanceHigh = splitOffset(open->second.position).high;
     return static_cast<std::uint32_t>(open->second.position);
 }
 

@@ -31,9 +31,8 @@ public:
     LinuxDeviceApi(const LinuxDeviceApi&) = delete;
     LinuxDeviceApi& operator=(const LinuxDeviceApi&) = delete;
 
-    const std::vector<std::string>& BackingPaths() const { return backingPaths_; }
     // The backing path of a device path, or "" when it has none.
-    std::string BackingPathOf(const std::string& devicePath) const;
+    std::string backingPathOf(const std::string& devicePath) const;
 
     DeviceHandle CreateFile(const char* path, std::uint32_t desiredAccess, std::uint32_t shareMode,
                             std::uint32_t creationDisposition,

@@ -10,18 +10,15 @@
 
 #include "disk/number_text.h"
 #include "disk/result_line.h"
-#include "platform/controls/app_service.h"
-#include "platform/controls/click_list_box.h"
 #include "search/seek_touch_points.h"
+#include "widgets/app_service.h"
+#include "widgets/click_list_box.h"
+#include "widgets/number_fields.h"
 
 namespace {
 
-QString numberText(std::uint32_t value) {
-    return QString::fromStdString(UnsignedText(value));
-}
-
 std::uint32_t startField(const QLineEdit* field) {
-    return static_cast<std::uint32_t>(StrToInt(field->text().toStdString()));
+    return static_cast<std::uint32_t>(textToIntStrict(field->text().toStdString()));
 }
 
 // Counts a handler that pumps events as running while it is on the stack.
@@ -48,9 +45,9 @@ TFmSeekDisk::~TFmSeekDisk() {
     if (mainForm_.FmSeekDisk == this) mainForm_.FmSeekDisk = nullptr;
 }
 
-void TFmSeekDisk::ShowModalFrom(std::uint32_t cylinder, std::uint32_t head) {
-    EdtBgnCdr->setText(numberText(cylinder));
-    EdtBgnTrk->setText(numberText(head));
+void TFmSeekDisk::showModalFrom(std::uint32_t cylinder, std::uint32_t head) {
+    EdtBgnCdr->setText(unsignedField(cylinder));
+    EdtBgnTrk->setText(unsignedField(head));
     centreOnMainWindow();
     setWindowModality(Qt::ApplicationModal);
     exec();
@@ -91,10 +88,10 @@ void TFmSeekDisk::runScan(std::uint32_t cylinder, std::uint32_t head) {
     enterPumpingHandler();
     {
         const Pumping pumping(pumpingHandlers_);
-        DriveState& state = mainForm_.State();
+        DriveState& state = mainForm_.driveState();
         SeekTouchPoints touch(*this, StopRequested, state, cylinder, head);
-        ScanBootSignatures(state, mainForm_.Reader(), touch, cylinder, head);
-        touch.ShowLastPosition();
+        ScanBootSignatures(state, mainForm_.reader(), touch, cylinder, head);
+        touch.showLastPosition();
     }
     leavePumpingHandler();
 }
@@ -104,7 +101,7 @@ void TFmSeekDisk::BtnExitClick() {
     {
         const Pumping pumping(pumpingHandlers_);
         StopRequested = true;
-        AppService::Current().ProcessMessages();
+        AppService::current().ProcessMessages();
         BtnBegin->setText(QString::fromUtf8(kStartCaption));
         close();
     }
@@ -126,7 +123,7 @@ void TFmSeekDisk::leavePumpingHandler() {
 
 bool TFmSeekDisk::FormClose() {
     if (BtnBegin->text() != QString::fromUtf8(kStopCaption)) return true;
-    AppService::Current().MessageBox(QString::fromUtf8(kCloseGuardText),
+    AppService::current().MessageBox(QString::fromUtf8(kCloseGuardText),
                                      QString::fromUtf8(kCloseGuardCaption), MessageIcon::Warning);
     return false;
 }
@@ -146,13 +143,13 @@ void TFmSeekDisk::LstBoxClick() {
     const ResultLineChs hit =
         ParseResultLine(std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
 
-    DriveState& state = mainForm_.State();
+    DriveState& state = mainForm_.driveState();
     state.CurCylinder = hit.cylinder;
     state.CurHead = hit.head;
     state.CurSector = hit.sector;
-    mainForm_.EdtCurCdr->setText(numberText(hit.cylinder));
-    mainForm_.EdtCurTrk->setText(numberText(hit.head));
-    mainForm_.EdtCurStr->setText(numberText(hit.sector));
+    mainForm_.EdtCurCdr->setText(unsignedField(hit.cylinder));
+    mainForm_.EdtCurTrk->setText(unsignedField(hit.head));
+    mainForm_.EdtCurStr->setText(unsignedField(hit.sector));
     mainForm_.EdtCurChange();
     mainForm_.BtnRead->click();
 }

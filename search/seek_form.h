@@ -30,7 +30,7 @@ public:
 
     // Writes the start fields, centres on the main window and runs modally
     // until closed.
-    void ShowModalFrom(std::uint32_t cylinder, std::uint32_t head) override;
+    void showModalFrom(std::uint32_t cylinder, std::uint32_t head) override;
 
     // Handlers.
     void BtnExitClick();

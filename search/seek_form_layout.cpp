@@ -5,10 +5,10 @@
 #include <QPushButton>
 #include <initializer_list>
 
-#include "browser/form_fonts.h"
-#include "browser/form_widgets.h"
-#include "platform/controls/click_list_box.h"
 #include "search/seek_form.h"
+#include "widgets/click_list_box.h"
+#include "widgets/form_fonts.h"
+#include "widgets/form_widgets.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ namespace {
 // Named after the label beside it.
 QLineEdit* field(QWidget* parent, const char* name, QLabel* beside, int left, int top, int width,
                  int height) {
-    auto* edit = PlaceControl(new QLineEdit(parent), name, left, top, width, height);
+    auto* edit = placeControl(new QLineEdit(parent), name, left, top, width, height);
     edit->setReadOnly(true);
     edit->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid palette(window-text); }"));
     edit->setAccessibleName(beside->text());
@@ -26,7 +26,7 @@ QLineEdit* field(QWidget* parent, const char* name, QLabel* beside, int left, in
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption, int left, int top,
                     int width, int height) {
-    auto* button = MakeButton(parent, name, caption, left, top, width, height);
+    auto* button = makeButton(parent, name, caption, left, top, width, height);
     button->setDefault(false);
     return button;
 }
@@ -37,31 +37,31 @@ void TFmSeekDisk::buildLayout() {
     setObjectName(QStringLiteral("FmSeekDisk"));
     setWindowTitle(QString::fromUtf8(kSeekCaption));
     setAccessibleName(QString::fromUtf8(kSeekCaption));
-    setFont(SimSunFont());
+    setFont(simSunFont());
     // A fixed dialog border with the close box only.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(452, 306);
 
-    Label1 = MakeLabel(this, "Label1", "起始柱面号", 12, 182, 80, 16);
-    Label2 = MakeLabel(this, "Label2", "起始磁头号", 250, 182, 80, 16);
+    Label1 = makeLabel(this, "Label1", "起始柱面号", 12, 182, 80, 16);
+    Label2 = makeLabel(this, "Label2", "起始磁头号", 250, 182, 80, 16);
     EdtBgnCdr = field(this, "EdtBgnCdr", Label1, 97, 179, 144, 22);
     EdtBgnTrk = field(this, "EdtBgnTrk", Label2, 334, 179, 103, 22);
     BtnBegin = button(this, "BtnBegin", kStartCaption, 96, 261, 100, 33);
     BtnExit = button(this, "BtnExit", kExitCaption, 240, 261, 100, 33);
-    Label5 = MakeLabel(this, "Label5", "进  度", 12, 233, 48, 16);
-    WorkBar = PlaceControl(new QProgressBar(this), "WorkBar", 61, 232, 376, 17);
+    Label5 = makeLabel(this, "Label5", "进  度", 12, 233, 48, 16);
+    WorkBar = placeControl(new QProgressBar(this), "WorkBar", 61, 232, 376, 17);
     WorkBar->setRange(0, 100);
     WorkBar->setValue(0);
     WorkBar->setTextVisible(false);
     WorkBar->setAccessibleName(Label5->text());
-    Label3 = MakeLabel(this, "Label3", "当前柱面号", 12, 208, 80, 16);
+    Label3 = makeLabel(this, "Label3", "当前柱面号", 12, 208, 80, 16);
     EdtCurCdr = field(this, "EdtCurCdr", Label3, 97, 205, 144, 22);
-    Label4 = MakeLabel(this, "Label4", "当前磁头号", 250, 208, 80, 16);
+    Label4 = makeLabel(this, "Label4", "当前磁头号", 250, 208, 80, 16);
     EdtCurTrk = field(this, "EdtCurTrk", Label4, 334, 205, 103, 22);
 
-    LstBox = PlaceControl(new ClickListBox(this), "LstBox", 13, 16, 423, 153);
+    LstBox = placeControl(new ClickListBox(this), "LstBox", 13, 16, 423, 153);
     LstBox->setFrameStyle(QFrame::Box | QFrame::Plain);
     LstBox->setAccessibleName(QString::fromUtf8(kSeekCaption));
     LstBox->OnClick = [this] { LstBoxClick(); };

@@ -8,21 +8,17 @@
 
 #include "disk/number_text.h"
 #include "platform/code_page.h"
-#include "platform/controls/app_service.h"
-#include "platform/controls/click_list_box.h"
 #include "search/seek_form.h"
+#include "widgets/app_service.h"
+#include "widgets/click_list_box.h"
+#include "widgets/number_fields.h"
 
 namespace {
 
 // The designed row height, for SimSun at 16 pixels; a stand-in font with a
 // taller line gets rows of its own height, so no line is clipped.
-int ItemHeight(const QWidget* list) {
+int itemHeight(const QWidget* list) {
     return std::max(16, list->fontMetrics().height());
-}
-
-void ShowNumber(QLineEdit* field, std::uint32_t value) {
-    const QString text = QString::fromStdString(UnsignedText(value));
-    if (field->text() != text) field->setText(text);
 }
 
 }  // namespace
@@ -39,24 +35,24 @@ void SeekTouchPoints::ShowScanPosition(std::uint32_t cylinder, std::uint32_t hea
 
 void SeekTouchPoints::AddResultLine(const std::string& gbkLine) {
     // Shown as Unicode; the GBK bytes stay with the item for the jump back.
-    auto* item = new QListWidgetItem(QString::fromStdString(GbkToUtf8(gbkLine)));
+    auto* item = new QListWidgetItem(QString::fromStdString(gbkToUtf8(gbkLine)));
     item->setData(Qt::UserRole, QByteArray(gbkLine.data(), static_cast<qsizetype>(gbkLine.size())));
     item->setSizeHint(QSize(form_.LstBox->fontMetrics().horizontalAdvance(item->text()) + 4,
-                            ItemHeight(form_.LstBox)));
+                            itemHeight(form_.LstBox)));
     form_.LstBox->addItem(item);
 }
 
 void SeekTouchPoints::PumpEvents() {
     if (!sinceShown_.isValid() || sinceShown_.elapsed() >= kDisplayIntervalMs) {
-        ShowLastPosition();
+        showLastPosition();
         sinceShown_.start();
     }
-    AppService::Current().ProcessMessages();
+    AppService::current().ProcessMessages();
 }
 
-void SeekTouchPoints::ShowLastPosition() {
+void SeekTouchPoints::showLastPosition() {
     if (!attempted_) return;
-    ShowNumber(form_.EdtCurCdr, cylinder_);
-    ShowNumber(form_.EdtCurTrk, head_);
-    form_.WorkBar->setValue(progress_.PercentThrough(cylinder_, head_));
+    showUnsigned(form_.EdtCurCdr, cylinder_);
+    showUnsigned(form_.EdtCurTrk, head_);
+    form_.WorkBar->setValue(progress_.percentThrough(cylinder_, head_));
 }

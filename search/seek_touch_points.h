@@ -5,7 +5,7 @@
 #include <string>
 
 #include "disk/boot_signature_scan.h"
-#include "search/scan_progress.h"
+#include "disk/scan_progress.h"
 
 class TFmSeekDisk;
 
@@ -15,7 +15,7 @@ class TFmSeekDisk;
 // Events are still pumped after every track, so a stop is seen after the
 // current track; but the fields and the bar are written at display rate only,
 // since painting them costs several times what reading a cached track does.
-// ShowLastPosition brings them up to the last track attempted.
+// showLastPosition brings them up to the last track attempted.
 class SeekTouchPoints : public ScanTouchPoints {
 public:
     SeekTouchPoints(TFmSeekDisk& form, bool& stopRequested, const DriveState& geometry,
@@ -27,7 +27,7 @@ public:
     bool& StopRequested() override { return stopRequested_; }
 
     // Writes the last track attempted and its share, when there was one.
-    void ShowLastPosition();
+    void showLastPosition();
 
     static constexpr qint64 kDisplayIntervalMs = 16;
 

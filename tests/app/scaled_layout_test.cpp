@@ -13,9 +13,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/controls/strict_scroll_bar.h"
 #include "search/seek_form.h"
 #include "tests/browser/form_fixture.h"
+#include "widgets/strict_scroll_bar.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ TEST_F(ScaledLayout, TheMainWindowGrowsAsAWholeAndCutsNoText) {
     expectEveryTextFits(fm, scale());
 
     // The hex view's texts fit their columns: headers and the widest rows.
-    fm.SclBar->SetPosition(fm.SclBar->Max());
+    fm.SclBar->setPosition(fm.SclBar->Max());
     ASSERT_GT(fm.Vst->model()->rowCount(), 0);
     const QFontMetrics metrics = fm.Vst->fontMetrics();
     for (int column = 0; column < 3; ++column) {

@@ -7,19 +7,20 @@
 #include <vector>
 
 #include "browser/main_form.h"
-#include "platform/controls/app_service.h"
-#include "platform/controls/hex_grid.h"
-#include "platform/fake_device_api.h"
+#include "tests/support/fake_device_api.h"
+#include "tests/support/recording_app_service.h"
+#include "widgets/app_service.h"
+#include "widgets/hex_grid.h"
 
 // A main window over in-memory drives, with every message box recorded.
 class MainFormTest : public testing::Test {
 protected:
-    MainFormTest() { previous_ = AppService::Install(&boxes); }
-    ~MainFormTest() override { AppService::Install(previous_); }
+    MainFormTest() { previous_ = AppService::install(&boxes); }
+    ~MainFormTest() override { AppService::install(previous_); }
 
     void addDrive(int n, std::int64_t cylinders, std::uint32_t heads = 255,
                   std::uint32_t sectors = 63, std::uint32_t bytes = 512) {
-        device.AddDrive(DrivePathOf(n), FakeDrive::WithGeometry(cylinders, heads, sectors, bytes));
+        device.addDrive(drivePathOf(n), FakeDrive::withGeometry(cylinders, heads, sectors, bytes));
     }
     TFmMain& open() {
         form = std::make_unique<TFmMain>(device, state);
@@ -28,7 +29,7 @@ protected:
     // Sector reads since the last clear: one per view refresh.
     std::vector<std::uint64_t> reads() const {
         std::vector<std::uint64_t> positions;
-        for (const auto& call : device.CallsOf(DeviceCall::Kind::ReadFile))
+        for (const auto& call : device.callsOf(DeviceCall::Kind::ReadFile))
             positions.push_back(call.position);
         return positions;
     }

@@ -14,23 +14,23 @@
 
 #include <memory>
 
-#include "platform/controls/app_service.h"
-#include "platform/controls/click_list_box.h"
-#include "platform/controls/hex_grid.h"
-#include "platform/controls/strict_scroll_bar.h"
-#include "platform/fake_device_api.h"
 #include "tests/browser/form_fixture.h"
+#include "tests/support/fake_device_api.h"
+#include "widgets/app_service.h"
+#include "widgets/click_list_box.h"
+#include "widgets/hex_grid.h"
+#include "widgets/strict_scroll_bar.h"
 
 namespace {
 
 TEST_F(MainFormTest, StartsOnTheFirstSectorOfTheFirstDriveWithOneRefresh) {
     addDrive(0, 16);
-    device.Drive(DrivePathOf(0)).Put(510, {0x55, 0xAA});
+    device.drive(drivePathOf(0)).put(510, {0x55, 0xAA});
     TFmMain& fm = open();
     EXPECT_THAT(reads(), testing::ElementsAre(0));
     EXPECT_EQ(fm.ListDriver->count(), 1);
     EXPECT_EQ(fm.ListDriver->ItemIndex(), 0);
-    EXPECT_EQ(fm.ListDriver->item(0)->text(), QString::fromLatin1(DrivePathOf(0)));
+    EXPECT_EQ(fm.ListDriver->item(0)->text(), QString::fromLatin1(drivePathOf(0)));
     EXPECT_EQ(fm.DrvCylinders->text(), "16");
     EXPECT_EQ(fm.DrvTracks->text(), "255");
     EXPECT_EQ(fm.DrvSectors->text(), "63");
@@ -61,11 +61,11 @@ TEST_F(MainFormTest, WithoutDrivesEverythingStaysEmptyAndTheScrollBarStillMoves)
     EXPECT_EQ(fm.EdtCurStr->text(), "1");
     EXPECT_EQ(fm.Vst->model()->rowCount(), 0);
     EXPECT_EQ(fm.SclBar->Max(), 100);
-    EXPECT_STREQ(state.DevicePath, DrivePathOf(0));
+    EXPECT_STREQ(state.DevicePath, drivePathOf(0));
 
     // No geometry to divide by: the refresh must not fault. Drive 0 cannot be
     // opened, so each refresh shows the failed-read box.
-    for (int position : {50, 100, 1}) fm.SclBar->SetPosition(position);
+    for (int position : {50, 100, 1}) fm.SclBar->setPosition(position);
     EXPECT_EQ(boxes.shown.size(), 3u);
 
     // Head mode refreshes at position 0, then its range of 0 to -1 is
@@ -76,7 +76,7 @@ TEST_F(MainFormTest, WithoutDrivesEverythingStaysEmptyAndTheScrollBarStillMoves)
     EXPECT_EQ(boxes.shown[3].text, QString::fromUtf8(kReadFailedText));
     EXPECT_EQ(boxes.shown[4].text, "Scrollbar property out of range.");
     EXPECT_EQ(boxes.shown[4].caption, kApplicationTitle);
-    fm.SclBar->SetPosition(7);
+    fm.SclBar->setPosition(7);
     EXPECT_EQ(fm.Vst->model()->rowCount(), 0);
     EXPECT_EQ(boxes.shown.size(), 6u);
 }
@@ -92,14 +92,14 @@ TEST_F(MainFormTest, SwitchingDrivesRefreshesOnceTwiceOrThreeTimes) {
         std::vector<std::uint64_t> reads;
     } cases[] = {{1, {0}}, {10, {0, 0}}, {500, {lastOfDrive3, 0, 0}}};
     for (const auto& c : cases) {
-        fm.ListDriver->SetItemIndex(0);
+        fm.ListDriver->setItemIndex(0);
         fm.ListDriverClick();
-        fm.SclBar->SetPosition(c.from);
-        device.ClearCalls();
-        fm.ListDriver->SetItemIndex(1);
+        fm.SclBar->setPosition(c.from);
+        device.clearCalls();
+        fm.ListDriver->setItemIndex(1);
         fm.ListDriverClick();
         EXPECT_EQ(reads(), c.reads) << "from position " << c.from;
-        EXPECT_STREQ(state.DevicePath, DrivePathOf(3));
+        EXPECT_STREQ(state.DevicePath, drivePathOf(3));
         EXPECT_EQ(fm.SclBar->Max(), 16);
         EXPECT_EQ(fm.SclBar->Position(), 1);
         EXPECT_EQ(fm.DrvCylinders->text(), "2");
@@ -113,7 +113,7 @@ TEST_F(MainFormTest, ArrowKeysInTheDriveListSelectTheOtherDrive) {
     fm.show();
     fm.ListDriver->setFocus();
     QTest::keyClick(fm.ListDriver, Qt::Key_Down);
-    EXPECT_STREQ(state.DevicePath, DrivePathOf(2));
+    EXPECT_STREQ(state.DevicePath, drivePathOf(2));
     EXPECT_EQ(fm.DrvCylinders->text(), "30");
 }
 
@@ -122,7 +122,7 @@ TEST_F(MainFormTest, EachBrowseModeTurnsThePositionIntoASector) {
     TFmMain& fm = open();
     const std::uint32_t perCylinder = 4 * 8;
 
-    fm.SclBar->SetPosition(77);  // sector mode: sector P - 1
+    fm.SclBar->setPosition(77);  // sector mode: sector P - 1
     EXPECT_EQ(fm.ViewLba, 76u);
     EXPECT_EQ(fm.EdtCurCdr->text(), "2");
     EXPECT_EQ(fm.EdtCurTrk->text(), "1");
@@ -130,14 +130,14 @@ TEST_F(MainFormTest, EachBrowseModeTurnsThePositionIntoASector) {
     EXPECT_EQ(fm.EdtCurPos->text(), "76");
 
     fm.StlCdr->setChecked(true);  // cylinder mode keeps head 1 and sector 5
-    fm.SclBar->SetPosition(9);
+    fm.SclBar->setPosition(9);
     EXPECT_EQ(fm.ViewLba, 9 * perCylinder + 1 * 8 + 4);
     EXPECT_EQ(fm.EdtCurCdr->text(), "9");
     EXPECT_EQ(fm.EdtCurTrk->text(), "1");
     EXPECT_EQ(fm.EdtCurStr->text(), "5");
 
     fm.StlTrk->setChecked(true);  // head mode: track P at sector 5
-    fm.SclBar->SetPosition(41);
+    fm.SclBar->setPosition(41);
     EXPECT_EQ(fm.ViewLba, 41u * 8 + 4);
     EXPECT_EQ(fm.EdtCurCdr->text(), "10");
     EXPECT_EQ(fm.EdtCurTrk->text(), "1");
@@ -148,9 +148,9 @@ TEST_F(MainFormTest, EachBrowseModeTurnsThePositionIntoASector) {
 
 TEST_F(MainFormTest, AFailedReadShowsTheBoxAndAnEmptyViewOnThePositionAskedFor) {
     addDrive(0, 10, 2, 4);
-    device.Drive(DrivePathOf(0)).badSectors = {5};
+    device.drive(drivePathOf(0)).badSectors = {5};
     TFmMain& fm = open();
-    fm.SclBar->SetPosition(6);
+    fm.SclBar->setPosition(6);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, QString::fromUtf8(kReadFailedText));
     EXPECT_EQ(boxes.shown[0].caption, QString::fromUtf8(kReadFailedCaption));
@@ -159,7 +159,7 @@ TEST_F(MainFormTest, AFailedReadShowsTheBoxAndAnEmptyViewOnThePositionAskedFor) 
     EXPECT_EQ(fm.EdtCurPos->text(), "5");
     EXPECT_EQ(fm.EdtCurStr->text(), "2");
 
-    fm.SclBar->SetPosition(7);
+    fm.SclBar->setPosition(7);
     EXPECT_EQ(fm.Vst->model()->rowCount(), 32);
     EXPECT_EQ(cell(0, 0), "000000000C00:");
     EXPECT_EQ(boxes.shown.size(), 1u);
@@ -167,12 +167,12 @@ TEST_F(MainFormTest, AFailedReadShowsTheBoxAndAnEmptyViewOnThePositionAskedFor) 
 
 TEST_F(MainFormTest, ShortReadsNeverShowStaleBytes) {
     addDrive(0, 10, 2, 4);
-    device.Drive(DrivePathOf(0)).Put(512, std::vector<std::uint8_t>(512, 0xAB));
+    device.drive(drivePathOf(0)).put(512, std::vector<std::uint8_t>(512, 0xAB));
     TFmMain& fm = open();
-    fm.SclBar->SetPosition(2);
+    fm.SclBar->setPosition(2);
     ASSERT_EQ(fm.Vst->model()->rowCount(), 32);
-    device.Drive(DrivePathOf(0)).shortReadLimit = 16;
-    fm.SclBar->SetPosition(1);
+    device.drive(drivePathOf(0)).shortReadLimit = 16;
+    fm.SclBar->setPosition(1);
     EXPECT_EQ(fm.Vst->model()->rowCount(), 0);
     EXPECT_EQ(boxes.shown.size(), 1u);
 }
@@ -200,7 +200,7 @@ TEST_F(MainFormTest, EdtCurChangeReadsTheEditsBack) {
 
 TEST_F(MainFormTest, EachColumnKeepsItsTextWhenDraggedElsewhere) {
     addDrive(0, 1, 1, 1);
-    device.Drive(DrivePathOf(0)).Put(0, {'H', 'i'});
+    device.drive(drivePathOf(0)).put(0, {'H', 'i'});
     TFmMain& fm = open();
     QHeaderView* header = fm.Vst->horizontalHeader();
     header->moveSection(2, 0);  // the character column is shown first
@@ -222,7 +222,7 @@ TEST_F(MainFormTest, ADriveOfTwoToTheThirtyOneSectorsOrMoreStillOpens) {
     ASSERT_EQ(boxes.shown.size(), 1u);  // the capacity warning of drive 1
     EXPECT_EQ(boxes.shown[0].caption, "警告");
 
-    fm.SclBar->SetPosition(2147483647);
+    fm.SclBar->setPosition(2147483647);
     EXPECT_EQ(fm.ViewLba, 2147483646u);
     EXPECT_EQ(fm.EdtCurPos->text(), "2147483646");
 }

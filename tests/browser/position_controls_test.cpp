@@ -7,9 +7,9 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "platform/controls/strict_scroll_bar.h"
-#include "platform/controls/up_down.h"
 #include "tests/browser/form_fixture.h"
+#include "widgets/strict_scroll_bar.h"
+#include "widgets/up_down.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ protected:
         addDrive(0, 3, 4, 5);
         TFmMain& fm = open();
         showActive();
-        device.ClearCalls();
+        device.clearCalls();
         return fm;
     }
     void type(QLineEdit* edit, const QString& text) {
@@ -211,15 +211,15 @@ TEST_F(PositionControls, UpDownsStepTheFieldWhateverTheirOwnRange) {
     TFmMain& fm = open();
     showActive();
     for (int press = 0; press < 12; ++press)
-        QTest::mouseClick(fm.UpDnCdr->UpButton(), Qt::LeftButton);
+        QTest::mouseClick(fm.UpDnCdr->upButton(), Qt::LeftButton);
     EXPECT_EQ(fm.UpDnCdr->Position(), 10);  // its own Max
     EXPECT_EQ(fm.EdtCurCdr->text(), "12");
     EXPECT_EQ(fm.EdtCurPos->text(), "240");
     for (int press = 0; press < 3; ++press)
-        QTest::mouseClick(fm.UpDnStr->DownButton(), Qt::LeftButton);
+        QTest::mouseClick(fm.UpDnStr->downButton(), Qt::LeftButton);
     EXPECT_EQ(fm.EdtCurStr->text(), "1");
     for (int press = 0; press < 9; ++press)
-        QTest::mouseClick(fm.UpDnTrk->UpButton(), Qt::LeftButton);
+        QTest::mouseClick(fm.UpDnTrk->upButton(), Qt::LeftButton);
     EXPECT_EQ(fm.EdtCurTrk->text(), "3");
     EXPECT_THAT(reads(), ElementsAre(0));  // only the start-up refresh
 }
@@ -247,7 +247,7 @@ TEST_F(PositionControls, BrowseModeChangesReadAsCounted) {
     EXPECT_THAT(sectorsRead(), ElementsAre(12));
     EXPECT_EQ(fm.SclBar->Max(), 11);
 
-    fm.SclBar->SetPosition(5);  // track 5: cylinder 1, head 1, sector 3
+    fm.SclBar->setPosition(5);  // track 5: cylinder 1, head 1, sector 3
     EXPECT_EQ(fm.ViewLba, 27u);
     QTest::mouseClick(fm.BtnRead, Qt::LeftButton);  // sector mode, moved to 28: one read
     EXPECT_THAT(sectorsRead(), ElementsAre(12, 27, 27));
@@ -262,7 +262,7 @@ TEST_F(PositionControls, BrowseModeChangesReadAsCounted) {
 TEST_F(PositionControls, LocateFromCylinderModeAtZeroShowsSectorZeroThenTheTarget) {
     TFmMain& fm = openSmallDrive();
     QTest::mouseClick(fm.StlCdr, Qt::LeftButton);
-    device.ClearCalls();
+    device.clearCalls();
     type(fm.EdtCurCdr, "0");
     type(fm.EdtCurTrk, "0");
     type(fm.EdtCurStr, "1");
@@ -307,7 +307,7 @@ TEST_F(PositionControls, WithoutADriveEveryControlAnswersAndNothingFaults) {
     fm.EdtCurEdit(fm.EdtCurStr);
     ASSERT_GE(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[1].text, "扇区号输入值 1 超出范围(1 - 0)。");
-    QTest::mouseClick(fm.UpDnTrk->UpButton(), Qt::LeftButton);
+    QTest::mouseClick(fm.UpDnTrk->upButton(), Qt::LeftButton);
     EXPECT_EQ(fm.EdtCurTrk->text(), "1");
 }
 

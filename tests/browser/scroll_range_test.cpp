@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(SectorModeScrollMax, HoldsWhatTheScrollBarCanTake) {
+TEST(sectorModeScrollMax, HoldsWhatTheScrollBarCanTake) {
     const struct {
         std::uint32_t cylinders, heads, sectors;
         std::int32_t max;
@@ -22,7 +22,7 @@ TEST(SectorModeScrollMax, HoldsWhatTheScrollBarCanTake) {
         drive.Cylinders = c.cylinders;
         drive.TracksPerCylinder = c.heads;
         drive.SectorsPerTrack = c.sectors;
-        EXPECT_EQ(SectorModeScrollMax(drive), c.max) << c.cylinders << '/' << c.heads;
+        EXPECT_EQ(sectorModeScrollMax(drive), c.max) << c.cylinders << '/' << c.heads;
     }
 }
 

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "disk/result_line.h"
-#include "platform/fake_device_api.h"
+#include "tests/support/fake_device_api.h"
 
 namespace {
 
@@ -47,23 +47,23 @@ class BootSignatureScan : public testing::Test {
 protected:
     void useGeometry(std::uint32_t cylinders, std::uint32_t heads, std::uint32_t sectors,
                      std::uint32_t bytes = 512) {
-        device.AddDrive(DrivePathOf(0), FakeDrive::WithGeometry(cylinders, heads, sectors, bytes));
+        device.addDrive(drivePathOf(0), FakeDrive::withGeometry(cylinders, heads, sectors, bytes));
         state.Cylinders = cylinders;
         state.TracksPerCylinder = heads;
         state.SectorsPerTrack = sectors;
         state.BytesPerSector = bytes;
     }
-    FakeDrive& drive() { return device.Drive(DrivePathOf(0)); }
+    FakeDrive& drive() { return device.drive(drivePathOf(0)); }
     // Marks the sector at absolute sector lba with the given last two bytes.
     void endSector(std::uint64_t lba, std::uint8_t a = 0x55, std::uint8_t b = 0xAA) {
-        drive().Put((lba + 1) * state.BytesPerSector - 2, {a, b});
+        drive().put((lba + 1) * state.BytesPerSector - 2, {a, b});
     }
     void scan(std::uint32_t cylinder = 0, std::uint32_t head = 0) {
         ScanBootSignatures(state, reader, touch, cylinder, head);
     }
     std::vector<std::uint64_t> readOffsets() const {
         std::vector<std::uint64_t> offsets;
-        for (const auto& call : device.CallsOf(DeviceCall::Kind::ReadFile))
+        for (const auto& call : device.callsOf(DeviceCall::Kind::ReadFile))
             offsets.push_back(call.position);
         return offsets;
     }
@@ -84,7 +84,7 @@ TEST_F(BootSignatureScan, VisitsEveryTrackOnceInOrderWithOneReadEach) {
     scan();
     EXPECT_THAT(touch.positions(), ElementsAre("0,0", "0,1", "0,2", "1,0", "1,1", "1,2"));
     EXPECT_THAT(readOffsets(), ElementsAre(0, 2048, 4096, 6144, 8192, 10240));
-    for (const auto& read : device.CallsOf(DeviceCall::Kind::ReadFile))
+    for (const auto& read : device.callsOf(DeviceCall::Kind::ReadFile))
         EXPECT_EQ(read.bytesToRead, 4u * 512);
     ASSERT_EQ(touch.lines.size(), 4u);
     EXPECT_EQ(touch.lines[0], FormatResultLine(0, 0, 1));
@@ -92,7 +92,7 @@ TEST_F(BootSignatureScan, VisitsEveryTrackOnceInOrderWithOneReadEach) {
     EXPECT_EQ(touch.lines[2], FormatResultLine(0, 1, 4));
     EXPECT_EQ(touch.lines[3], FormatResultLine(1, 2, 4));
     EXPECT_FALSE(touch.stop);
-    EXPECT_EQ(device.OpenHandleCount(), 0);
+    EXPECT_EQ(device.openHandleCount(), 0);
 }
 
 TEST_F(BootSignatureScan, TouchPointsComeInTheirOrderPerTrack) {
@@ -120,13 +120,13 @@ TEST_F(BootSignatureScan, StartsBeyondTheDriveReadNothing) {
         EXPECT_THAT(touch.log, IsEmpty());
         EXPECT_FALSE(touch.stop);
     }
-    EXPECT_TRUE(device.Calls().empty());
+    EXPECT_TRUE(device.calls().empty());
 }
 
 TEST_F(BootSignatureScan, NoDriveReadsNoTrack) {
     scan();  // all-zero geometry
     EXPECT_THAT(touch.log, IsEmpty());
-    EXPECT_TRUE(device.Calls().empty());
+    EXPECT_TRUE(device.calls().empty());
 }
 
 TEST_F(BootSignatureScan, AFailedReadEndsTheScanAfterOneMorePump) {
@@ -158,17 +158,17 @@ TEST_F(BootSignatureScan, AWrappedTrackSizeNeverTestsPastTheBuffer) {
     endSector(1);
     scan();
     EXPECT_THAT(touch.lines, ElementsAre(FormatResultLine(0, 0, 1)));
-    EXPECT_THAT(device.CallsOf(DeviceCall::Kind::ReadFile).front().bytesToRead, 65536u);
+    EXPECT_THAT(device.callsOf(DeviceCall::Kind::ReadFile).front().bytesToRead, 65536u);
 }
 
-TEST(HasBootSignature, LooksOnlyAtTheLastTwoBytesInsideTheBuffer) {
+TEST(hasBootSignature, LooksOnlyAtTheLastTwoBytesInsideTheBuffer) {
     const std::uint8_t buffer[] = {0x55, 0xAA, 0x00, 0x55, 0xAA};
-    EXPECT_TRUE(HasBootSignature(buffer, sizeof buffer, 2));
-    EXPECT_FALSE(HasBootSignature(buffer, sizeof buffer, 3));
-    EXPECT_TRUE(HasBootSignature(buffer, sizeof buffer, 5));
-    EXPECT_FALSE(HasBootSignature(buffer, sizeof buffer, 6));  // past the buffer
-    EXPECT_FALSE(HasBootSignature(buffer, sizeof buffer, 1));  // a one-byte sector
-    EXPECT_FALSE(HasBootSignature(buffer, sizeof buffer, 0));
+    EXPECT_TRUE(hasBootSignature(buffer, sizeof buffer, 2));
+    EXPECT_FALSE(hasBootSignature(buffer, sizeof buffer, 3));
+    EXPECT_TRUE(hasBootSignature(buffer, sizeof buffer, 5));
+    EXPECT_FALSE(hasBootSignature(buffer, sizeof buffer, 6));  // past the buffer
+    EXPECT_FALSE(hasBootSignature(buffer, sizeof buffer, 1));  // a one-byte sector
+    EXPECT_FALSE(hasBootSignature(buffer, sizeof buffer, 0));
 }
 
 TEST(FormatResultLine, FixedColumnsInGbk) {

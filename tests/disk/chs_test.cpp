@@ -86,13 +86,13 @@ TEST(DriveState, SelectingADriveChangesOnlyTheDigit) {
                  {7, "\\\\.\\PhysicalDrive0"},
                  {1, "\\\\.\\PhysicalDrive1"}};
     for (const auto& step : steps) {
-        SelectDrivePath(state, step.drive);
+        selectDrivePath(state, step.drive);
         EXPECT_STREQ(state.DevicePath, step.path) << "drive " << step.drive;
         EXPECT_EQ(state.DevicePath[18], '\0');
     }
     for (int n = 0; n < kDriveCount; ++n) {
-        SelectDrivePath(state, n);
-        EXPECT_STREQ(state.DevicePath, DrivePathOf(n));
+        selectDrivePath(state, n);
+        EXPECT_STREQ(state.DevicePath, drivePathOf(n));
     }
 }
 

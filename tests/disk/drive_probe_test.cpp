@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "disk/drive_state.h"
-#include "platform/fake_device_api.h"
+#include "tests/support/fake_device_api.h"
 
 namespace {
 
@@ -14,29 +14,29 @@ using Kind = DeviceCall::Kind;
 // Records the probe's window effects in the order they happen.
 class RecordingProbeView : public ProbeView {
 public:
-    void AddDriveItem(const std::string& devicePath) override {
+    void listDrive(const std::string& devicePath) override {
         items.push_back(devicePath);
         events.push_back("add " + devicePath);
     }
-    void SetDriveItemIndex(int index) override {
-        events.push_back("index " + std::to_string(index));
+    void markDrive(int listPosition) override {
+        events.push_back("index " + std::to_string(listPosition));
     }
-    void ShowCapacityWarning(const std::string& text, const std::string& caption) override {
+    void showWarning(const std::string& text, const std::string& caption) override {
         events.push_back("warning " + caption + " " + text);
     }
-    void ListDriverClick() override { events.push_back("click"); }
+    void selectMarkedDrive() override { events.push_back("click"); }
 
     std::vector<std::string> items;
     std::vector<std::string> events;
 };
 
 std::string path(int n) {
-    return DrivePathOf(n);
+    return drivePathOf(n);
 }
 
 class DriveProbe : public testing::Test {
 protected:
-    void addDrive(int n, FakeDrive drive) { device.AddDrive(path(n), std::move(drive)); }
+    void addDrive(int n, FakeDrive drive) { device.addDrive(path(n), std::move(drive)); }
     void probe() { EnumerateDrives(device, results, view); }
 
     FakeDeviceApi device;
@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(DriveProbe, OnlyDriveTwoAnswers) {
-    addDrive(2, FakeDrive::WithGeometry(100, 16, 63, 512));
+    addDrive(2, FakeDrive::withGeometry(100, 16, 63, 512));
     probe();
     EXPECT_THAT(view.events, ElementsAre("add " + path(2), "index 0", "click"));
     EXPECT_THAT(results.ListToDrive, ElementsAre(2, 0, 0, 0));
@@ -55,14 +55,14 @@ TEST_F(DriveProbe, OnlyDriveTwoAnswers) {
 }
 
 TEST_F(DriveProbe, ListsAnsweringDrivesInProbeOrderAndSkipsTheRestSilently) {
-    addDrive(0, FakeDrive::WithGeometry(10, 255, 63, 512));
-    FakeDrive refusing = FakeDrive::WithGeometry(10, 255, 63, 512);
+    addDrive(0, FakeDrive::withGeometry(10, 255, 63, 512));
+    FakeDrive refusing = FakeDrive::withGeometry(10, 255, 63, 512);
     refusing.openFails = true;
     addDrive(1, refusing);
-    FakeDrive mute = FakeDrive::WithGeometry(10, 255, 63, 512);
+    FakeDrive mute = FakeDrive::withGeometry(10, 255, 63, 512);
     mute.geometry.reset();  // opens, answers neither request
     addDrive(2, mute);
-    addDrive(3, FakeDrive::WithGeometry(20, 255, 63, 4096));
+    addDrive(3, FakeDrive::withGeometry(20, 255, 63, 4096));
     probe();
     EXPECT_THAT(view.items, ElementsAre(path(0), path(3)));
     EXPECT_THAT(results.ListToDrive, ElementsAre(0, 3, 0, 0));
@@ -75,13 +75,13 @@ TEST_F(DriveProbe, NoDriveLeavesEverythingEmptyAndSelectsNothing) {
     probe();
     EXPECT_TRUE(view.events.empty());
     EXPECT_THAT(results.ListToDrive, ElementsAre(0, 0, 0, 0));
-    EXPECT_EQ(device.CallsOf(Kind::CreateFile).size(), 4u);
+    EXPECT_EQ(device.callsOf(Kind::CreateFile).size(), 4u);
 }
 
 TEST_F(DriveProbe, FallsBackToTheFirstMediaTypesEntry) {
     FakeDrive drive;
     drive.mediaTypesReply =
-        FakeDrive::MediaTypesReplyFor(DiskMediaInfo{1024, kFixedMedia, 64, 32, 2048, 1, 0});
+        FakeDrive::mediaTypesReplyFor(DiskMediaInfo{1024, kFixedMedia, 64, 32, 2048, 1, 0});
     addDrive(1, drive);
     probe();
     const DriveRecord& slot = results.DriveSlots[1];
@@ -90,7 +90,7 @@ TEST_F(DriveProbe, FallsBackToTheFirstMediaTypesEntry) {
     EXPECT_EQ(slot.SectorsPerTrack, 32u);
     EXPECT_EQ(slot.BytesPerSector, 2048u);
     EXPECT_EQ(slot.TotalBytes, 1024ll * 64 * 32 * 2048);
-    const auto ioctls = device.CallsOf(Kind::DeviceIoControl);
+    const auto ioctls = device.callsOf(Kind::DeviceIoControl);
     ASSERT_EQ(ioctls.size(), 2u);
     EXPECT_EQ(ioctls[0].controlCode, kIoctlDiskGetDriveGeometry);
     EXPECT_EQ(ioctls[0].outSize, 24u);
@@ -122,7 +122,7 @@ class CapacityTable : public testing::TestWithParam<CapacityCase> {};
 TEST_P(CapacityTable, WarnsOnlyWhenTheHighHalfIsPositive) {
     const CapacityCase& c = GetParam();
     FakeDeviceApi device;
-    device.AddDrive(path(0), FakeDrive::WithGeometry(c.cylinders, 255, 63, 512));
+    device.addDrive(path(0), FakeDrive::withGeometry(c.cylinders, 255, 63, 512));
     ProbeResults results;
     RecordingProbeView view;
     EnumerateDrives(device, results, view);
@@ -146,32 +146,32 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(QueryDriveGeometry, PassesTheOpenArgumentsAndClosesEveryHandle) {
     FakeDeviceApi device;
-    device.AddDrive(path(0), FakeDrive::WithGeometry(5, 4, 3, 512));
+    device.addDrive(path(0), FakeDrive::withGeometry(5, 4, 3, 512));
     DiskGeometry geometry;
     ASSERT_NE(QueryDriveGeometry(device, path(0).c_str(), geometry), 0);
     EXPECT_EQ(geometry.Cylinders, 5);
-    const DeviceCall& open = device.Calls().front();
+    const DeviceCall& open = device.calls().front();
     EXPECT_EQ(open.kind, Kind::CreateFile);
     EXPECT_EQ(open.access, kGenericRead);
     EXPECT_EQ(open.shareMode, kFileShareRead | kFileShareWrite);
     EXPECT_EQ(open.disposition, kOpenExisting);
     EXPECT_EQ(open.flags, 0u);
-    EXPECT_EQ(device.Calls().back().kind, Kind::CloseHandle);
-    EXPECT_EQ(device.OpenHandleCount(), 0);
+    EXPECT_EQ(device.calls().back().kind, Kind::CloseHandle);
+    EXPECT_EQ(device.openHandleCount(), 0);
 }
 
 TEST(QueryDriveGeometry, LeavesTheRecordUntouchedOnFailure) {
     FakeDeviceApi device;
     FakeDrive mute;
-    device.AddDrive(path(0), mute);
+    device.addDrive(path(0), mute);
     DiskGeometry geometry{123, 0, 4, 5, 6};
     EXPECT_EQ(QueryDriveGeometry(device, path(0).c_str(), geometry), 0);
     EXPECT_EQ(QueryDriveGeometry(device, path(1).c_str(), geometry), 0);
     EXPECT_EQ(geometry.Cylinders, 123);
     EXPECT_EQ(geometry.BytesPerSector, 6u);
-    EXPECT_EQ(device.OpenHandleCount(), 0);
+    EXPECT_EQ(device.openHandleCount(), 0);
     // The missing drive made no call after its failed open.
-    EXPECT_EQ(device.Calls().back().kind, Kind::CreateFile);
+    EXPECT_EQ(device.calls().back().kind, Kind::CreateFile);
 }
 
 }  // namespace

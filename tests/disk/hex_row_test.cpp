@@ -10,7 +10,7 @@ namespace {
 
 std::vector<HexRow> rowsOf(const std::vector<std::uint8_t>& sector, std::uint64_t offset) {
     std::vector<HexRow> rows;
-    CutSectorIntoRows(sector, offset, [&](const HexRow& row) { rows.push_back(row); });
+    cutSectorIntoRows(sector, offset, [&](const HexRow& row) { rows.push_back(row); });
     return rows;
 }
 
@@ -23,28 +23,28 @@ TEST(OffsetText, AlwaysTwelveHexDigitsAndAColon) {
                  {0xFFFFFFFFFFFFull, "FFFFFFFFFFFF:"},
                  {1ull << 48, "000000000000:"},  // high digits are lost
                  {0x123456789ABCDEF0ull, "56789ABCDEF0:"}};
-    for (const auto& c : cases) EXPECT_EQ(OffsetText(c.offset), c.text) << c.offset;
+    for (const auto& c : cases) EXPECT_EQ(offsetText(c.offset), c.text) << c.offset;
 }
 
-TEST(FormatHexRow, FieldsHaveTheirExactLengths) {
+TEST(formatHexRow, FieldsHaveTheirExactLengths) {
     std::uint8_t bytes[16];
     std::iota(bytes, bytes + 16, 0);
-    const HexRow row = FormatHexRow(bytes, 0x200);
+    const HexRow row = formatHexRow(bytes, 0x200);
     EXPECT_STREQ(row.OffsetText, "000000000200:");
     EXPECT_STREQ(row.HexText, "00 01 02 03 04 05 06 07 - 08 09 0A 0B 0C 0D 0E 0F ");
     EXPECT_EQ(std::strlen(row.HexText), 50u);
     EXPECT_EQ(std::strlen(row.AsciiText), 16u);
 }
 
-TEST(FormatHexRow, ShowsOnly0x20To0x7FAsCharacters) {
+TEST(formatHexRow, ShowsOnly0x20To0x7FAsCharacters) {
     const std::uint8_t bytes[16] = {0x1F, 0x20, 0x7E, 0x7F, 0x80, 0xFF, 'A',  0x00,
                                     0xD6, 0xF9, 'z',  '0',  0x55, 0xAA, 0x09, 0x0A};
-    const HexRow row = FormatHexRow(bytes, 0);
+    const HexRow row = formatHexRow(bytes, 0);
     EXPECT_STREQ(row.AsciiText, ". ~\x7F..A...z0U...");
     EXPECT_STREQ(row.HexText, "1F 20 7E 7F 80 FF 41 00 - D6 F9 7A 30 55 AA 09 0A ");
 }
 
-TEST(CutSectorIntoRows, ASectorAtSectorOneStartsAt0x200) {
+TEST(cutSectorIntoRows, ASectorAtSectorOneStartsAt0x200) {
     std::vector<std::uint8_t> sector(512, 0);
     sector[510] = 0x55;
     sector[511] = 0xAA;
@@ -57,7 +57,7 @@ TEST(CutSectorIntoRows, ASectorAtSectorOneStartsAt0x200) {
     EXPECT_STREQ(rows.back().AsciiText, "..............U.");
 }
 
-TEST(CutSectorIntoRows, OnlyCompleteRowsAreShown) {
+TEST(cutSectorIntoRows, OnlyCompleteRowsAreShown) {
     const struct {
         std::size_t sectorSize, rows;
     } cases[] = {{4096, 256}, {520, 32}, {8, 0}, {0, 0}, {16, 1}, {31, 1}};
@@ -71,7 +71,7 @@ TEST(CutSectorIntoRows, OnlyCompleteRowsAreShown) {
                  "F0 F1 F2 F3 F4 F5 F6 F7 - F8 F9 FA FB FC FD FE FF ");
 }
 
-TEST(CutSectorIntoRows, TheRunningOffsetIsSixtyFourBit) {
+TEST(cutSectorIntoRows, TheRunningOffsetIsSixtyFourBit) {
     const auto rows = rowsOf(std::vector<std::uint8_t>(512), 4294967295ull * 512);
     EXPECT_STREQ(rows.front().OffsetText, "01FFFFFFFE00:");
     EXPECT_STREQ(rows.back().OffsetText, "01FFFFFFFFF0:");

@@ -15,8 +15,8 @@ class ParseInt32Table : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseInt32Table, ConvertsOrRefuses) {
     const ParseCase& c = GetParam();
-    EXPECT_EQ(ParseInt32(c.text), c.value) << '"' << c.text << '"';
-    EXPECT_EQ(StrToIntDef(c.text, 77), c.value.value_or(77));
+    EXPECT_EQ(parseInt32(c.text), c.value) << '"' << c.text << '"';
+    EXPECT_EQ(textToInt(c.text, 77), c.value.value_or(77));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -39,10 +39,10 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"$-1", std::nullopt}, ParseCase{"-$1", std::nullopt},
         ParseCase{"0x1G", std::nullopt}, ParseCase{"1e3", std::nullopt}));
 
-TEST(StrToInt, RaisesAConversionErrorNamingTheText) {
-    EXPECT_EQ(StrToInt(" 42"), 42);
+TEST(textToIntStrict, RaisesAConversionErrorNamingTheText) {
+    EXPECT_EQ(textToIntStrict(" 42"), 42);
     try {
-        (void)StrToInt("4x2");
+        (void)textToIntStrict("4x2");
         FAIL() << "no conversion error";
     } catch (const ConvertError& error) {
         EXPECT_STREQ(error.what(), "'4x2' is not a valid integer value");
@@ -50,20 +50,17 @@ TEST(StrToInt, RaisesAConversionErrorNamingTheText) {
 }
 
 TEST(NumberText, FormsOfTheFieldsAndPanel) {
-    EXPECT_EQ(UnsignedText(0), "0");
-    EXPECT_EQ(UnsignedText(4294967295u), "4294967295");
-    EXPECT_EQ(FormatLd(2147483647u), "2147483647");
-    EXPECT_EQ(FormatLd(2147483648u), "-2147483648");
-    EXPECT_EQ(FormatLd(4294967295u), "-1");
-    EXPECT_EQ(FormatI64d(250056737280), "250056737280");
-    EXPECT_EQ(FormatI64d(-5), "-5");
-    EXPECT_EQ(FormatI64XColon(0), "0:");
-    EXPECT_EQ(FormatI64XColon(0x3F0), "3F0:");
-    EXPECT_EQ(FormatI64XColon(0xFFFFFFFFFFFFFFFFull), "FFFFFFFFFFFFFFFF:");
+    EXPECT_EQ(unsignedText(0), "0");
+    EXPECT_EQ(unsignedText(4294967295u), "4294967295");
+    EXPECT_EQ(signedText(2147483647u), "2147483647");
+    EXPECT_EQ(signedText(2147483648u), "-2147483648");
+    EXPECT_EQ(signedText(4294967295u), "-1");
+    EXPECT_EQ(int64Text(250056737280), "250056737280");
+    EXPECT_EQ(int64Text(-5), "-5");
     char hex[3];
-    FormatHexByteSpace(0xA5, hex);
+    writeHexByte(0xA5, hex);
     EXPECT_EQ(std::string(hex, 3), "A5 ");
-    FormatHexByteSpace(0x07, hex);
+    writeHexByte(0x07, hex);
     EXPECT_EQ(std::string(hex, 3), "07 ");
 }
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/fake_device_api.h"
+#include "tests/support/fake_device_api.h"
 
 namespace {
 
@@ -13,12 +13,12 @@ using Kind = DeviceCall::Kind;
 class SectorReaderTest : public testing::Test {
 protected:
     SectorReaderTest() {
-        device.AddDrive(DrivePathOf(0), FakeDrive::WithGeometry(300000, 255, 63, 512));
+        device.addDrive(drivePathOf(0), FakeDrive::withGeometry(300000, 255, 63, 512));
         state.BytesPerSector = 512;
     }
 
     DeviceCall onlyCall(Kind kind) const {
-        const auto calls = device.CallsOf(kind);
+        const auto calls = device.callsOf(kind);
         EXPECT_EQ(calls.size(), 1u);
         return calls.empty() ? DeviceCall{kind} : calls.front();
     }
@@ -39,12 +39,12 @@ class ReaderOffsets : public SectorReaderTest, public testing::WithParamInterfac
 TEST_P(ReaderOffsets, PositionsByHalvesAndReadsTheWholeRun) {
     const OffsetCase& c = GetParam();
     state.BytesPerSector = c.bytesPerSector;
-    device.Drive(DrivePathOf(0)).sizeBytes = 1ull << 44;
+    device.drive(drivePathOf(0)).sizeBytes = 1ull << 44;
     std::vector<std::uint8_t> buffer(c.bytes);
     EXPECT_EQ(reader.ReadSectors(c.lba, c.count, buffer.data()), 1);
 
     const DeviceCall open = onlyCall(Kind::CreateFile);
-    EXPECT_EQ(open.path, DrivePathOf(0));
+    EXPECT_EQ(open.path, drivePathOf(0));
     EXPECT_EQ(open.access, kGenericRead);
     EXPECT_EQ(open.shareMode, kFileShareRead);  // the reader shares reading only
     EXPECT_EQ(open.disposition, kOpenExisting);
@@ -53,8 +53,8 @@ TEST_P(ReaderOffsets, PositionsByHalvesAndReadsTheWholeRun) {
     EXPECT_EQ(seek.distanceHigh, c.high);
     EXPECT_EQ(seek.moveMethod, kFileBegin);
     EXPECT_EQ(onlyCall(Kind::ReadFile).bytesToRead, c.bytes);
-    EXPECT_EQ(device.Calls().back().kind, Kind::CloseHandle);
-    EXPECT_EQ(device.OpenHandleCount(), 0);
+    EXPECT_EQ(device.calls().back().kind, Kind::CloseHandle);
+    EXPECT_EQ(device.openHandleCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                     OffsetCase{2, 2, 4096, 8192, 0, 8192}));
 
 TEST_F(SectorReaderTest, DeliversTheBytesAtTheOffset) {
-    device.Drive(DrivePathOf(0)).Put(512 * 7 + 510, {0x55, 0xAA, 0x01});
+    device.drive(drivePathOf(0)).put(512 * 7 + 510, {0x55, 0xAA, 0x01});
     std::vector<std::uint8_t> buffer(1024, 0xEE);
     ASSERT_EQ(reader.ReadSectors(7, 2, buffer.data()), 1);
     EXPECT_EQ(buffer[509], 0x00);
@@ -79,7 +79,7 @@ TEST_F(SectorReaderTest, DeliversTheBytesAtTheOffset) {
 }
 
 TEST_F(SectorReaderTest, FailuresReturnZeroAndCloseWhatWasOpened) {
-    FakeDrive& drive = device.Drive(DrivePathOf(0));
+    FakeDrive& drive = device.drive(drivePathOf(0));
     drive.badSectors = {40};
     drive.sizeBytes = 1000 * 512;
     std::vector<std::uint8_t> buffer(512 * 4);
@@ -88,29 +88,29 @@ TEST_F(SectorReaderTest, FailuresReturnZeroAndCloseWhatWasOpened) {
     const std::uint32_t lastSector = 999;
     EXPECT_EQ(reader.ReadSectors(lastSector, 1, buffer.data()), 1);
     EXPECT_EQ(reader.ReadSectors(lastSector, 2, buffer.data()), 0);  // runs past the end
-    EXPECT_EQ(device.OpenHandleCount(), 0);
+    EXPECT_EQ(device.openHandleCount(), 0);
 
-    device.ClearCalls();
+    device.clearCalls();
     drive.openFails = true;
     EXPECT_EQ(reader.ReadSectors(0, 1, buffer.data()), 0);
-    EXPECT_EQ(device.Calls().size(), 1u);  // nothing after the failed open
+    EXPECT_EQ(device.calls().size(), 1u);  // nothing after the failed open
 }
 
 TEST_F(SectorReaderTest, AShortReadIsAFailureNotStaleData) {
-    device.Drive(DrivePathOf(0)).shortReadLimit = 100;
+    device.drive(drivePathOf(0)).shortReadLimit = 100;
     std::vector<std::uint8_t> buffer(512, 0xEE);
     EXPECT_EQ(reader.ReadSectors(0, 1, buffer.data()), 0);
-    EXPECT_EQ(device.OpenHandleCount(), 0);
+    EXPECT_EQ(device.openHandleCount(), 0);
 }
 
 TEST_F(SectorReaderTest, ReadsFromTheDriveSelectedAtTheTimeOfTheCall) {
-    device.AddDrive(DrivePathOf(3), FakeDrive::WithGeometry(1, 1, 1, 512));
-    device.Drive(DrivePathOf(3)).Put(0, {0x33});
+    device.addDrive(drivePathOf(3), FakeDrive::withGeometry(1, 1, 1, 512));
+    device.drive(drivePathOf(3)).put(0, {0x33});
     std::vector<std::uint8_t> buffer(512);
-    SelectDrivePath(state, 3);
+    selectDrivePath(state, 3);
     ASSERT_EQ(reader.ReadSectors(0, 1, buffer.data()), 1);
     EXPECT_EQ(buffer[0], 0x33);
-    EXPECT_EQ(device.CallsOf(Kind::CreateFile).back().path, DrivePathOf(3));
+    EXPECT_EQ(device.callsOf(Kind::CreateFile).back().path, drivePathOf(3));
 }
 
 }  // namespace

@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/platform/temp_files.h"
+#include "tests/support/temp_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-TEST(AccessHint, NamesTheGroupOnlyWhenJoiningItWouldHelp) {
+TEST(accessHint, NamesTheGroupOnlyWhenJoiningItWouldHelp) {
     const struct {
         const char* group;
         bool groupMayRead;
@@ -27,11 +27,11 @@ TEST(AccessHint, NamesTheGroupOnlyWhenJoiningItWouldHelp) {
         {"", true, "run it with sudo"},  // a group without a name
     };
     for (const auto& c : cases)
-        EXPECT_EQ(AccessHint(c.group, c.groupMayRead), c.hint) << c.group << c.groupMayRead;
+        EXPECT_EQ(accessHint(c.group, c.groupMayRead), c.hint) << c.group << c.groupMayRead;
 }
 
-TEST(AccessHint, ReadsTheGroupAndModeOfTheNode) {
-    EXPECT_EQ(AccessHintFor("/nonexistent/sectorview"), "run it with sudo");
+TEST(accessHint, ReadsTheGroupAndModeOfTheNode) {
+    EXPECT_EQ(accessHintFor("/nonexistent/sectorview"), "run it with sudo");
 
     // A node as whole disks have them on Debian: group disk, readable by it.
     const group* disk = getgrnam("disk");
@@ -42,9 +42,9 @@ TEST(AccessHint, ReadsTheGroupAndModeOfTheNode) {
     if (chown(node.c_str(), static_cast<uid_t>(-1), disk->gr_gid) != 0)
         GTEST_SKIP() << "cannot give a file to the group disk";
     fs::permissions(node, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    EXPECT_NE(AccessHintFor(node).find("the group 'disk'"), std::string::npos);
+    EXPECT_NE(accessHintFor(node).find("the group 'disk'"), std::string::npos);
     fs::permissions(node, fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(AccessHintFor(node), "run it with sudo");
+    EXPECT_EQ(accessHintFor(node), "run it with sudo");
 }
 
 }  // namespace

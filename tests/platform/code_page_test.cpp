@@ -12,7 +12,7 @@ struct CodePageCase {
     std::string gbk;
     std::string utf8;
     std::u16string utf16;
-    bool roundTrips;  // whether Utf8ToGbk gives the GBK bytes back
+    bool roundTrips;  // whether utf8ToGbk gives the GBK bytes back
 };
 
 void PrintTo(const CodePageCase& text, std::ostream* out) {
@@ -22,10 +22,10 @@ void PrintTo(const CodePageCase& text, std::ostream* out) {
 class CodePageTest : public ::testing::TestWithParam<CodePageCase> {};
 
 TEST_P(CodePageTest, ConvertsGbkToUtf8AndUtf16) {
-    EXPECT_EQ(GbkToUtf8(GetParam().gbk), GetParam().utf8);
-    EXPECT_EQ(GbkToUtf16(GetParam().gbk), GetParam().utf16);
+    EXPECT_EQ(gbkToUtf8(GetParam().gbk), GetParam().utf8);
+    EXPECT_EQ(gbkToUtf16(GetParam().gbk), GetParam().utf16);
     if (GetParam().roundTrips) {
-        EXPECT_EQ(Utf8ToGbk(GetParam().utf8), GetParam().gbk);
+        EXPECT_EQ(utf8ToGbk(GetParam().utf8), GetParam().gbk);
     }
 }
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/device_api.h"
-#include "platform/fake_device_api.h"
 #include "platform/linux_device_api.h"
-#include "tests/platform/temp_files.h"
+#include "tests/support/fake_device_api.h"
+#include "tests/support/temp_files.h"
 
 namespace {
 
@@ -29,8 +29,8 @@ public:
         drive.sizeBytes = sizeBytes;
         drive.geometry = DiskGeometry{static_cast<std::int64_t>(sizeBytes / kCylinderBytes),
                                       kFixedMedia, 255, 63, 512};
-        for (const Patch& patch : patches) drive.Put(patch.offset, patch.bytes);
-        api_.AddDrive(kDrive0, drive);
+        for (const Patch& patch : patches) drive.put(patch.offset, patch.bytes);
+        api_.addDrive(kDrive0, drive);
         return api_;
     }
 

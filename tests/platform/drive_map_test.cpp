@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/drive_map.h"
-#include "tests/platform/temp_files.h"
+#include "tests/support/temp_files.h"
 
 namespace {
 
@@ -54,26 +54,26 @@ protected:
 };
 
 TEST_F(DriveMapTest, DiscoversNonEmptyWholeDisksInKernelNameOrder) {
-    EXPECT_EQ(DiscoverWholeDisks(SysRoot(), "/dev"),
+    EXPECT_EQ(discoverWholeDisks(SysRoot(), "/dev"),
               (Paths{"/dev/hda", "/dev/loop2", "/dev/loop3", "/dev/loop10", "/dev/mmcblk0",
                      "/dev/nvme0n1", "/dev/nvme0n2", "/dev/nvme1n1", "/dev/sda", "/dev/sdc",
                      "/dev/sdz", "/dev/sdaa", "/dev/vda", "/dev/xvda"}));
 }
 
 TEST_F(DriveMapTest, DiscoversNothingWithoutABlockDirectory) {
-    EXPECT_EQ(DiscoverWholeDisks((dir_ / "nowhere").string(), "/dev"), Paths{});
+    EXPECT_EQ(discoverWholeDisks((dir_ / "nowhere").string(), "/dev"), Paths{});
 }
 
 TEST_F(DriveMapTest, CommandLinePathsWinInTheirOrder) {
     const Paths given = {"/images/b.img", "/dev/sdc", "/images/a.img"};
-    EXPECT_EQ(ResolveDriveMap(given, SysRoot(), "/dev"), given);
+    EXPECT_EQ(resolveDriveMap(given, SysRoot(), "/dev"), given);
     const Paths four = {"1.img", "2.img", "3.img", "4.img"};
-    EXPECT_EQ(ResolveDriveMap(four, SysRoot(), "/dev"), four);
+    EXPECT_EQ(resolveDriveMap(four, SysRoot(), "/dev"), four);
 }
 
 TEST_F(DriveMapTest, MoreThanFourCommandLinePathsAreAnError) {
     try {
-        (void)ResolveDriveMap({"1.img", "2.img", "3.img", "4.img", "5.img"}, SysRoot(), "/dev");
+        (void)resolveDriveMap({"1.img", "2.img", "3.img", "4.img", "5.img"}, SysRoot(), "/dev");
         FAIL() << "five paths were accepted";
     } catch (const DriveMapError& error) {
         EXPECT_STREQ(error.what(), "at most 4 images or devices can be given, got 5");
@@ -81,7 +81,7 @@ TEST_F(DriveMapTest, MoreThanFourCommandLinePathsAreAnError) {
 }
 
 TEST_F(DriveMapTest, WithoutCommandLinePathsTakesTheFirstFourDiscovered) {
-    EXPECT_EQ(ResolveDriveMap({}, SysRoot(), "/devices"),
+    EXPECT_EQ(resolveDriveMap({}, SysRoot(), "/devices"),
               (Paths{"/devices/hda", "/devices/loop2", "/devices/loop3", "/devices/loop10"}));
 }
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/linux_device_api.h"
-#include "tests/platform/temp_files.h"
+#include "tests/support/temp_files.h"
 
 namespace {
 
@@ -193,7 +193,7 @@ TEST_F(LinuxDeviceApiTest, MapsOnlyWellFormedDrivePathsWithinTheMap) {
     LinuxDeviceApi api({image, second}, &diagnostics);
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.devicePath);
-        EXPECT_EQ(api.BackingPathOf(entry.devicePath), entry.backing);
+        EXPECT_EQ(api.backingPathOf(entry.devicePath), entry.backing);
         const DeviceHandle handle = OpenForReading(api, entry.devicePath);
         EXPECT_EQ(handle != kInvalidHandle, !entry.backing.empty());
         if (handle != kInvalidHandle) {

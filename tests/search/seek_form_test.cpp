@@ -22,11 +22,12 @@
 #include "disk/chs.h"
 #include "disk/result_line.h"
 #include "platform/code_page.h"
-#include "platform/controls/app_service.h"
-#include "platform/controls/click_list_box.h"
-#include "platform/controls/hex_grid.h"
-#include "platform/controls/strict_scroll_bar.h"
-#include "platform/fake_device_api.h"
+#include "tests/support/fake_device_api.h"
+#include "tests/support/recording_app_service.h"
+#include "widgets/app_service.h"
+#include "widgets/click_list_box.h"
+#include "widgets/hex_grid.h"
+#include "widgets/strict_scroll_bar.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ QString utf8(const char* text) {
 
 // How a hit appears in the list.
 QString shownLine(std::uint32_t c, std::uint32_t h, std::uint32_t s) {
-    return QString::fromStdString(GbkToUtf8(FormatResultLine(c, h, s)));
+    return QString::fromStdString(gbkToUtf8(FormatResultLine(c, h, s)));
 }
 
 // The main window and the search window over one fake drive, with message
@@ -48,19 +49,19 @@ QString shownLine(std::uint32_t c, std::uint32_t h, std::uint32_t s) {
 // an event handled there would; pumps() counts them.
 class SeekFormTest : public testing::Test {
 protected:
-    SeekFormTest() { previous_ = AppService::Install(&app); }
+    SeekFormTest() { previous_ = AppService::install(&app); }
     ~SeekFormTest() override {
         seek.reset();
         main.reset();
-        AppService::Install(previous_);
+        AppService::install(previous_);
     }
 
     // 4 cylinders × 2 heads × 4 sectors of 512 bytes: 8 tracks of 2048 bytes.
     void openOn(std::uint32_t cylinders = 4, std::uint32_t heads = 2, std::uint32_t sectors = 4) {
-        device.AddDrive(DrivePathOf(0), FakeDrive::WithGeometry(cylinders, heads, sectors, 512));
+        device.addDrive(drivePathOf(0), FakeDrive::withGeometry(cylinders, heads, sectors, 512));
         for (const auto& [c, h, s] : hits_) {
             const std::uint64_t lba = (std::uint64_t{c} * heads + h) * sectors + s - 1;
-            device.Drive(DrivePathOf(0)).Put((lba + 1) * 512 - 2, {0x55, 0xAA});
+            device.drive(drivePathOf(0)).put((lba + 1) * 512 - 2, {0x55, 0xAA});
         }
         main = std::make_unique<TFmMain>(device, state);
         seek = std::make_unique<TFmSeekDisk>(*main);
@@ -68,7 +69,7 @@ protected:
         app.onProcessMessages = [this] {
             if (onPump) onPump(app.processCount);
         };
-        device.ClearCalls();
+        device.clearCalls();
     }
     void hit(std::uint32_t c, std::uint32_t h, std::uint32_t s) { hits_.push_back({c, h, s}); }
 
@@ -91,7 +92,7 @@ protected:
     std::vector<std::string> trackReads() const {
         std::vector<std::string> tracks;
         const std::uint64_t trackBytes = std::uint64_t{state.SectorsPerTrack} * 512;
-        for (const auto& call : device.CallsOf(DeviceCall::Kind::ReadFile)) {
+        for (const auto& call : device.callsOf(DeviceCall::Kind::ReadFile)) {
             if (call.bytesToRead != trackBytes) continue;
             const std::uint64_t track = call.position / trackBytes;
             tracks.push_back(std::to_string(track / state.TracksPerCylinder) + "," +
@@ -234,7 +235,7 @@ TEST_F(SeekFormTest, AFullScanListsEveryHitAndEndsWithTheStopCaption) {
     hit(3, 1, 2);
     hit(3, 1, 3);
     openOn();
-    device.Drive(DrivePathOf(0)).Put((9 + 1) * 512 - 2, {0xAA, 0x55});  // reversed: no hit
+    device.drive(drivePathOf(0)).put((9 + 1) * 512 - 2, {0xAA, 0x55});  // reversed: no hit
     showFrom(0, 0);
 
     click(seek->BtnBegin);
@@ -249,7 +250,7 @@ TEST_F(SeekFormTest, AFullScanListsEveryHitAndEndsWithTheStopCaption) {
     EXPECT_EQ(caption(), utf8(kStopCaption));
     EXPECT_EQ(app.processCount, 8);
     EXPECT_THAT(boxTexts(), IsEmpty());
-    EXPECT_EQ(device.OpenHandleCount(), 0);
+    EXPECT_EQ(device.openHandleCount(), 0);
 
     // Ended: a close request is refused with the guard's message.
     closeBox();
@@ -263,7 +264,7 @@ TEST_F(SeekFormTest, AFullScanListsEveryHitAndEndsWithTheStopCaption) {
     }
 
     // One click only turns the caption; the next one starts afresh.
-    device.ClearCalls();
+    device.clearCalls();
     click(seek->BtnBegin);
     EXPECT_EQ(caption(), utf8(kStartCaption));
     EXPECT_THAT(trackReads(), IsEmpty());
@@ -532,7 +533,7 @@ TEST_F(SeekFormTest, AFailedTrackReadEndsTheScanSilently) {
     hit(0, 1, 1);
     hit(3, 0, 1);  // beyond the failed track
     openOn();
-    device.Drive(DrivePathOf(0)).badSectors = {4 * 4 + 2};  // a sector of track 2,0
+    device.drive(drivePathOf(0)).badSectors = {4 * 4 + 2};  // a sector of track 2,0
     showFrom(0, 0);
     click(seek->BtnBegin);
     EXPECT_THAT(trackReads(), ElementsAre("0,0", "0,1", "1,0", "1,1", "2,0"));
@@ -563,7 +564,7 @@ TEST_F(SeekFormTest, AStartFieldThatDoesNotConvertReachesTheExceptionDisplay) {
     for (const Start start : {Start{0x80000000u, 0}, Start{0, 0xFFFFFFFFu}}) {
         SCOPED_TRACE(start.cylinder);
         app.shown.clear();
-        device.ClearCalls();
+        device.clearCalls();
         bool clicked = false;
         QTimer::singleShot(0, seek.get(), [&] {
             clicked = true;
@@ -574,7 +575,7 @@ TEST_F(SeekFormTest, AStartFieldThatDoesNotConvertReachesTheExceptionDisplay) {
             click(seek->BtnBegin);
             click(seek->BtnExit);
         });
-        seek->ShowModalFrom(start.cylinder, start.head);
+        seek->showModalFrom(start.cylinder, start.head);
         EXPECT_TRUE(clicked);
         const QString bad = QString::number(start.cylinder ? start.cylinder : start.head);
         ASSERT_EQ(app.shown.size(), 1u);

@@ -8,13 +8,13 @@
 // Counts the probe's window effects instead of showing them.
 class CountingProbeView : public ProbeView {
 public:
-    void AddDriveItem(const std::string& devicePath) override { items.push_back(devicePath); }
-    void SetDriveItemIndex(int index) override { itemIndex = index; }
-    void ShowCapacityWarning(const std::string&, const std::string&) override { ++warnings; }
-    void ListDriverClick() override { ++clicks; }
+    void listDrive(const std::string& devicePath) override { items.push_back(devicePath); }
+    void markDrive(int listPosition) override { marked = listPosition; }
+    void showWarning(const std::string&, const std::string&) override { ++warnings; }
+    void selectMarkedDrive() override { ++clicks; }
 
     std::vector<std::string> items;
-    int itemIndex = -1;
+    int marked = -1;
     int warnings = 0;
     int clicks = 0;
 };

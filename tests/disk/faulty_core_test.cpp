@@ -1,0 +1,140 @@
+// The disk core over a failing disk: the probe skips what stops answering,
+// the scan stops at the track that cannot be read and keeps what it found.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "disk/boot_signature_scan.h"
+#include "disk/drive_probe.h"
+#include "disk/result_line.h"
+#include "platform/faulty_device_api.h"
+#include "tests/support/counting_probe_view.h"
+#include "tests/support/fake_device_api.h"
+
+namespace {
+
+class CountingTouchPoints : public ScanTouchPoints {
+public:
+    void ShowScanPosition(std::uint32_t c, std::uint32_t h) override {
+        positions.push_back(std::to_string(c) + "," + std::to_string(h));
+    }
+    void AddResultLine(const std::string& line) override { lines.push_back(line); }
+    void PumpEvents() override { ++pumps; }
+    bool& StopRequested() override { return stop; }
+
+    std::vector<std::string> positions;
+    std::vector<std::string> lines;
+    int pumps = 0;
+    bool stop = false;
+};
+
+// 3 cylinders of 2 heads of 4 sectors: six tracks, each ending in a boot
+// signature.
+class ScanOverFaults : public testing::Test {
+protected:
+    ScanOverFaults() {
+        for (int n : {0, 1}) {
+            FakeDrive drive = FakeDrive::withGeometry(3, 2, 4, 512);
+            for (std::uint64_t track = 0; track < 6; ++track)
+                drive.put((track + 1) * 4 * 512 - 2, {0x55, 0xAA});
+            fake.addDrive(drivePathOf(n), drive);
+        }
+        state.Cylinders = 3;
+        state.TracksPerCylinder = 2;
+        state.SectorsPerTrack = 4;
+        state.BytesPerSector = 512;
+    }
+
+    FakeDeviceApi fake;
+    DriveState state;
+};
+
+TEST_F(ScanOverFaults, StopsAtTheTrackThatCannotBeReadAndKeepsEarlierHits) {
+    const struct {
+        const char* faults;
+        int tracksTried;
+        int hits;
+        bool stopped;
+    } cases[] = {
+        {"", 6, 6, false},
+        {"bad=9", 3, 2, true},              // sector 9 lies in track 2 (cylinder 1, head 0)
+        {"bad=23", 6, 5, true},             // the very last sector
+        {"vanish-after=8", 3, 2, true},     // four calls per track: gone at the third
+        {"vanish-after=0", 1, 0, true},     // gone from the start
+        {"short=1024", 1, 0, true},         // half a track
+        {"short=2048", 6, 6, false},        // exactly a track
+        {"slow-ms=3", 6, 6, false},         // slow, but whole
+        {"drive=1;bad=0-23", 6, 6, false},  // another drive's faults
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.faults);
+        FaultyDeviceApi device(fake, parseFaultList(c.faults));
+        int waits = 0;
+        device.setSleeper([&waits](std::chrono::milliseconds) { ++waits; });
+        const SectorReader reader(device, state);
+        CountingTouchPoints touch;
+        ScanBootSignatures(state, reader, touch, 0, 0);
+
+        EXPECT_EQ(static_cast<int>(touch.positions.size()), c.tracksTried);
+        EXPECT_EQ(touch.pumps, c.tracksTried);
+        EXPECT_EQ(static_cast<int>(touch.lines.size()), c.hits);
+        EXPECT_EQ(touch.stop, c.stopped);
+        for (int i = 0; i < c.hits; ++i)
+            EXPECT_EQ(touch.lines[i], FormatResultLine(i / 2, i % 2, 4));
+        EXPECT_EQ(waits, device.plan().readDelay.count() > 0 ? 6 : 0);
+        EXPECT_EQ(fake.openHandleCount(), 0);
+    }
+}
+
+TEST_F(ScanOverFaults, TheReaderRefusesEveryFaultyRead) {
+    const struct {
+        const char* faults;
+        std::uint32_t lba, count;
+        int result;
+    } cases[] = {
+        {"bad=5", 4, 1, 1},          {"bad=5", 5, 1, 0},     {"bad=5", 0, 8, 0},
+        {"short=511", 0, 1, 0},      {"short=512", 0, 1, 1}, {"short=0", 3, 1, 0},
+        {"vanish-after=2", 0, 1, 0},  // open and seek, then the read meets no device
+        {"vanish-after=3", 0, 1, 1},  // the close fails, the bytes were read
+    };
+    for (const auto& c : cases) {
+        FaultyDeviceApi device(fake, parseFaultList(c.faults));
+        const SectorReader reader(device, state);
+        std::vector<std::uint8_t> buffer(std::size_t{c.count} * 512);
+        EXPECT_EQ(reader.ReadSectors(c.lba, c.count, buffer.data()), c.result)
+            << c.faults << " at " << c.lba << " x" << c.count;
+        EXPECT_EQ(fake.openHandleCount(), 0);
+    }
+}
+
+TEST_F(ScanOverFaults, TheProbeSkipsDrivesThatStopAnswering) {
+    const struct {
+        const char* faults;
+        std::vector<std::string> listed;
+    } cases[] = {
+        {"", {drivePathOf(0), drivePathOf(1)}},
+        {"vanish-after=3", {drivePathOf(0)}},          // open, ask, close drive 0
+        {"vanish-after=4", {drivePathOf(0)}},          // drive 1 opens, then is gone
+        {"drive=0;vanish-after=1", {drivePathOf(1)}},  // drive 0 opens, answers nothing
+        {"vanish-after=0", {}},                        // nothing answers
+        {"bad=0-23;short=1;slow-ms=9", {drivePathOf(0), drivePathOf(1)}},  // no reads
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.faults);
+        FaultyDeviceApi device(fake, parseFaultList(c.faults));
+        ProbeResults results;
+        CountingProbeView view;
+        EnumerateDrives(device, results, view);
+        EXPECT_EQ(view.items, c.listed);
+        EXPECT_EQ(view.clicks, c.listed.empty() ? 0 : 1);
+        if (c.listed.size() == 1) {
+            const int n = c.listed[0].back() - '0';
+            EXPECT_EQ(results.ListToDrive[0], n);
+            EXPECT_EQ(results.DriveSlots[n].Cylinders, 3u);
+            EXPECT_EQ(results.DriveSlots[1 - n].Cylinders, 0u);
+        }
+        EXPECT_EQ(view.warnings, 0);
+        EXPECT_EQ(fake.openHandleCount(), 0);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "widgets/app_service.h"
+
+// Records instead of showing, for tests.
+class RecordingAppService : public AppService {
+public:
+    struct Shown {
+        QString text, caption;
+        MessageIcon icon;
+    };
+    std::vector<Shown> shown;
+    int processCount = 0;
+    std::function<void()> onProcessMessages;  // run inside ProcessMessages when set
+
+    void MessageBox(const QString& text, const QString& caption, MessageIcon icon) override;
+    void ProcessMessages() override;
+    void ShowException(const QString& message) override;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QLabel>
+#include <QPushButton>
+#include <QString>
+
+// Controls placed at fixed pixel positions and named after the handlers that
+// use them, as both windows are laid out.
+
+template <typename Widget>
+Widget* placeControl(Widget* widget, const char* name, int left, int top, int width, int height) {
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+inline QLabel* makeLabel(QWidget* parent, const char* name, const char* caption, int left, int top,
+                         int width, int height) {
+    return placeControl(new QLabel(QString::fromUtf8(caption), parent), name, left, top, width,
+                        height);
+}
+
+inline QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, int left,
+                               int top, int width, int height) {
+    return placeControl(new QPushButton(QString::fromUtf8(caption), parent), name, left, top, width,
+                        height);
+}
