@@ -19,6 +19,7 @@
 #include "disk/result_line.h"
 #include "disk/sector_reader.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/faulty_device_api.h"
 #include "tests/support/counting_probe_view.h"
 #include "tests/support/fake_device_api.h"
 
@@ -64,7 +65,8 @@ DiskGeometry hostileGeometry(FuzzInput& in) {
     return g;
 }
 
-FakeDrive driveFor(const Answer& answer, FuzzInput& in) {
+// The drive's faults go to plan: they hit that drive alone.
+FakeDrive driveFor(const Answer& answer, FuzzInput& in, FaultPlan& plan) {
     const DiskGeometry& g = answer.geometry;
     FakeDrive drive = FakeDrive::withGeometry(g.Cylinders, g.TracksPerCylinder, g.SectorsPerTrack,
                                               g.BytesPerSector);
@@ -82,9 +84,13 @@ FakeDrive driveFor(const Answer& answer, FuzzInput& in) {
         reply.resize(in.u16() % (kMediaTypesReplySize + 1), 0x5A);
         drive.mediaTypesReply = reply;
     }
-    if (in.u8() & 1) drive.shortReadLimit = in.u32();
+    if (in.u8() & 1) plan.shortReadLimit = in.u32();
+    plan.sectorSize = g.BytesPerSector == 0 ? 512 : g.BytesPerSector;
     const int bad = in.u8() % 3;
-    for (int i = 0; i < bad; ++i) drive.badSectors.insert(in.u16());
+    for (int i = 0; i < bad; ++i) {
+        const std::uint16_t sector = in.u16();
+        plan.badSectors.push_back({sector, sector});
+    }
     const int hits = in.u8() % 4;
     for (int i = 0; i < hits; ++i) drive.put(in.u32(), {0x55, 0xAA});
     return drive;
@@ -102,7 +108,14 @@ void checkChs(const DriveState& state, FuzzInput& in) {
     }
 }
 
-void checkRead(FakeDeviceApi& fake, const DriveState& state, FuzzInput& in) {
+// What reached the healthy disk behind the faults: a read refused for a bad
+// sector never does, a short one asks for less.
+std::uint32_t askedOfDisk(const FaultPlan& plan, std::uint32_t bytes) {
+    return std::min(bytes, plan.shortReadLimit.value_or(bytes));
+}
+
+void checkRead(FakeDeviceApi& fake, FaultyDeviceApi& device, const DriveState& state,
+               FuzzInput& in) {
     const std::uint32_t lba = in.pick<std::uint32_t>({0, 8388608, 0xFFFFFFFFu}, &FuzzInput::u32);
     const std::uint32_t count = in.pick<std::uint32_t>({0, 1, 63, 0xFFFFFFFFu}, &FuzzInput::u32);
     const std::uint32_t bytes = count * state.BytesPerSector;
@@ -110,7 +123,7 @@ void checkRead(FakeDeviceApi& fake, const DriveState& state, FuzzInput& in) {
 
     std::vector<std::uint8_t> buffer(bytes);
     fake.clearCalls();
-    const SectorReader reader(fake, state);
+    const SectorReader reader(device, state);
     const int ok = reader.ReadSectors(lba, count, buffer.data());
     FUZZ_CHECK(ok == 0 || ok == 1);
     FUZZ_CHECK(fake.openHandleCount() == 0);
@@ -118,11 +131,12 @@ void checkRead(FakeDeviceApi& fake, const DriveState& state, FuzzInput& in) {
     if (!reads.empty()) {
         // The offset never wraps; the byte count is the 32-bit product.
         FUZZ_CHECK(reads.back().position == std::uint64_t{lba} * state.BytesPerSector);
-        FUZZ_CHECK(reads.back().bytesToRead == bytes);
+        FUZZ_CHECK(reads.back().bytesToRead == askedOfDisk(device.plan(), bytes));
     }
 }
 
-void checkScan(FakeDeviceApi& fake, const DriveState& state, FuzzInput& in) {
+void checkScan(FakeDeviceApi& fake, FaultyDeviceApi& device, const DriveState& state,
+               FuzzInput& in) {
     const std::uint32_t trackBytes = state.SectorsPerTrack * state.BytesPerSector;
     if (trackBytes > kMaxTrackBytes) return;
     const std::uint32_t startCylinder = in.pick<std::uint32_t>(
@@ -131,23 +145,26 @@ void checkScan(FakeDeviceApi& fake, const DriveState& state, FuzzInput& in) {
         {0, 1, state.TracksPerCylinder - 1, state.TracksPerCylinder}, &FuzzInput::u32);
 
     fake.clearCalls();
-    const SectorReader reader(fake, state);
+    const SectorReader reader(device, state);
     BoundedScan touch;
     ScanBootSignatures(state, reader, touch, startCylinder, startHead);
     FUZZ_CHECK(fake.openHandleCount() == 0);
     FUZZ_CHECK(static_cast<int>(touch.tracks.size()) <= kMaxTracks);
 
-    // Tracks in ascending order, each read once, whole, from its first sector.
+    // Tracks in ascending order, each read once, whole, from its first
+    // sector; only the last may have been refused before it reached the disk.
     const auto reads = fake.callsOf(DeviceCall::Kind::ReadFile);
-    FUZZ_CHECK(reads.size() == touch.tracks.size());
+    FUZZ_CHECK(reads.size() == touch.tracks.size() ||
+               (touch.stop && reads.size() + 1 == touch.tracks.size()));
     for (std::size_t i = 0; i < touch.tracks.size(); ++i) {
         const auto [c, h] = touch.tracks[i];
         FUZZ_CHECK(c >= startCylinder && c < state.Cylinders);
         FUZZ_CHECK(h >= startHead && h < state.TracksPerCylinder);
         if (i > 0) FUZZ_CHECK(touch.tracks[i - 1] < touch.tracks[i]);
         const std::uint32_t first = state.SectorsPerTrack * (h + c * state.TracksPerCylinder);
+        if (i == reads.size()) break;
         FUZZ_CHECK(reads[i].position == std::uint64_t{first} * state.BytesPerSector);
-        FUZZ_CHECK(reads[i].bytesToRead == trackBytes);
+        FUZZ_CHECK(reads[i].bytesToRead == askedOfDisk(device.plan(), trackBytes));
     }
     // Every hit names a sector of a track read that lies wholly inside the
     // track buffer.
@@ -173,12 +190,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzInput in(data, size);
     FakeDeviceApi fake;
     Answer answers[kDriveCount];
+    FaultPlan faults[kDriveCount];
     for (int n = 0; n < kDriveCount; ++n) {
         Answer& answer = answers[n];
         answer.kind = static_cast<Answer::Kind>(in.u8() % 5);
         if (answer.kind == Answer::Absent) continue;
         answer.geometry = hostileGeometry(in);
-        fake.addDrive(drivePathOf(n), driveFor(answer, in));
+        faults[n].drive = static_cast<unsigned>(n);
+        fake.addDrive(drivePathOf(n), driveFor(answer, in, faults[n]));
     }
 
     ProbeResults results;
@@ -241,7 +260,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     state.BytesPerSector = slot.BytesPerSector;
 
     checkChs(state, in);
-    checkRead(fake, state, in);
-    checkScan(fake, state, in);
+    FaultyDeviceApi device(fake, faults[n]);
+    checkRead(fake, device, state, in);
+    checkScan(fake, device, state, in);
     return 0;
 }

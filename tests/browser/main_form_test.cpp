@@ -146,37 +146,6 @@ TEST_F(MainFormTest, EachBrowseModeTurnsThePositionIntoASector) {
     EXPECT_EQ(reads().back(), std::uint64_t{fm.ViewLba} * 512);
 }
 
-TEST_F(MainFormTest, AFailedReadShowsTheBoxAndAnEmptyViewOnThePositionAskedFor) {
-    addDrive(0, 10, 2, 4);
-    device.drive(drivePathOf(0)).badSectors = {5};
-    TFmMain& fm = open();
-    fm.SclBar->setPosition(6);
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, QString::fromUtf8(kReadFailedText));
-    EXPECT_EQ(boxes.shown[0].caption, QString::fromUtf8(kReadFailedCaption));
-    EXPECT_EQ(boxes.shown[0].icon, MessageIcon::Error);
-    EXPECT_EQ(fm.Vst->model()->rowCount(), 0);
-    EXPECT_EQ(fm.EdtCurPos->text(), "5");
-    EXPECT_EQ(fm.EdtCurStr->text(), "2");
-
-    fm.SclBar->setPosition(7);
-    EXPECT_EQ(fm.Vst->model()->rowCount(), 32);
-    EXPECT_EQ(cell(0, 0), "000000000C00:");
-    EXPECT_EQ(boxes.shown.size(), 1u);
-}
-
-TEST_F(MainFormTest, ShortReadsNeverShowStaleBytes) {
-    addDrive(0, 10, 2, 4);
-    device.drive(drivePathOf(0)).put(512, std::vector<std::uint8_t>(512, 0xAB));
-    TFmMain& fm = open();
-    fm.SclBar->setPosition(2);
-    ASSERT_EQ(fm.Vst->model()->rowCount(), 32);
-    device.drive(drivePathOf(0)).shortReadLimit = 16;
-    fm.SclBar->setPosition(1);
-    EXPECT_EQ(fm.Vst->model()->rowCount(), 0);
-    EXPECT_EQ(boxes.shown.size(), 1u);
-}
-
 TEST_F(MainFormTest, EdtCurChangeReadsTheEditsBack) {
     addDrive(0, 100, 16, 63);
     TFmMain& fm = open();

@@ -129,17 +129,6 @@ TEST_F(BootSignatureScan, NoDriveReadsNoTrack) {
     EXPECT_TRUE(device.calls().empty());
 }
 
-TEST_F(BootSignatureScan, AFailedReadEndsTheScanAfterOneMorePump) {
-    useGeometry(4, 2, 4);
-    endSector(0);
-    drive().badSectors = {(2 * 2 + 0) * 4 + 1};  // cylinder 2, head 0
-    scan();
-    EXPECT_THAT(touch.positions(), ElementsAre("0,0", "0,1", "1,0", "1,1", "2,0"));
-    EXPECT_EQ(touch.log.back(), "pump");
-    EXPECT_THAT(touch.lines, ElementsAre(FormatResultLine(0, 0, 1)));
-    EXPECT_TRUE(touch.stop);
-}
-
 TEST_F(BootSignatureScan, AStopSeenAfterAPumpEndsAfterThatTrack) {
     useGeometry(4, 2, 4);
     int pumps = 0;

@@ -78,13 +78,11 @@ TEST_F(SectorReaderTest, DeliversTheBytesAtTheOffset) {
     EXPECT_EQ(buffer[512], 0x01);
 }
 
+// Bad sectors and short reads: faulty_core_test, over the faulty wrapper.
 TEST_F(SectorReaderTest, FailuresReturnZeroAndCloseWhatWasOpened) {
     FakeDrive& drive = device.drive(drivePathOf(0));
-    drive.badSectors = {40};
     drive.sizeBytes = 1000 * 512;
     std::vector<std::uint8_t> buffer(512 * 4);
-    EXPECT_EQ(reader.ReadSectors(38, 4, buffer.data()), 0);  // touches bad sector 40
-    EXPECT_EQ(reader.ReadSectors(41, 4, buffer.data()), 1);
     const std::uint32_t lastSector = 999;
     EXPECT_EQ(reader.ReadSectors(lastSector, 1, buffer.data()), 1);
     EXPECT_EQ(reader.ReadSectors(lastSector, 2, buffer.data()), 0);  // runs past the end
@@ -94,13 +92,6 @@ TEST_F(SectorReaderTest, FailuresReturnZeroAndCloseWhatWasOpened) {
     drive.openFails = true;
     EXPECT_EQ(reader.ReadSectors(0, 1, buffer.data()), 0);
     EXPECT_EQ(device.calls().size(), 1u);  // nothing after the failed open
-}
-
-TEST_F(SectorReaderTest, AShortReadIsAFailureNotStaleData) {
-    device.drive(drivePathOf(0)).shortReadLimit = 100;
-    std::vector<std::uint8_t> buffer(512, 0xEE);
-    EXPECT_EQ(reader.ReadSectors(0, 1, buffer.data()), 0);
-    EXPECT_EQ(device.openHandleCount(), 0);
 }
 
 TEST_F(SectorReaderTest, ReadsFromTheDriveSelectedAtTheTimeOfTheCall) {

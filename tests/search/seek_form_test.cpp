@@ -533,7 +533,7 @@ TEST_F(SeekFormTest, AFailedTrackReadEndsTheScanSilently) {
     hit(0, 1, 1);
     hit(3, 0, 1);  // beyond the failed track
     openOn();
-    device.drive(drivePathOf(0)).badSectors = {4 * 4 + 2};  // a sector of track 2,0
+    device.drive(drivePathOf(0)).sizeBytes = (4 * 4 + 2) * 512;  // ends inside track 2,0
     showFrom(0, 0);
     click(seek->BtnBegin);
     EXPECT_THAT(trackReads(), ElementsAre("0,0", "0,1", "1,0", "1,1", "2,0"));

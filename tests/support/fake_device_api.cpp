@@ -9,7 +9,6 @@ FakeDrive FakeDrive::withGeometry(std::int64_t cylinders, std::uint32_t heads,
     drive.geometry = DiskGeometry{cylinders, kFixedMedia, heads, sectorsPerTrack, bytesPerSector};
     drive.sizeBytes =
         static_cast<std::uint64_t>(cylinders) * heads * sectorsPerTrack * bytesPerSector;
-    drive.badSectorSize = bytesPerSector == 0 ? 512 : bytesPerSector;
     return drive;
 }
 
@@ -129,15 +128,8 @@ int FakeDeviceApi::ReadFile(DeviceHandle handle, void* buffer, std::uint32_t byt
     const std::uint64_t start = open->second.position;
     const std::uint64_t end = start + bytesToRead;
     if (end > drive->sizeBytes) return 0;
-    if (bytesToRead > 0) {
-        const std::uint64_t firstBad = start / drive->badSectorSize;
-        const std::uint64_t lastBad = (end - 1) / drive->badSectorSize;
-        const auto bad = drive->badSectors.lower_bound(firstBad);
-        if (bad != drive->badSectors.end() && *bad <= lastBad) return 0;
-    }
 
-    const std::uint32_t delivered =
-        std::min(bytesToRead, drive->shortReadLimit.value_or(bytesToRead));
+    const std::uint32_t delivered = bytesToRead;
     auto* out = static_cast<std::uint8_t*>(buffer);
     // An empty read may come with no buffer at all (an empty vector's data()).
     if (delivered > 0) std::memset(out, 0, delivered);

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -11,18 +10,17 @@
 #include "platform/device_api.h"
 
 // In-memory drives with scripted answers, for tests. Contents are sparse: a
-// drive of any size reads as zeros except where Put placed bytes. Every call
+// drive of any size reads as zeros except where put placed bytes. Every call
 // is recorded with its arguments, so tests can check flags, share modes,
-// offsets and byte counts, and that every handle was closed.
+// offsets and byte counts, and that every handle was closed. A healthy disk:
+// bad sectors, short reads and vanishing drives come from FaultyDeviceApi
+// wrapped around it.
 
 struct FakeDrive {
     std::uint64_t sizeBytes = 0;
     bool openFails = false;
     std::optional<DiskGeometry> geometry;                        // nullopt: the request fails
     std::optional<std::vector<std::uint8_t>> mediaTypesReply;    // raw reply; nullopt: fails
-    std::uint32_t badSectorSize = 512;                           // granularity of badSectors
-    std::set<std::uint64_t> badSectors;                          // a read touching one fails
-    std::optional<std::uint32_t> shortReadLimit;                 // reads deliver at most this
     std::map<std::uint64_t, std::vector<std::uint8_t>> patches;  // offset -> bytes
 
     // A drive of cylinders × heads × sectors × bytesPerSector zero bytes that
