@@ -72,7 +72,8 @@ int main(int argc, char* argv[]) {
     LinuxDeviceApi linuxDevice(paths, &std::cerr);
     // SECTORVIEW_FAULTS simulates a failing disk for manual checks; unset, it
     // passes everything through.
-    const std::unique_ptr<DeviceApi> faultyDevice = wrapWithFaultsFromEnvironment(linuxDevice);
+    const std::unique_ptr<DeviceApi> faultyDevice =
+        wrapWithFaultsFromEnvironment(linuxDevice, std::cerr, "sectorview");
     DeviceApi& device = *faultyDevice;
 
     // An error while the windows are built is shown and ends the program.

@@ -3,12 +3,13 @@
 #include <ostream>
 
 #include "cli/command_line.h"
-#include "platform/linux_device_api.h"
+#include "cli/drive_selection.h"
 
 // The commands of sectorview-cli. Each prints its results on out, messages
 // on err, and returns the exit code.
-int runDrivesCommand(LinuxDeviceApi& device, std::ostream& out, std::ostream& err);
-int runDumpCommand(LinuxDeviceApi& device, const CommandLine& line, std::ostream& out,
+int runDrivesCommand(const Drives& drives, std::ostream& out, std::ostream& err);
+int runDumpCommand(const Drives& drives, const CommandLine& line, std::ostream& out,
                    std::ostream& err);
-int runScanCommand(LinuxDeviceApi& device, const CommandLine& line, std::ostream& out,
-                   std::ostream& err);
+// progressBar: draw a progress bar on err (a terminal) while the scan runs.
+int runScanCommand(const Drives& drives, const CommandLine& line, std::ostream& out,
+                   std::ostream& err, bool progressBar);

@@ -27,15 +27,15 @@ private:
 
 }  // namespace
 
-int runDrivesCommand(LinuxDeviceApi& device, std::ostream& out, std::ostream& err) {
+int runDrivesCommand(const Drives& drives, std::ostream& out, std::ostream& err) {
     ProbeResults results;
     CollectingProbeView view(err);
-    EnumerateDrives(device, results, view);
+    EnumerateDrives(drives.device, results, view);
     if (view.items.empty()) err << "sectorview-cli: no drive answered\n";
 
     for (std::size_t i = 0; i < view.items.size(); ++i) {
         const DriveRecord& drive = results.DriveSlots[results.ListToDrive[i]];
-        out << view.items[i] << '\t' << device.backingPathOf(view.items[i]) << '\t'
+        out << view.items[i] << '\t' << drives.backingPathOf(view.items[i].c_str()) << '\t'
             << drive.Cylinders << '\t' << drive.TracksPerCylinder << '\t' << drive.SectorsPerTrack
             << '\t' << drive.BytesPerSector << '\t' << drive.TotalBytes << '\n';
     }

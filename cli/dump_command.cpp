@@ -8,10 +8,10 @@
 #include "disk/hex_row.h"
 #include "disk/sector_reader.h"
 
-int runDumpCommand(LinuxDeviceApi& device, const CommandLine& line, std::ostream& out,
+int runDumpCommand(const Drives& drives, const CommandLine& line, std::ostream& out,
                    std::ostream& err) {
     DriveState state;
-    if (!selectDrive(device, line.drive, state, err)) return kExitFailure;
+    if (!selectDrive(drives, line.drive, state, err)) return kExitFailure;
 
     std::uint32_t lba = 0;
     if (line.chs) {
@@ -19,7 +19,7 @@ int runDumpCommand(LinuxDeviceApi& device, const CommandLine& line, std::ostream
         if (chs.head >= state.TracksPerCylinder || chs.sector < 1 ||
             chs.sector > state.SectorsPerTrack) {
             err << "sectorview-cli: --chs " << chs.cylinder << ',' << chs.head << ',' << chs.sector
-                << " lies outside the geometry of " << describeDrive(device, state.DevicePath)
+                << " lies outside the geometry of " << describeDrive(drives, state.DevicePath)
                 << ": heads 0 to " << state.TracksPerCylinder - 1 << ", sectors 1 to "
                 << state.SectorsPerTrack << '\n';
             return kExitUsage;
@@ -29,14 +29,14 @@ int runDumpCommand(LinuxDeviceApi& device, const CommandLine& line, std::ostream
         lba = *line.lba;
     }
 
-    const SectorReader reader(device, state);
+    const SectorReader reader(drives.device, state);
     std::vector<std::uint8_t> sector(state.BytesPerSector);
     for (std::uint32_t i = 0; i < line.count; ++i) {
         const std::uint32_t current = lba + i;
         if (!reader.ReadSectors(current, 1, sector.data())) {
             out.flush();
             err << "sectorview-cli: cannot read sector " << current << " of "
-                << describeDrive(device, state.DevicePath) << '\n';
+                << describeDrive(drives, state.DevicePath) << '\n';
             return kExitFailure;
         }
         cutSectorIntoRows(std::span<const std::uint8_t>(sector),

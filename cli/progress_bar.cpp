@@ -1,5 +1,6 @@
 #include "cli/progress_bar.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -9,7 +10,7 @@ constexpr int kBarWidth = 30;
 
 }  // namespace
 
-void ProgressBar::show(std::uint64_t done, std::uint64_t total, const std::string& label) {
+void ProgressBar::show(int percent, const std::string& label) {
     if (!enabled_) return;
     const auto now = std::chrono::steady_clock::now();
     // A bar taken away for a hit comes back at the next tick, not at once.
@@ -18,10 +19,10 @@ void ProgressBar::show(std::uint64_t done, std::uint64_t total, const std::strin
     lastDraw_ = now;
     drawn_ = true;
 
-    const double fraction = total == 0 || done >= total ? 1.0 : static_cast<double>(done) / total;
-    const int filled = static_cast<int>(fraction * kBarWidth);
+    percent = std::clamp(percent, 0, 100);
+    const int filled = percent * kBarWidth / 100;
     out_ << "\r\033[K[" << std::string(filled, '#') << std::string(kBarWidth - filled, '-') << "] "
-         << static_cast<int>(fraction * 100) << "% " << label << std::flush;
+         << percent << "% " << label << std::flush;
 }
 
 void ProgressBar::clear() {

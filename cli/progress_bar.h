@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -12,8 +11,8 @@ class ProgressBar {
 public:
     ProgressBar(std::ostream& out, bool enabled) : out_(out), enabled_(enabled) {}
 
-    // done of total units; the label follows the bar.
-    void show(std::uint64_t done, std::uint64_t total, const std::string& label);
+    // percent from 0 to 100; the label follows the bar.
+    void show(int percent, const std::string& label);
     // Erases the bar, if one was drawn.
     void clear();
 

@@ -1,12 +1,10 @@
-#include <unistd.h>
-
 #include <string>
 
 #include "cli/commands.h"
-#include "cli/drive_selection.h"
 #include "cli/exit_codes.h"
 #include "cli/progress_bar.h"
 #include "disk/boot_signature_scan.h"
+#include "disk/scan_progress.h"
 #include "platform/code_page.h"
 
 namespace {
@@ -14,9 +12,8 @@ namespace {
 // Prints the hits as they come and shows the progress on the terminal.
 class CliScanTouchPoints : public ScanTouchPoints {
 public:
-    CliScanTouchPoints(const DriveState& state, const CommandLine& line, std::ostream& out,
-                       ProgressBar& progress)
-        : out_(out), progress_(progress), line_(line), state_(state) {}
+    CliScanTouchPoints(const ScanProgress& progress, std::ostream& out, ProgressBar& bar)
+        : progress_(progress), out_(out), bar_(bar) {}
 
     void ShowScanPosition(std::uint32_t cylinder, std::uint32_t head) override {
         cylinder_ = cylinder;
@@ -24,20 +21,12 @@ public:
     }
     void AddResultLine(const std::string& gbkLine) override {
         // The bar shares the terminal: take it away before the hit is printed.
-        progress_.clear();
+        bar_.clear();
         out_ << gbkToUtf8(gbkLine) << '\n' << std::flush;
     }
     void PumpEvents() override {
-        // Every cylinder is read from the start head up.
-        const std::uint64_t heads = state_.TracksPerCylinder > line_.fromHead
-                                        ? state_.TracksPerCylinder - line_.fromHead
-                                        : 0;
-        const std::uint64_t cylinders =
-            state_.Cylinders > line_.fromCylinder ? state_.Cylinders - line_.fromCylinder : 0;
-        const std::uint64_t done =
-            (cylinder_ - line_.fromCylinder) * heads + (head_ - line_.fromHead) + 1;
-        progress_.show(done, cylinders * heads,
-                       "cylinder " + std::to_string(cylinder_) + " head " + std::to_string(head_));
+        bar_.show(progress_.percentThrough(cylinder_, head_),
+                  "cylinder " + std::to_string(cylinder_) + " head " + std::to_string(head_));
     }
     bool& StopRequested() override { return stop_; }
 
@@ -45,10 +34,9 @@ public:
     std::uint32_t head() const { return head_; }
 
 private:
+    const ScanProgress& progress_;
     std::ostream& out_;
-    ProgressBar& progress_;
-    const CommandLine& line_;
-    const DriveState& state_;
+    ProgressBar& bar_;
     std::uint32_t cylinder_ = 0;
     std::uint32_t head_ = 0;
     bool stop_ = false;
@@ -56,21 +44,22 @@ private:
 
 }  // namespace
 
-int runScanCommand(LinuxDeviceApi& device, const CommandLine& line, std::ostream& out,
-                   std::ostream& err) {
+int runScanCommand(const Drives& drives, const CommandLine& line, std::ostream& out,
+                   std::ostream& err, bool progressBar) {
     DriveState state;
-    if (!selectDrive(device, line.drive, state, err)) return kExitFailure;
+    if (!selectDrive(drives, line.drive, state, err)) return kExitFailure;
 
-    ProgressBar progress(err, isatty(STDERR_FILENO) == 1);
-    CliScanTouchPoints touch(state, line, out, progress);
-    const SectorReader reader(device, state);
+    const ScanProgress progress(state, line.fromCylinder, line.fromHead);
+    ProgressBar bar(err, progressBar);
+    CliScanTouchPoints touch(progress, out, bar);
+    const SectorReader reader(drives.device, state);
     ScanBootSignatures(state, reader, touch, line.fromCylinder, line.fromHead);
-    progress.clear();
+    bar.clear();
     out.flush();
 
     if (touch.StopRequested()) {
         err << "sectorview-cli: read failed at cylinder " << touch.cylinder() << ", head "
-            << touch.head() << " of " << describeDrive(device, state.DevicePath) << '\n';
+            << touch.head() << " of " << describeDrive(drives, state.DevicePath) << '\n';
         return kExitFailure;
     }
     return kExitOk;

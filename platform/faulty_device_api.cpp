@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -185,21 +185,18 @@ int FaultyDeviceApi::CloseHandle(DeviceHandle handle) {
     return gone ? 0 : closed;
 }
 
-std::unique_ptr<DeviceApi> wrapWithFaultsFromEnvironment(DeviceApi& inner) {
-    return wrapWithFaultsFromEnvironment(inner, std::cerr);
-}
-
 std::unique_ptr<DeviceApi> wrapWithFaultsFromEnvironment(DeviceApi& inner,
-                                                         std::ostream& diagnostics) {
+                                                         std::ostream& diagnostics,
+                                                         std::string_view program) {
     const char* faults = std::getenv(kFaultsVariable);
     FaultPlan plan;
     if (faults != nullptr && *faults != '\0') {
         try {
             plan = parseFaultList(faults);
-            diagnostics << "sectorview: " << kFaultsVariable
+            diagnostics << program << ": " << kFaultsVariable
                         << ": simulating disk faults: " << faults << '\n';
         } catch (const FaultListError& error) {
-            diagnostics << "sectorview: " << kFaultsVariable << " ignored: " << error.what()
+            diagnostics << program << ": " << kFaultsVariable << " ignored: " << error.what()
                         << '\n';
         }
     }

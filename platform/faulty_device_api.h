@@ -104,6 +104,6 @@ private:
 // null: without the variable, or when it does not parse, the wrapper passes
 // everything through unchanged. Says on diagnostics which faults are
 // simulated, or why the variable was ignored.
-[[nodiscard]] std::unique_ptr<DeviceApi> wrapWithFaultsFromEnvironment(DeviceApi& inner);
 [[nodiscard]] std::unique_ptr<DeviceApi> wrapWithFaultsFromEnvironment(DeviceApi& inner,
-                                                                       std::ostream& diagnostics);
+                                                                       std::ostream& diagnostics,
+                                                                       std::string_view program);

@@ -93,7 +93,8 @@ void scrollStep(StrictScrollBar& bar) {
 
 int drive(const Options& options) {
     LinuxDeviceApi linuxDevice(options.paths, &std::cerr);
-    const std::unique_ptr<DeviceApi> device = wrapWithFaultsFromEnvironment(linuxDevice);
+    const std::unique_ptr<DeviceApi> device =
+        wrapWithFaultsFromEnvironment(linuxDevice, std::cerr, "sector_view_driver");
     DriveState state;
     TFmMain form(*device, state);
     form.show();

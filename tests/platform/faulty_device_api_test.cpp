@@ -223,7 +223,7 @@ TEST_F(FaultsFromEnvironment, TheVariableChoosesTheFaultsAndSaysSo) {
             unsetenv(kFaultsVariable);
         }
         std::ostringstream diagnostics;
-        const auto device = wrapWithFaultsFromEnvironment(fake, diagnostics);
+        const auto device = wrapWithFaultsFromEnvironment(fake, diagnostics, "sectorview");
         ASSERT_NE(device, nullptr);
         EXPECT_EQ(read(*device, 0, 512).ok, c.readFails ? 0 : 1) << (c.value ? c.value : "unset");
         EXPECT_THAT(diagnostics.str(), HasSubstr(c.says));

@@ -1,0 +1,60 @@
+#include "cli/cli.h"
+
+#include <exception>
+
+#include "cli/command_line.h"
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "cli/usage_text.h"
+#include "platform/drive_map.h"
+
+namespace {
+
+int runCommand(const CommandLine& line, const WithDevice& withDevice, const CliStreams& streams) {
+    std::vector<std::string> driveMap;
+    try {
+        driveMap = resolveDriveMap(line.paths);
+    } catch (const DriveMapError&) {
+        throw UsageError(std::to_string(line.paths.size()) +
+                             " images or devices given, but there are only " +
+                             std::to_string(kMaxDrives) + " drives (0 to 3)",
+                         line.command);
+    }
+    return withDevice(driveMap, [&](DeviceApi& device) {
+        const Drives drives{device, driveMap};
+        switch (*line.command) {
+            case Command::Drives:
+                return runDrivesCommand(drives, streams.out, streams.err);
+            case Command::Dump:
+                return runDumpCommand(drives, line, streams.out, streams.err);
+            case Command::Scan:
+                return runScanCommand(drives, line, streams.out, streams.err,
+                                      streams.errIsTerminal);
+        }
+        return kExitUsage;
+    });
+}
+
+}  // namespace
+
+int runCli(const std::vector<std::string>& args, const WithDevice& withDevice,
+           const CliStreams& streams) {
+    try {
+        const CommandLine line = parseCommandLine(args);
+        if (line.help) {
+            streams.out << helpText(line.command);
+            return kExitOk;
+        }
+        if (line.version) {
+            streams.out << "sectorview-cli " << SECTORVIEW_VERSION << '\n';
+            return kExitOk;
+        }
+        return runCommand(line, withDevice, streams);
+    } catch (const UsageError& error) {
+        streams.err << "sectorview-cli: " << error.what() << '\n' << helpHint(error.helpCommand());
+        return kExitUsage;
+    } catch (const std::exception& error) {
+        streams.err << "sectorview-cli: " << error.what() << '\n';
+        return kExitFailure;
+    }
+}

@@ -1,0 +1,214 @@
+// sectorview-cli run in-process over in-memory drives: the parser, each
+// command and what it prints, by one table of command lines.
+#include "cli/cli.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/exit_codes.h"
+#include "disk/hex_row.h"
+#include "platform/device_path.h"
+#include "platform/faulty_device_api.h"
+#include "tests/support/fake_device_api.h"
+
+namespace {
+
+using testing::HasSubstr;
+using testing::StartsWith;
+
+struct CliRun {
+    int status;
+    std::string out, err;
+};
+
+// Drive 0: 16 cylinders of 255 heads of 63 sectors, as the sample disk;
+// drive 1: 2 cylinders of 2 heads of 4 sectors. Sector 0 of each ends in 55 AA,
+// and so does sector 7 of drive 1 (cylinder 0, head 1, sector 4).
+class CliTest : public testing::Test {
+protected:
+    CliTest() {
+        fake.addDrive(drivePathOf(0), FakeDrive::withGeometry(16, 255, 63, 512));
+        fake.drive(drivePathOf(0)).put(0, {0xEB, 0x3C, 0x90, 'M', 'S', 'D', 'O', 'S'});
+        fake.drive(drivePathOf(0)).put(510, {0x55, 0xAA});
+        fake.addDrive(drivePathOf(1), FakeDrive::withGeometry(2, 2, 4, 512));
+        fake.drive(drivePathOf(1)).put(510, {0x55, 0xAA});
+        fake.drive(drivePathOf(1)).put(7 * 512 + 510, {0x55, 0xAA});
+    }
+
+    // Runs the program with args after its name, over fake (or a device the
+    // test wraps around it); the drive map is what the command line gives.
+    CliRun run(std::vector<std::string> args, bool terminal = false, DeviceApi* device = nullptr) {
+        args.insert(args.begin(), "sectorview-cli");
+        std::ostringstream out, err;
+        DeviceApi& used = device ? *device : fake;
+        const int status =
+            runCli(args,
+                   [&used](const std::vector<std::string>&,
+                           const std::function<int(DeviceApi&)>& command) { return command(used); },
+                   {out, err, terminal});
+        return {status, out.str(), err.str()};
+    }
+
+    FakeDeviceApi fake;
+};
+
+TEST_F(CliTest, CommandLinesThatCannotRunSayWhyAndExit2) {
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{}, "no command given"},
+        {{"frob", "a.img"}, "unknown command 'frob'"},
+        {{"dump", "--lba", "abc", "a.img"}, "--lba needs an unsigned 32-bit number"},
+        {{"dump", "--lba", "-1", "a.img"}, "--lba needs"},
+        {{"dump", "--lba", "99999999999", "a.img"}, "--lba needs"},
+        {{"dump", "--lba", "0x100000000", "a.img"}, "--lba needs"},
+        {{"dump", "--lba", "12x", "a.img"}, "--lba needs"},
+        {{"dump", "a.img", "--lba"}, "--lba needs a value"},
+        {{"dump", "--chs", "1,2", "a.img"}, "--chs needs C,H,S"},
+        {{"dump", "--chs", "1,2,3,4", "a.img"}, "--chs needs C,H,S"},
+        {{"dump", "--chs", "0,255,1", "a.img"}, "heads 0 to 254, sectors 1 to 63"},
+        {{"dump", "--chs", "0,0,0", "a.img"}, "heads 0 to 254, sectors 1 to 63"},
+        {{"dump", "--chs", "0,0,64", "a.img"}, "heads 0 to 254, sectors 1 to 63"},
+        {{"dump", "--lba", "0", "--chs", "0,0,1", "a.img"}, "cannot be used together"},
+        {{"dump", "a.img"}, "dump needs --lba N or --chs C,H,S"},
+        {{"dump", "--lba", "0", "--count", "0", "a.img"}, "--count must be at least 1"},
+        {{"dump", "--lba", "4294967295", "--count", "2"}, "--count runs past sector"},
+        {{"dump", "--lba", "0", "--lba", "1"}, "--lba is given twice"},
+        {{"dump", "--lba", "0", "--drive", "4", "a.img"}, "--drive must be 0 to 3, not 4"},
+        {{"dump", "--lba", "0", "--verbose", "a.img"}, "unknown option '--verbose' for dump"},
+        {{"scan", "--lba", "0", "a.img"}, "unknown option '--lba' for scan"},
+        {{"scan", "--from", "3", "a.img"}, "--from needs C,H"},
+        {{"drives", "--drive", "1"}, "unknown option '--drive' for drives"},
+        {{"dump", "--lba", "0", "a", "b", "c", "d", "e"}, "5 images or devices given"},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (const auto& arg : c.args) line += arg + " ";
+        SCOPED_TRACE(line);
+        const CliRun result = run(c.args);
+        EXPECT_EQ(result.status, kExitUsage);
+        EXPECT_THAT(result.err, StartsWith("sectorview-cli: "));
+        EXPECT_THAT(result.err, HasSubstr(c.message));
+        // A position outside the drive is no fault of the syntax: no pointer to the help.
+        if (!std::string_view(c.message).starts_with("heads ")) {
+            EXPECT_THAT(result.err, HasSubstr("Try 'sectorview-cli"));
+        }
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+TEST_F(CliTest, HelpAndVersionGoToStandardOutput) {
+    const struct {
+        std::vector<std::string> args;
+        const char* firstLine;
+    } cases[] = {
+        {{"--help"}, "Usage: sectorview-cli COMMAND"},
+        {{"-h"}, "Usage: sectorview-cli COMMAND"},
+        {{"drives", "--help"}, "Usage: sectorview-cli drives "},
+        {{"dump", "-h", "a.img"}, "Usage: sectorview-cli dump "},
+        {{"scan", "--help"}, "Usage: sectorview-cli scan "},
+        {{"--version"}, "sectorview-cli " SECTORVIEW_VERSION "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const CliRun result = run(c.args);
+        EXPECT_EQ(result.status, kExitOk);
+        EXPECT_THAT(result.out, StartsWith(c.firstLine));
+        EXPECT_EQ(result.err, "");
+    }
+}
+
+TEST_F(CliTest, DrivesListsEveryDriveThatAnswersWithItsBackingPath) {
+    const CliRun result = run({"drives", "a.img", "b.img", "c.img"});
+    EXPECT_EQ(result.status, kExitOk);
+    EXPECT_EQ(result.out,
+              "\\\\.\\PhysicalDrive0\ta.img\t16\t255\t63\t512\t131604480\n"
+              "\\\\.\\PhysicalDrive1\tb.img\t2\t2\t4\t512\t8192\n");
+}
+
+TEST_F(CliTest, DumpPrintsTheRowsOfEachSectorAsTheViewShowsThem) {
+    const CliRun byLba = run({"dump", "--lba", "7", "--count", "2", "--drive", "1", "a", "b"});
+    ASSERT_EQ(byLba.status, kExitOk) << byLba.err;
+    std::istringstream lines(byLba.out);
+    std::vector<std::string> rows;
+    for (std::string row; std::getline(lines, row);) rows.push_back(row);
+    ASSERT_EQ(rows.size(), 64u);
+    EXPECT_EQ(rows[0],
+              "000000000E00: 00 00 00 00 00 00 00 00 - 00 00 00 00 00 00 00 00  ................");
+    EXPECT_EQ(rows[31],
+              "000000000FF0: 00 00 00 00 00 00 00 00 - 00 00 00 00 00 00 55 AA  ..............U.");
+    EXPECT_THAT(rows[32], StartsWith("000000001000: "));
+
+    // The same sector by cylinder, head and sector.
+    const CliRun byChs = run({"dump", "--chs", "0,1,4", "--drive", "1", "a", "b"});
+    ASSERT_EQ(byChs.status, kExitOk);
+    EXPECT_EQ(byChs.out, byLba.out.substr(0, byChs.out.size()));
+
+    const CliRun mbr = run({"dump", "--lba", "0x0", "a"});
+    EXPECT_THAT(mbr.out, StartsWith("000000000000: EB 3C 90 4D 53 44 4F 53 - 00"));
+}
+
+TEST_F(CliTest, ADumpPastTheEndPrintsWhatItCouldThenFails) {
+    const CliRun result = run({"dump", "--lba", "15", "--count", "3", "--drive", "1", "a", "b"});
+    EXPECT_EQ(result.status, kExitFailure);
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 32);  // sector 15 only
+    EXPECT_THAT(result.err, HasSubstr("cannot read sector 16 of \\\\.\\PhysicalDrive1 (b)"));
+}
+
+TEST_F(CliTest, ADriveThatDoesNotAnswerFailsWithItsName) {
+    const CliRun unmapped = run({"dump", "--lba", "0", "--drive", "2", "a"});
+    EXPECT_EQ(unmapped.status, kExitFailure);
+    EXPECT_THAT(unmapped.err, HasSubstr("drive 2 has no image or device mapped to it"));
+
+    fake.drive(drivePathOf(0)).openFails = true;
+    const CliRun silent = run({"scan", "a"});
+    EXPECT_EQ(silent.status, kExitFailure);
+    EXPECT_THAT(silent.err, HasSubstr("\\\\.\\PhysicalDrive0 (a) does not answer"));
+    EXPECT_EQ(silent.out, "");
+}
+
+TEST_F(CliTest, ScanPrintsEveryHitAndFromStartsEveryCylinderAtItsHead) {
+    const CliRun all = run({"scan", "--drive", "1", "a", "b"});
+    EXPECT_EQ(all.status, kExitOk);
+    EXPECT_EQ(all.out,
+              "柱面号:       0  磁道号:    0  扇区号:    1\n"
+              "柱面号:       0  磁道号:    1  扇区号:    4\n");
+    EXPECT_EQ(all.err, "");
+
+    const CliRun fromHead1 = run({"scan", "--from", "0,1", "--drive", "1", "a", "b"});
+    EXPECT_EQ(fromHead1.out, "柱面号:       0  磁道号:    1  扇区号:    4\n");
+    const CliRun fromCylinder1 = run({"scan", "--from", "1,0", "--drive", "1", "a", "b"});
+    EXPECT_EQ(fromCylinder1.out, "");
+}
+
+TEST_F(CliTest, AScanThatCannotReadATrackNamesItAndKeepsEarlierHits) {
+    FaultyDeviceApi faulty(fake, parseFaultList("drive=1;bad=9"));  // track 1,0
+    const CliRun result = run({"scan", "--drive", "1", "a", "b"}, false, &faulty);
+    EXPECT_EQ(result.status, kExitFailure);
+    EXPECT_EQ(result.out,
+              "柱面号:       0  磁道号:    0  扇区号:    1\n"
+              "柱面号:       0  磁道号:    1  扇区号:    4\n");
+    EXPECT_THAT(result.err, HasSubstr("read failed at cylinder 1, head 0 of "
+                                      "\\\\.\\PhysicalDrive1 (b)"));
+}
+
+// On a terminal the bar shows the share of the scan's tracks done: drive 1
+// has four, so the first bar, drawn after the first track, shows 25%.
+TEST_F(CliTest, TheProgressBarShowsTheShareOfTracksScanned) {
+    const CliRun quiet = run({"scan", "--drive", "1", "a", "b"});
+    EXPECT_EQ(quiet.err, "");
+    const CliRun shown = run({"scan", "--drive", "1", "a", "b"}, true);
+    EXPECT_EQ(shown.out, quiet.out);
+    EXPECT_THAT(shown.err, StartsWith("\r\033[K[#######-----------------------] 25% "
+                                      "cylinder 0 head 0"));
+    EXPECT_THAT(shown.err, testing::EndsWith("\r\033[K"));
+}
+
+}  // namespace
