@@ -21,7 +21,6 @@
 #include "browser/scroll_range.h"
 #include "disk/chs.h"
 #include "disk/number_text.h"
-#include "platform/code_page.h"
 #include "widgets/app_service.h"
 #include "widgets/click_list_box.h"
 #include "widgets/form_fonts.h"
@@ -50,14 +49,10 @@ private:
     TFmMain& form_;
 };
 
-// A field of a row, from the GBK code page; the row texts are 7-bit, so the
-// conversion is a plain widening unless a field ever holds more.
+// A field of a row. Row texts hold 7-bit characters only, where the GBK code
+// page and Latin-1 agree.
 QString ansiText(const char* field) {
-    const std::string_view text(field);
-    if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; }))
-        return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-    const std::u16string wide = gbkToUtf16(text);
-    return QString::fromUtf16(wide.data(), static_cast<qsizetype>(wide.size()));
+    return QString::fromLatin1(field);
 }
 
 std::uint32_t fieldOf(const QLineEdit* edit) {
@@ -69,7 +64,6 @@ std::uint32_t fieldOf(const QLineEdit* edit) {
 TFmMain::TFmMain(DeviceApi& device, DriveState& state, QWidget* parent)
     : QWidget(parent), state_(state), reader_(device, state), device_(device) {
     buildLayout();
-    ViewLba = 0;
     EnumerateDrives();
 }
 
@@ -91,10 +85,7 @@ void TFmMain::ListDriverClick() {
     const DriveRecord& drive = Probe.DriveSlots[n];
 
     selectDrivePath(state_, n);
-    state_.Cylinders = drive.Cylinders;
-    state_.TracksPerCylinder = drive.TracksPerCylinder;
-    state_.SectorsPerTrack = drive.SectorsPerTrack;
-    state_.BytesPerSector = drive.BytesPerSector;
+    static_cast<DriveGeometry&>(state_) = drive;
     state_.CurLba = 0;
     state_.CurHead = 0;
     state_.CurCylinder = 0;

@@ -39,9 +39,6 @@ bool selectDrive(const Drives& drives, std::uint32_t driveNumber, DriveState& st
         return false;
     }
     selectDrivePath(state, driveNumber);
-    state.Cylinders = static_cast<std::uint32_t>(geometry.Cylinders);
-    state.TracksPerCylinder = geometry.TracksPerCylinder;
-    state.SectorsPerTrack = geometry.SectorsPerTrack;
-    state.BytesPerSector = geometry.BytesPerSector;
+    static_cast<DriveGeometry&>(state) = recordOf(geometry);
     return true;
 }

@@ -50,6 +50,16 @@ std::int64_t totalBytesOf(const DiskGeometry& geometry) {
     return static_cast<std::int64_t>(total);
 }
 
+DriveRecord recordOf(const DiskGeometry& geometry) {
+    DriveRecord record;
+    record.Cylinders = static_cast<std::uint32_t>(geometry.Cylinders);
+    record.TracksPerCylinder = geometry.TracksPerCylinder;
+    record.SectorsPerTrack = geometry.SectorsPerTrack;
+    record.BytesPerSector = geometry.BytesPerSector;
+    record.TotalBytes = totalBytesOf(geometry);
+    return record;
+}
+
 void EnumerateDrives(DeviceApi& device, ProbeResults& results, ProbeView& view) {
     int count = 0;
     for (int n = 0; n < kDriveCount; ++n) {
@@ -57,16 +67,13 @@ void EnumerateDrives(DeviceApi& device, ProbeResults& results, ProbeView& view) 
         if (!QueryDriveGeometry(device, drivePathOf(n), geometry)) continue;
 
         view.listDrive(drivePathOf(n));
-        DriveRecord& slot = results.DriveSlots[n];
+        results.DriveSlots[n] = recordOf(geometry);
+        // Only the low 32 bits of the cylinder count are kept; a positive
+        // high half is the one sign of what is lost.
         const auto cylinders = static_cast<std::uint64_t>(geometry.Cylinders);
-        slot.Cylinders = static_cast<std::uint32_t>(cylinders);
         if (static_cast<std::int32_t>(cylinders >> 32) > 0) {
             view.showWarning(kCapacityWarningText, kCapacityWarningCaption);
         }
-        slot.TracksPerCylinder = geometry.TracksPerCylinder;
-        slot.SectorsPerTrack = geometry.SectorsPerTrack;
-        slot.BytesPerSector = geometry.BytesPerSector;
-        slot.TotalBytes = totalBytesOf(geometry);
         results.ListToDrive[count] = static_cast<std::uint8_t>(n);
         ++count;
     }

@@ -4,17 +4,14 @@
 #include <cstdint>
 #include <string>
 
+#include "disk/drive_state.h"
 #include "platform/device_api.h"
 
 // Finding out which of the drives 0 to 3 answer, and with what geometry.
 
 // Geometry and capacity of one probed drive. Cylinders holds only the low 32
 // bits of the reported count; TotalBytes is computed from the full count.
-struct DriveRecord {
-    std::uint32_t Cylinders = 0;
-    std::uint32_t TracksPerCylinder = 0;
-    std::uint32_t SectorsPerTrack = 0;
-    std::uint32_t BytesPerSector = 0;
+struct DriveRecord : DriveGeometry {
     std::int64_t TotalBytes = 0;
 };
 
@@ -53,6 +50,9 @@ inline constexpr const char* kCapacityWarningCaption = "警告";
 // (Cylinders × TracksPerCylinder) × SectorsPerTrack × BytesPerSector with the
 // full 64-bit cylinder count, each product modulo 2^64.
 [[nodiscard]] std::int64_t totalBytesOf(const DiskGeometry& geometry);
+
+// What the probe records of a drive's answer.
+[[nodiscard]] DriveRecord recordOf(const DiskGeometry& geometry);
 
 // Probes drives 0 to 3 in order, fills results, lists each answering drive in
 // view and, when any answered, marks list position 0 and selects it. Drives that cannot be opened

@@ -4,20 +4,26 @@
 
 #include "platform/device_path.h"
 
+// A drive's geometry as the probe records it: four 32-bit counts, the
+// cylinders being the low 32 bits of what the drive reported.
+struct DriveGeometry {
+    std::uint32_t Cylinders = 0;
+    std::uint32_t TracksPerCylinder = 0;
+    std::uint32_t SectorsPerTrack = 0;
+    std::uint32_t BytesPerSector = 0;
+};
+
 // The selected drive and the current position: the one record that the
 // browser, the search and the reader share. All numbers are unsigned 32-bit
-// and every computation on them wraps modulo 2^32.
-struct DriveState {
+// and every computation on them wraps modulo 2^32. The geometry is written
+// only as a whole, when a drive is selected.
+struct DriveState : DriveGeometry {
     // "\\.\PhysicalDriveN": 18 characters, the drive digit at index 17, then NULs.
     char DevicePath[20] = "\\\\.\\PhysicalDrive0";
     std::uint32_t CurCylinder = 0;
     std::uint32_t CurHead = 0;
     std::uint32_t CurSector = 0;
     std::uint32_t CurLba = 0;
-    std::uint32_t Cylinders = 0;
-    std::uint32_t TracksPerCylinder = 0;
-    std::uint32_t SectorsPerTrack = 0;
-    std::uint32_t BytesPerSector = 0;
 };
 
 inline constexpr int kDriveDigitIndex = 17;

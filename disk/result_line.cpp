@@ -31,6 +31,6 @@ std::string FormatResultLine(std::uint32_t cylinder, std::uint32_t head, std::ui
     return std::string(line, static_cast<std::size_t>(length));
 }
 
-ResultLineChs ParseResultLine(std::string_view gbkLine) {
+Chs ParseResultLine(std::string_view gbkLine) {
     return {numberAt(gbkLine, 8, 8), numberAt(gbkLine, 25, 5), numberAt(gbkLine, 39, 5)};
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "disk/chs.h"
+
 // The text of one search hit, in GBK bytes:
 // "柱面号:%8ld  磁道号:%5ld  扇区号:%5ld" with cylinder, head and sector.
 // 43 bytes while the numbers fit their fields; the search window reads the
@@ -13,15 +15,8 @@
 
 inline constexpr std::size_t kResultLineLength = 43;
 
-// The three numbers of a result line, read back at their columns.
-struct ResultLineChs {
-    std::uint32_t cylinder = 0;
-    std::uint32_t head = 0;
-    std::uint32_t sector = 0;
-};
-
 // Cuts the 8 bytes from byte 8, the 5 from byte 25 and the 5 from byte 39
 // (counted from 1; a piece past the end is empty, one running over it is cut
 // short) and converts each leniently: a piece that does not convert gives 0,
 // and a negative number is kept as its 32-bit pattern.
-[[nodiscard]] ResultLineChs ParseResultLine(std::string_view gbkLine);
+[[nodiscard]] Chs ParseResultLine(std::string_view gbkLine);

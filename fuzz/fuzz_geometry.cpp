@@ -254,10 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int n = results.ListToDrive[0];
     const DriveRecord& slot = results.DriveSlots[n];
     selectDrivePath(state, static_cast<unsigned>(n));
-    state.Cylinders = slot.Cylinders;
-    state.TracksPerCylinder = slot.TracksPerCylinder;
-    state.SectorsPerTrack = slot.SectorsPerTrack;
-    state.BytesPerSector = slot.BytesPerSector;
+    static_cast<DriveGeometry&>(state) = slot;
 
     checkChs(state, in);
     FaultyDeviceApi device(fake, faults[n]);

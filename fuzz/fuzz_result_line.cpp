@@ -26,7 +26,7 @@ std::uint32_t lenient(std::string_view text, std::size_t start, std::size_t coun
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const ResultLineChs parsed = ParseResultLine(text);
+    const Chs parsed = ParseResultLine(text);
     FUZZ_CHECK(parsed.cylinder == lenient(text, 8, 8));
     FUZZ_CHECK(parsed.head == lenient(text, 25, 5));
     FUZZ_CHECK(parsed.sector == lenient(text, 39, 5));
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto extra = input.bytes(64);
     const std::string tail(extra.begin(), extra.end());
     for (const std::string& candidate : {line, line + tail}) {
-        const ResultLineChs back = ParseResultLine(candidate);
+        const Chs back = ParseResultLine(candidate);
         FUZZ_CHECK(back.cylinder == cylinder);
         FUZZ_CHECK(back.head == head);
         FUZZ_CHECK(back.sector == sector);

@@ -45,17 +45,3 @@ std::string convert(const char* to, const char* from, std::string_view input,
 std::string gbkToUtf8(std::string_view gbk) {
     return convert("UTF-8", "GBK", gbk, "\uFFFD");
 }
-
-std::string utf8ToGbk(std::string_view utf8) {
-    return convert("GBK", "UTF-8", utf8, "?");
-}
-
-std::u16string gbkToUtf16(std::string_view gbk) {
-    const std::string bytes = convert("UTF-16LE", "GBK", gbk, std::string("\xFD\xFF", 2));
-    std::u16string text(bytes.size() / 2, u'\0');
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        text[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                        static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
-    }
-    return text;
-}

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang into BUILD_DIR (default build-fuzz)
+# Builds the libFuzzer targets with clang (the fuzz preset, into build-fuzz)
 # and runs each for FUZZ_SECONDS seconds (default 60), two at a time, on a
 # fresh copy of its committed corpus in fuzz/corpus/TARGET. A crash leaves
 # its input in BUILD_DIR/artifacts/TARGET/ and fails the run: add that input
 # to the corpus, where the replay tests of the ordinary build keep it.
 #
-#   FUZZ_SECONDS=45 scripts/run-fuzzers.sh [BUILD_DIR]
+#   FUZZ_SECONDS=45 scripts/run-fuzzers.sh
 set -euo pipefail
 self=$(realpath "$0")
 cd "$(dirname "$self")/.."
-build=${1:-build-fuzz}
+build=build-fuzz
 seconds=${FUZZ_SECONDS:-60}
 targets=(fuzz_number_text fuzz_hex_row fuzz_result_line fuzz_geometry)
 
@@ -44,10 +44,7 @@ if [ "${1:-}" = --one ]; then
 fi
 
 command -v clang++ >/dev/null || { echo "clang++ is not installed (make deps)" >&2; exit 1; }
-flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_COMPILER=clang++ -DSECTORVIEW_FUZZ=ON \
-    -DCMAKE_CXX_FLAGS="$flags -fno-omit-frame-pointer" >/dev/null
-cmake --build "$build" -j2 --target fuzz_targets
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
 
 printf '%s\n' "${targets[@]}" | xargs -P 2 -I{} "$self" --one "$build" "$seconds" {}

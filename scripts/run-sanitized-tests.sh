@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # Builds the whole tree with AddressSanitizer and UndefinedBehaviorSanitizer
-# into BUILD_DIR (default build-asan) and runs every test there, the GUI tests
+# (the asan preset, into build-asan) and runs every test there, the GUI tests
 # offscreen and the command-line tests with the sanitized CLI. Reports go to
 # files rather than into the tests' output, so a test that expects a failing
 # exit status cannot hide one; any report fails the run.
 #
-#   scripts/run-sanitized-tests.sh [BUILD_DIR]
+#   scripts/run-sanitized-tests.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build-asan}
+build=build-asan
 
-scripts/configure-asan.sh "$build"
+cmake --preset asan >/dev/null
 
 reports=$PWD/$build/sanitizer-reports
 rm -rf "$reports"
@@ -18,9 +18,9 @@ mkdir -p "$reports"
 source scripts/sanitizer-env.sh "$reports"
 
 # The build runs the test programs too, to list their tests.
-cmake --build "$build" -j2
+cmake --build --preset asan
 status=0
-(cd "$build" && ctest --output-on-failure -j2) || status=$?
+ctest --preset asan || status=$?
 
 if compgen -G "$reports/*" >/dev/null; then
     for report in "$reports"/*; do

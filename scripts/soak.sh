@@ -5,13 +5,13 @@
 # image against one of a small image), LeakSanitizer must find no leak in the
 # main window's run and valgrind's memcheck none in the command line's scan.
 #
-#   scripts/soak.sh [BUILD_DIR [ASAN_BUILD_DIR]]
+#   scripts/soak.sh
 #   SOAK_STEPS (100000), SOAK_IMAGE_GIB (8), SOAK_FLAT_KIB (1024) tune it.
 set -euo pipefail
 export LC_ALL=C
 cd "$(dirname "$0")/.."
-build=${1:-build}
-asan=${2:-build-asan}
+build=build
+asan=build-asan
 steps=${SOAK_STEPS:-100000}
 image_gib=${SOAK_IMAGE_GIB:-8}
 flat_kib=${SOAK_FLAT_KIB:-1024}
@@ -27,7 +27,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cmake --build "$build" --target sector_view_driver sectorview-cli sample_disk
-[ -f "$asan/build.ninja" ] || scripts/configure-asan.sh "$asan"
+[ -f "$asan/build.ninja" ] || cmake --preset asan >/dev/null
 cmake --build "$asan" -j2 --target sector_view_driver sample_disk
 sample=$build/sample-disk.img
 

@@ -140,7 +140,7 @@ void TFmSeekDisk::LstBoxClick() {
     const int index = LstBox->ItemIndex();
     if (index < 0) return;
     const QByteArray line = LstBox->item(index)->data(Qt::UserRole).toByteArray();
-    const ResultLineChs hit =
+    const Chs hit =
         ParseResultLine(std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
 
     DriveState& state = mainForm_.driveState();

@@ -53,6 +53,22 @@ TEST_F(PositionControls, TypingLagsOneKeyBehindTheText) {
     EXPECT_THAT(sectorsRead(), IsEmpty());  // typing never reads
 }
 
+// A key that re-reads the edit writes back the text it already holds, so the
+// caret keeps the place the key moved it to: Left and Right walk through the
+// digits instead of jumping to the end.
+TEST_F(PositionControls, ArrowKeysMoveTheCaretThroughTheDigits) {
+    TFmMain& fm = openSmallDrive();
+    type(fm.EdtCurCdr, "1234");
+    fm.EdtCurCdr->setCursorPosition(4);
+    QTest::keyClick(fm.EdtCurCdr, Qt::Key_Left);
+    QTest::keyClick(fm.EdtCurCdr, Qt::Key_Left);
+    EXPECT_EQ(fm.EdtCurCdr->cursorPosition(), 2);
+    QTest::keyClick(fm.EdtCurCdr, Qt::Key_Right);
+    EXPECT_EQ(fm.EdtCurCdr->cursorPosition(), 3);
+    EXPECT_EQ(fm.EdtCurCdr->text(), "1234");
+    EXPECT_EQ(state.CurCylinder, 1234u);
+}
+
 TEST_F(PositionControls, StepKeysStopAtTheDrivesLimits) {
     TFmMain& fm = openSmallDrive();
     const struct {

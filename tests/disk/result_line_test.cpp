@@ -10,7 +10,7 @@ namespace {
 struct ParseCase {
     const char* what;
     std::string line;
-    ResultLineChs expected;
+    Chs expected;
 };
 
 std::ostream& operator<<(std::ostream& out, const ParseCase& c) {
@@ -26,7 +26,7 @@ class ParseResultLineTest : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseResultLineTest, ReadsTheThreeColumns) {
     const ParseCase& c = GetParam();
-    const ResultLineChs got = ParseResultLine(c.line);
+    const Chs got = ParseResultLine(c.line);
     EXPECT_EQ(got.cylinder, c.expected.cylinder);
     EXPECT_EQ(got.head, c.expected.head);
     EXPECT_EQ(got.sector, c.expected.sector);

@@ -42,6 +42,18 @@ installed_files() {
     done
 }
 
+# The programs carry no test double: no message-box recorder, no in-memory
+# drive. The installed programs are not stripped, so their symbols tell.
+no_test_doubles() {
+    local program symbols
+    for program in sectorview sectorview-cli; do
+        symbols=$(nm -C "$root/usr/bin/$program")
+        [ -n "$symbols" ] || fail "$program has no symbols to look at"
+        ! grep -E 'RecordingAppService|FakeDeviceApi|FakeDrive' <<<"$symbols" ||
+            fail "$program carries a test double (above)"
+    done
+}
+
 # Each page: a gzip without name or time stamp, rendered by man without a
 # warning, named after its program and version, with every section of its
 # include file (help2man drops text before the first section silently).
