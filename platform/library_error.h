@@ -31,11 +31,12 @@ public:
     // The condensed reason, or fallback when the library gave none.
     [[nodiscard]] std::string text(std::string_view fallback = "the library gave no reason") const {
         if (error_ != nullptr) {
-            char buffer[4096] = {};
-            if (Print(error_, buffer, sizeof buffer) > 0) {
-                std::string condensed = condenseLibraryError(buffer);
-                if (!condensed.empty()) return condensed;
-            }
+            // A backtrace too long for the buffer fails, yet leaves the lines
+            // that fitted, the innermost first: enough for the reason.
+            char buffer[8192] = {};
+            Print(error_, buffer, sizeof buffer - 1);
+            std::string condensed = condenseLibraryError(buffer);
+            if (!condensed.empty()) return condensed;
         }
         return std::string(fallback);
     }
