@@ -12,6 +12,7 @@ packages=(
     dbus-daemon at-spi2-core python3-pyatspi
     clang libclang-rt-14-dev valgrind strace
     help2man man-db desktop-file-utils dpkg-dev file debootstrap
+    libewf-dev libqcow-dev libvmdk-dev libvhdi-dev ewf-tools qemu-utils mtools
 )
 
 missing=()

@@ -1,0 +1,243 @@
+// Sequential track reads (63 × 512 = 32256 bytes, as the scan reads) through
+// the container media against the same image read through its own library in
+// aligned 64 KiB chunks, the library's best case; and, to show what the
+// chunk cache buys, the library asked for the tracks directly. Each side
+// opens the image afresh every round and reads the same whole tracks; the
+// median of the rounds is reported.
+//
+// usage: image_read_bench [--rounds N] IMAGE...
+
+#include <libewf.h>
+#include <libqcow.h>
+#include <libvhdi.h>
+#include <libvmdk.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/image_format.h"
+#include "platform/open_container.h"
+
+namespace {
+
+constexpr std::size_t kTrackBytes = 63 * 512;
+constexpr std::size_t kChunkBytes = 64 * 1024;
+
+using Clock = std::chrono::steady_clock;
+// Reads length bytes at offset; false on a failure.
+using ReadFunction = std::function<bool(std::uint64_t, std::uint8_t*, std::size_t)>;
+
+// An image opened by its library alone, as a program without the media would.
+struct DirectImage {
+    ReadFunction read;
+    std::function<void()> close;
+};
+
+DirectImage openEwf(const std::string& path) {
+    char** names = nullptr;
+    int count = 0;
+    libewf_handle_t* handle = nullptr;
+    if (libewf_glob(path.c_str(), path.size(), LIBEWF_FORMAT_UNKNOWN, &names, &count, nullptr) !=
+            1 ||
+        libewf_handle_initialize(&handle, nullptr) != 1 ||
+        libewf_handle_open(handle, names, count, libewf_get_access_flags_read(), nullptr) != 1) {
+        return {};
+    }
+    return {[handle](std::uint64_t offset, std::uint8_t* buffer, std::size_t length) {
+                return libewf_handle_read_random(handle, buffer, length,
+                                                 static_cast<off64_t>(offset),
+                                                 nullptr) == static_cast<ssize_t>(length);
+            },
+            [handle, names, count]() mutable {
+                libewf_handle_close(handle, nullptr);
+                libewf_handle_free(&handle, nullptr);
+                libewf_glob_free(names, count, nullptr);
+            }};
+}
+
+DirectImage openQcow(const std::string& path) {
+    libqcow_file_t* file = nullptr;
+    if (libqcow_file_initialize(&file, nullptr) != 1 ||
+        libqcow_file_open(file, path.c_str(), libqcow_get_access_flags_read(), nullptr) != 1) {
+        return {};
+    }
+    return {[file](std::uint64_t offset, std::uint8_t* buffer, std::size_t length) {
+                return libqcow_file_read_buffer_at_offset(file, buffer, length,
+                                                          static_cast<off64_t>(offset),
+                                                          nullptr) == static_cast<ssize_t>(length);
+            },
+            [file]() mutable {
+                libqcow_file_close(file, nullptr);
+                libqcow_file_free(&file, nullptr);
+            }};
+}
+
+DirectImage openVmdk(const std::string& path) {
+    libvmdk_handle_t* handle = nullptr;
+    if (libvmdk_handle_initialize(&handle, nullptr) != 1 ||
+        libvmdk_handle_open(handle, path.c_str(), libvmdk_get_access_flags_read(), nullptr) != 1 ||
+        libvmdk_handle_open_extent_data_files(handle, nullptr) != 1) {
+        return {};
+    }
+    return {[handle](std::uint64_t offset, std::uint8_t* buffer, std::size_t length) {
+                return libvmdk_handle_read_buffer_at_offset(
+                           handle, buffer, length, static_cast<off64_t>(offset), nullptr) ==
+                       static_cast<ssize_t>(length);
+            },
+            [handle]() mutable {
+                libvmdk_handle_close(handle, nullptr);
+                libvmdk_handle_free(&handle, nullptr);
+            }};
+}
+
+DirectImage openVhdi(const std::string& path) {
+    libvhdi_file_t* file = nullptr;
+    if (libvhdi_file_initialize(&file, nullptr) != 1 ||
+        libvhdi_file_open(file, path.c_str(), libvhdi_get_access_flags_read(), nullptr) != 1) {
+        return {};
+    }
+    return {[file](std::uint64_t offset, std::uint8_t* buffer, std::size_t length) {
+                return libvhdi_file_read_buffer_at_offset(file, buffer, length,
+                                                          static_cast<off64_t>(offset),
+                                                          nullptr) == static_cast<ssize_t>(length);
+            },
+            [file]() mutable {
+                libvhdi_file_close(file, nullptr);
+                libvhdi_file_free(&file, nullptr);
+            }};
+}
+
+DirectImage openDirect(ImageFormat format, const std::string& path) {
+    switch (format) {
+        case ImageFormat::Ewf:
+            return openEwf(path);
+        case ImageFormat::Qcow2:
+            return openQcow(path);
+        case ImageFormat::Vmdk:
+            return openVmdk(path);
+        case ImageFormat::Vhd:
+        case ImageFormat::Vhdx:
+            return openVhdi(path);
+        case ImageFormat::Raw:
+            break;
+    }
+    return {};
+}
+
+// Seconds to read [0, bytes) sequentially in blocks of blockBytes; negative
+// when a read fails.
+double timeReads(const ReadFunction& read, std::uint64_t bytes, std::size_t blockBytes) {
+    std::vector<std::uint8_t> buffer(blockBytes);
+    std::uint64_t sum = 0;  // keeps the reads from being thought useless
+    const auto start = Clock::now();
+    for (std::uint64_t offset = 0; offset < bytes; offset += blockBytes) {
+        const std::size_t length = std::min<std::uint64_t>(blockBytes, bytes - offset);
+        if (!read(offset, buffer.data(), length)) return -1;
+        sum += buffer[length - 1];
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return sum == UINT64_MAX ? 0 : seconds;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The image's folder and file name: "qcow2-zlib/disk.qcow2".
+std::string shortName(const std::string& path) {
+    const std::filesystem::path image(path);
+    return (image.parent_path().filename() / image.filename()).string();
+}
+
+// Benchmarks one image; false when it cannot be opened or read.
+bool benchImage(const std::string& path, int rounds) {
+    std::string why;
+    const auto format = detectImageFile(path, why);
+    if (!format) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), why.c_str());
+        return false;
+    }
+    std::uint64_t trackedBytes = 0;
+    std::uint64_t diskBytes = 0;
+    std::vector<double> medium;
+    std::vector<double> library;
+    std::vector<double> libraryTracks;
+    for (int round = 0; round < rounds; ++round) {
+        {
+            const std::unique_ptr<Medium> opened = openContainer(*format, path, why);
+            if (!opened) {
+                std::fprintf(stderr, "%s: %s\n", path.c_str(), why.c_str());
+                return false;
+            }
+            // Whole tracks only, as the scan reads them.
+            diskBytes = opened->sizeBytes();
+            trackedBytes = diskBytes / kTrackBytes * kTrackBytes;
+            medium.push_back(timeReads(
+                [&](std::uint64_t offset, std::uint8_t* buffer, std::size_t length) {
+                    return opened->readAt(offset, buffer, length);
+                },
+                trackedBytes, kTrackBytes));
+        }
+        for (const std::size_t block : {kChunkBytes, kTrackBytes}) {
+            DirectImage direct = openDirect(*format, path);
+            if (!direct.read) {
+                std::fprintf(stderr, "%s: its library cannot open it\n", path.c_str());
+                return false;
+            }
+            // The same bytes, rounded up to whole 64 KiB chunks where the disk has them.
+            const std::uint64_t bytes = block == kChunkBytes
+                                            ? std::min(diskBytes, (trackedBytes + kChunkBytes - 1) /
+                                                                      kChunkBytes * kChunkBytes)
+                                            : trackedBytes;
+            (block == kChunkBytes ? library : libraryTracks)
+                .push_back(timeReads(direct.read, bytes, block));
+            direct.close();
+        }
+        if (medium.back() < 0 || library.back() < 0 || libraryTracks.back() < 0) {
+            std::fprintf(stderr, "%s: a read failed\n", path.c_str());
+            return false;
+        }
+    }
+    const double mb = static_cast<double>(trackedBytes) / 1e6;
+    const double mediumRate = mb / median(medium);
+    const double libraryRate = mb / median(library);
+    const double tracksRate = mb / median(libraryTracks);
+    std::printf("%-28s %-6s %9.0f %9.0f %9.0f %8.2f %8.2f\n", shortName(path).c_str(),
+                std::string(imageFormatName(*format)).c_str(), mediumRate, libraryRate, tracksRate,
+                mediumRate / libraryRate, tracksRate / libraryRate);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int rounds = 3;
+    std::vector<std::string> images;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
+            rounds = std::max(1, std::atoi(argv[++i]));
+        } else {
+            images.emplace_back(argv[i]);
+        }
+    }
+    if (images.empty()) {
+        std::fprintf(stderr, "usage: %s [--rounds N] IMAGE...\n", argv[0]);
+        return 2;
+    }
+    std::printf("%-28s %-6s %9s %9s %9s %8s %8s\n", "image", "format", "medium", "lib 64K",
+                "lib track", "medium/", "track/");
+    std::printf("%-28s %-6s %9s %9s %9s %8s %8s\n", "", "", "MB/s", "MB/s", "MB/s", "lib 64K",
+                "lib 64K");
+    bool ok = true;
+    for (const std::string& image : images) ok = benchImage(image, rounds) && ok;
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/image_format.h"
+#include "platform/medium.h"
+
+// A Medium over an image library that reads best at its own grain. The
+// library is asked only for whole aligned chunks (the last one cut at the end
+// of the disk), and the chunk read last is kept, so a run of reads inside one
+// chunk, or straddling two, costs each chunk one library read: libqcow, for
+// one, inflates a compressed cluster again for every read that touches it. A
+// request covering whole chunks goes to the library in one call, bypassing
+// the kept chunk.
+class ChunkedMedium : public Medium {
+public:
+    // The chunk size used for a library whose own unit is grainBytes (an EWF
+    // chunk, a QCOW2 cluster; 0 when unknown): kMinimumChunkBytes rounded up to
+    // a whole number of grains, or the grain where it is larger.
+    static constexpr std::size_t kMinimumChunkBytes = 64 * 1024;
+    [[nodiscard]] static std::size_t chunkBytesFor(std::size_t grainBytes);
+
+    [[nodiscard]] std::uint64_t sizeBytes() const override { return sizeBytes_; }
+    [[nodiscard]] std::uint32_t bytesPerSector() const override { return bytesPerSector_; }
+    [[nodiscard]] std::string_view formatName() const override { return imageFormatName(format_); }
+    [[nodiscard]] bool readAt(std::uint64_t offset, std::uint8_t* buffer,
+                              std::size_t length) override;
+    [[nodiscard]] std::string errorText() const override { return error_; }
+
+    [[nodiscard]] std::size_t chunkBytes() const { return chunkBytes_; }
+
+protected:
+    ChunkedMedium(ImageFormat format, std::uint64_t sizeBytes, std::uint32_t bytesPerSector,
+                  std::size_t grainBytes);
+
+    // Reads exactly length bytes at offset from the library; the range lies
+    // inside the disk. False with why set to one line when it cannot.
+    [[nodiscard]] virtual bool readFromLibrary(std::uint64_t offset, std::uint8_t* buffer,
+                                               std::size_t length, std::string& why) = 0;
+
+private:
+    bool fail(std::uint64_t offset, std::size_t length, const std::string& why);
+
+    ImageFormat format_;
+    std::uint64_t sizeBytes_;
+    std::uint32_t bytesPerSector_;
+    std::size_t chunkBytes_;
+    std::vector<std::uint8_t> chunk_;  // the chunk read last, chunk_.size() bytes of it
+    std::uint64_t chunkOffset_ = 0;
+    bool chunkValid_ = false;
+    std::string error_;
+};

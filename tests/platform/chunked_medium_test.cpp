@@ -1,0 +1,136 @@
+// The chunk cache every container medium reads through: the library is asked
+// for whole aligned chunks only, each once for a run of reads inside or
+// across them, and the bytes come back exactly.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/chunked_medium.h"
+
+namespace {
+
+// A medium over bytes in memory that records every library read.
+class RecordingMedium : public ChunkedMedium {
+public:
+    RecordingMedium(std::vector<std::uint8_t> disk, std::size_t grainBytes)
+        : ChunkedMedium(ImageFormat::Qcow2, disk.size(), 512, grainBytes), disk_(std::move(disk)) {}
+
+    std::vector<std::pair<std::uint64_t, std::size_t>> reads;
+    std::uint64_t failAt = UINT64_MAX;  // a library read covering this offset fails
+
+protected:
+    bool readFromLibrary(std::uint64_t offset, std::uint8_t* buffer, std::size_t length,
+                         std::string& why) override {
+        reads.emplace_back(offset, length);
+        if (failAt >= offset && failAt < offset + length) {
+            why = "unreadable cluster";
+            return false;
+        }
+        std::copy_n(disk_.begin() + static_cast<std::ptrdiff_t>(offset), length, buffer);
+        return true;
+    }
+
+private:
+    std::vector<std::uint8_t> disk_;
+};
+
+std::vector<std::uint8_t> patternedDisk(std::size_t size) {
+    std::vector<std::uint8_t> disk(size);
+    for (std::size_t i = 0; i < size; ++i) disk[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    return disk;
+}
+
+constexpr std::size_t kChunk = ChunkedMedium::kMinimumChunkBytes;
+constexpr std::size_t kTrack = 63 * 512;
+// Four whole chunks and 1536 bytes.
+constexpr std::size_t kDiskBytes = 4 * kChunk + 1536;
+
+class ChunkedMediumTest : public ::testing::Test {
+protected:
+    std::vector<std::uint8_t> disk_ = patternedDisk(kDiskBytes);
+    RecordingMedium medium_{disk_, 0};
+
+    std::vector<std::uint8_t> read(std::uint64_t offset, std::size_t length) {
+        std::vector<std::uint8_t> out(length);
+        EXPECT_TRUE(medium_.readAt(offset, out.data(), length)) << medium_.errorText();
+        return out;
+    }
+    std::vector<std::uint8_t> expected(std::uint64_t offset, std::size_t length) const {
+        return {disk_.begin() + static_cast<std::ptrdiff_t>(offset),
+                disk_.begin() + static_cast<std::ptrdiff_t>(offset + length)};
+    }
+};
+
+TEST(ChunkBytesTest, RoundsTheLibrarysGrainUpToAtLeast64KiB) {
+    EXPECT_EQ(ChunkedMedium::chunkBytesFor(0), 65536u);
+    EXPECT_EQ(ChunkedMedium::chunkBytesFor(512), 65536u);
+    EXPECT_EQ(ChunkedMedium::chunkBytesFor(32768), 65536u);    // an EWF chunk
+    EXPECT_EQ(ChunkedMedium::chunkBytesFor(3 * 512), 66048u);  // 43 grains
+    EXPECT_EQ(ChunkedMedium::chunkBytesFor(2 * 1048576), 2097152u);
+}
+
+TEST_F(ChunkedMediumTest, TrackReadsAskTheLibraryForEachChunkOnce) {
+    // Sequential track reads, as the scan makes them, to the end of the disk.
+    for (std::uint64_t offset = 0; offset < kDiskBytes; offset += kTrack) {
+        const std::size_t length = std::min<std::uint64_t>(kTrack, kDiskBytes - offset);
+        ASSERT_EQ(read(offset, length), expected(offset, length)) << "at " << offset;
+    }
+    const std::vector<std::pair<std::uint64_t, std::size_t>> chunks = {{0, kChunk},
+                                                                       {kChunk, kChunk},
+                                                                       {2 * kChunk, kChunk},
+                                                                       {3 * kChunk, kChunk},
+                                                                       {4 * kChunk, 1536}};
+    EXPECT_EQ(medium_.reads, chunks);
+}
+
+TEST_F(ChunkedMediumTest, ReadsStraddlingAChunkBoundaryComeFromBothChunks) {
+    EXPECT_EQ(read(kChunk - 100, 300), expected(kChunk - 100, 300));
+    EXPECT_EQ(read(kChunk + 10, 20), expected(kChunk + 10, 20));  // the chunk kept
+    const std::vector<std::pair<std::uint64_t, std::size_t>> chunks = {{0, kChunk},
+                                                                       {kChunk, kChunk}};
+    EXPECT_EQ(medium_.reads, chunks);
+}
+
+TEST_F(ChunkedMediumTest, WholeChunksGoToTheLibraryInOneCall) {
+    EXPECT_EQ(read(kChunk - 512, 2 * kChunk + 1024), expected(kChunk - 512, 2 * kChunk + 1024));
+    const std::vector<std::pair<std::uint64_t, std::size_t>> calls = {
+        {0, kChunk}, {kChunk, 2 * kChunk}, {3 * kChunk, kChunk}};
+    EXPECT_EQ(medium_.reads, calls);
+}
+
+TEST_F(ChunkedMediumTest, TheLastBytesAndNothingPastThem) {
+    EXPECT_EQ(read(kDiskBytes - 512, 512), expected(kDiskBytes - 512, 512));
+    std::vector<std::uint8_t> out(512);
+    EXPECT_TRUE(medium_.readAt(kDiskBytes, out.data(), 0));
+    EXPECT_FALSE(medium_.readAt(kDiskBytes - 511, out.data(), 512));
+    EXPECT_NE(medium_.errorText().find("past the end"), std::string::npos) << medium_.errorText();
+    EXPECT_FALSE(medium_.readAt(kDiskBytes, out.data(), 512));
+    EXPECT_FALSE(medium_.readAt(UINT64_MAX - 100, out.data(), 512));  // no wrap-around
+    EXPECT_FALSE(medium_.readAt(kDiskBytes + 1, out.data(), 0));
+}
+
+TEST_F(ChunkedMediumTest, AFailedLibraryReadFailsTheRequestAndIsNotKept) {
+    medium_.failAt = kChunk + 5;
+    std::vector<std::uint8_t> out(kTrack);
+    EXPECT_FALSE(medium_.readAt(kChunk - 512, out.data(), 1024));
+    EXPECT_NE(medium_.errorText().find("unreadable cluster"), std::string::npos)
+        << medium_.errorText();
+    EXPECT_FALSE(medium_.readAt(kChunk + 100, out.data(), 512));  // asks again, fails again
+    medium_.failAt = UINT64_MAX;
+    EXPECT_EQ(read(kChunk + 100, 512), expected(kChunk + 100, 512));
+}
+
+TEST(ChunkedMediumGrainTest, ReadsAlignToALargerGrain) {
+    constexpr std::size_t kGrain = 1 << 20;
+    RecordingMedium medium(patternedDisk(3 * kGrain), kGrain);
+    std::vector<std::uint8_t> out(kTrack);
+    ASSERT_TRUE(medium.readAt(kGrain - 1000, out.data(), out.size()));
+    const std::vector<std::pair<std::uint64_t, std::size_t>> grains = {{0, kGrain},
+                                                                       {kGrain, kGrain}};
+    EXPECT_EQ(medium.reads, grains);
+}
+
+}  // namespace

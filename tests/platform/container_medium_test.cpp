@@ -1,0 +1,342 @@
+// The disk inside real containers made by the formats' own tools (ewfacquire,
+// qemu-img, qemu-io) from one raw disk: each medium is the raw disk byte for
+// byte; broken containers are refused with a reason, damaged parts fail their
+// reads instead of giving wrong bytes; and no container file changes.
+//
+// The images come from tests/platform/make_test_images.sh: ctest makes them
+// once for all tests (SV_TEST_IMAGES names the folder); run alone, the test
+// binary makes them once in a folder of its own.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/image_format.h"
+#include "platform/open_container.h"
+#include "tests/support/temp_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kTrackBytes = 63 * 512;
+
+// The folder of test images, made on first use when ctest has not made it;
+// empty with why set when they cannot be made.
+const fs::path& imagesDir(std::string& why) {
+    static std::unique_ptr<test_files::TempDir> own;
+    static fs::path dir;
+    static std::string whyNot;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        if (const char* given = std::getenv("SV_TEST_IMAGES"); given && *given) {
+            dir = given;
+        } else {
+            own = std::make_unique<test_files::TempDir>();
+            dir = own->Path() / "images";
+            const std::string command =
+                std::string("bash ") + SV_MAKE_TEST_IMAGES + " '" + dir.string() + "' >/dev/null";
+            const int status = std::system(command.c_str());
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 77) {
+                whyNot = "a tool that makes images is missing (make deps)";
+            }
+        }
+        if (whyNot.empty() && !fs::exists(dir / "ready")) {
+            whyNot = "the test images were not made in " + dir.string();
+        }
+        if (!whyNot.empty()) dir.clear();
+    }
+    why = whyNot;
+    return dir;
+}
+
+std::vector<std::uint8_t> fileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Hashes of every file of a folder, to see that reading changed none.
+std::map<std::string, std::uint64_t> hashesOf(const fs::path& folder) {
+    std::map<std::string, std::uint64_t> hashes;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        hashes[entry.path().filename().string()] = test_files::HashOf(entry.path());
+    }
+    return hashes;
+}
+
+// A fixture over one folder of the image set: skips without images, and
+// checks after the test that no file of the folder changed.
+class ImageFolderTest : public ::testing::Test {
+protected:
+    void openFolder(const std::string& folder) {
+        std::string why;
+        root_ = imagesDir(why);
+        if (root_.empty()) GTEST_SKIP() << why;
+        folder_ = root_ / folder;
+        ASSERT_TRUE(fs::is_directory(folder_)) << folder_;
+        hashesBefore_ = hashesOf(folder_);
+    }
+    void TearDown() override {
+        if (!folder_.empty()) {
+            EXPECT_EQ(hashesOf(folder_), hashesBefore_) << "a file of " << folder_ << " changed";
+        }
+    }
+
+    fs::path root_;
+    fs::path folder_;
+    std::map<std::string, std::uint64_t> hashesBefore_;
+};
+
+struct GoodImage {
+    const char* name;
+    const char* folder;
+    const char* file;  // the file opened: the first segment, the descriptor, the overlay
+    ImageFormat format;
+    const char* expected = "raw.img";  // what the disk inside holds, relative to the image set
+};
+
+void PrintTo(const GoodImage& image, std::ostream* out) {
+    *out << image.name;
+}
+
+class ContainerReadTest : public ImageFolderTest, public ::testing::WithParamInterface<GoodImage> {
+protected:
+    void SetUp() override {
+        openFolder(GetParam().folder);
+        if (IsSkipped() || HasFatalFailure()) return;
+        const fs::path image = folder_ / GetParam().file;
+        std::string why;
+        const auto format = detectImageFile(image.string(), why);
+        ASSERT_TRUE(format.has_value()) << why;
+        ASSERT_EQ(*format, GetParam().format);
+        medium_ = openContainer(*format, image.string(), why);
+        ASSERT_NE(medium_, nullptr) << why;
+        disk_ = fileBytes(root_ / GetParam().expected);
+        ASSERT_FALSE(disk_.empty());
+    }
+    void TearDown() override {
+        medium_.reset();  // closes the files before the hashes are taken again
+        ImageFolderTest::TearDown();
+    }
+
+    // Reads length bytes at offset through the medium and compares them with
+    // the raw disk.
+    void expectSameBytes(std::uint64_t offset, std::size_t length) {
+        std::vector<std::uint8_t> got(length);
+        ASSERT_TRUE(medium_->readAt(offset, got.data(), length))
+            << length << " bytes at " << offset << ": " << medium_->errorText();
+        ASSERT_TRUE(
+            std::equal(got.begin(), got.end(), disk_.begin() + static_cast<std::ptrdiff_t>(offset)))
+            << length << " bytes at " << offset << " differ from the raw disk";
+    }
+
+    std::unique_ptr<Medium> medium_;
+    std::vector<std::uint8_t> disk_;
+};
+
+TEST_P(ContainerReadTest, IsTheRawDiskInTrackReadsToTheLastByte) {
+    EXPECT_EQ(medium_->sizeBytes(), disk_.size());
+    EXPECT_EQ(medium_->bytesPerSector(), 512u);
+    EXPECT_EQ(medium_->formatName(), imageFormatName(GetParam().format));
+    // Sequential track reads as the scan makes them; the last one is short.
+    for (std::uint64_t offset = 0; offset < disk_.size(); offset += kTrackBytes) {
+        expectSameBytes(offset, std::min<std::uint64_t>(kTrackBytes, disk_.size() - offset));
+    }
+}
+
+TEST_P(ContainerReadTest, AnswersScatteredReadsLikeTheRawDisk) {
+    const std::uint64_t size = disk_.size();
+    constexpr std::uint64_t kChunk = 64 * 1024;
+    // Aligned, straddling a chunk and a megabyte, a whole run of chunks, the
+    // first and the last sector, the odd tail.
+    const std::vector<std::pair<std::uint64_t, std::size_t>> reads = {
+        {0, 512},
+        {kChunk - 256, 512},
+        {3 * kChunk, kChunk},
+        {1048576 - 1, 2},
+        {5 * kChunk - 100, 3 * kChunk + 200},
+        {8 * 1048576 + 1000 - 7, kTrackBytes},
+        {size - 512, 512},
+        {size - kTrackBytes - 3, kTrackBytes + 3},
+        {size / kChunk * kChunk - 1, static_cast<std::size_t>(size % kChunk + 1)},
+    };
+    for (const auto& [offset, length] : reads) expectSameBytes(offset, length);
+
+    std::mt19937_64 random(20240611);
+    for (int i = 0; i < 200; ++i) {
+        const std::size_t length = 1 + random() % (3 * kChunk);
+        expectSameBytes(random() % (size - length + 1), length);
+    }
+}
+
+TEST_P(ContainerReadTest, RefusesReadsPastTheEnd) {
+    const std::uint64_t size = medium_->sizeBytes();
+    std::vector<std::uint8_t> buffer(1024);
+    EXPECT_TRUE(medium_->readAt(size, buffer.data(), 0));
+    EXPECT_FALSE(medium_->readAt(size, buffer.data(), 512));
+    EXPECT_NE(medium_->errorText().find("past the end"), std::string::npos) << medium_->errorText();
+    EXPECT_FALSE(medium_->readAt(size - 512, buffer.data(), 1024));
+    EXPECT_FALSE(medium_->readAt(size + 512, buffer.data(), 512));
+    expectSameBytes(size - 512, 512);  // and reads on afterwards
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Variants, ContainerReadTest,
+    ::testing::Values(
+        GoodImage{"EwfSplitCompressed", "ewf", "disk.E01", ImageFormat::Ewf},
+        GoodImage{"EwfOpenedBySecondSegment", "ewf", "disk.E02", ImageFormat::Ewf},
+        GoodImage{"SmartSplit", "smart", "disk.s01", ImageFormat::Ewf},
+        GoodImage{"Qcow2", "qcow2", "disk.qcow2", ImageFormat::Qcow2},
+        GoodImage{"Qcow2Compressed", "qcow2-zlib", "disk.qcow2", ImageFormat::Qcow2},
+        GoodImage{"Qcow2Version2", "qcow2-v2", "disk.qcow2", ImageFormat::Qcow2},
+        GoodImage{"Qcow2Compressed1MiBClusters", "qcow2-1m-zlib", "disk.qcow2", ImageFormat::Qcow2},
+        GoodImage{"Qcow2OverlayOverItsBackingFile", "qcow2-overlay", "overlay.qcow2",
+                  ImageFormat::Qcow2, "qcow2-overlay/expected.raw"},
+        GoodImage{"VmdkMonolithicSparse", "vmdk-sparse", "disk.vmdk", ImageFormat::Vmdk},
+        GoodImage{"VmdkStreamOptimized", "vmdk-stream", "disk.vmdk", ImageFormat::Vmdk},
+        GoodImage{"VmdkMonolithicFlat", "vmdk-flat", "disk.vmdk", ImageFormat::Vmdk},
+        GoodImage{"VmdkTwoGbMaxExtentFlat", "vmdk-2gb-flat", "disk.vmdk", ImageFormat::Vmdk},
+        GoodImage{"VmdkTwoGbMaxExtentSparse", "vmdk-2gb-sparse", "disk.vmdk", ImageFormat::Vmdk},
+        GoodImage{"VmdkChildOverItsParent", "vmdk-child", "child.vmdk", ImageFormat::Vmdk,
+                  "vmdk-child/expected.raw"},
+        GoodImage{"Vhdx", "vhdx", "disk.vhdx", ImageFormat::Vhdx},
+        GoodImage{"VhdDynamic", "vhd-dynamic", "disk.vhd", ImageFormat::Vhd},
+        GoodImage{"VhdFixed", "vhd-fixed", "disk.vhd", ImageFormat::Vhd}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct BrokenImage {
+    const char* name;
+    const char* folder;  // under broken/
+    const char* file;
+    ImageFormat format;
+    const char* reason;  // a part of the reason given
+};
+
+void PrintTo(const BrokenImage& image, std::ostream* out) {
+    *out << image.name;
+}
+
+class BrokenContainerTest : public ImageFolderTest,
+                            public ::testing::WithParamInterface<BrokenImage> {};
+
+TEST_P(BrokenContainerTest, IsRefusedWithAOneLineReason) {
+    openFolder(std::string("broken/") + GetParam().folder);
+    if (IsSkipped() || HasFatalFailure()) return;
+    const fs::path image = folder_ / GetParam().file;
+    std::string why;
+    const auto format = detectImageFile(image.string(), why);
+    ASSERT_TRUE(format.has_value()) << why;
+    ASSERT_EQ(*format, GetParam().format);
+    const std::unique_ptr<Medium> medium = openContainer(*format, image.string(), why);
+    EXPECT_EQ(medium, nullptr);
+    EXPECT_NE(why.find(GetParam().reason), std::string::npos) << why;
+    EXPECT_EQ(why.find('\n'), std::string::npos) << why;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, BrokenContainerTest,
+    ::testing::Values(
+        BrokenImage{"EwfTruncated", "ewf-truncated", "disk.E01", ImageFormat::Ewf,
+                    "disk.E02 is missing, or disk.E01 is truncated"},
+        BrokenImage{"EwfMissingMiddleSegment", "ewf-gap", "disk.E01", ImageFormat::Ewf,
+                    "disk.E02 is missing, or disk.E01 is truncated"},
+        BrokenImage{"EwfMissingMiddleSegmentOpenedByTheLast", "ewf-gap", "disk.E03",
+                    ImageFormat::Ewf, "disk.E02 is missing, or disk.E01 is truncated"},
+        BrokenImage{"Ewf2", "ewf2", "disk.Ex01", ImageFormat::Ewf, "not Ex01"},
+        BrokenImage{"Qcow2CorruptHeader", "qcow2-corrupt", "disk.qcow2", ImageFormat::Qcow2,
+                    "cluster block bits"},
+        BrokenImage{"Qcow2Zstd", "qcow2-zstd", "disk.qcow2", ImageFormat::Qcow2, "zstd-compressed"},
+        BrokenImage{"Qcow2BackingFileMissing", "qcow2-no-backing", "overlay.qcow2",
+                    ImageFormat::Qcow2, "missing.qcow2 cannot be read: No such file"},
+        BrokenImage{"Qcow2RawBackingFile", "qcow2-raw-backing", "overlay.qcow2", ImageFormat::Qcow2,
+                    "base.img is a raw image"},
+        BrokenImage{"VmdkExtentFileMissing", "vmdk-no-extent", "disk.vmdk", ImageFormat::Vmdk,
+                    "disk-flat.vmdk"},
+        BrokenImage{"VmdkParentMissing", "vmdk-no-parent", "child.vmdk", ImageFormat::Vmdk,
+                    "parent.vmdk cannot be read: No such file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Opens a container that opens but is damaged inside, and reads the whole
+// disk in tracks: each read gives the raw disk's bytes or fails with a
+// reason, never other bytes. Returns the offsets of the failed reads.
+class DamagedContainerTest : public ImageFolderTest {
+protected:
+    std::vector<std::uint64_t> failedTracks(const std::string& folder, const std::string& file,
+                                            const std::string& reasonPart) {
+        openFolder(folder);
+        if (IsSkipped() || HasFatalFailure()) return {};
+        const fs::path image = folder_ / file;
+        std::string why;
+        const auto format = detectImageFile(image.string(), why);
+        EXPECT_TRUE(format.has_value()) << why;
+        if (!format) return {};
+        const std::unique_ptr<Medium> medium = openContainer(*format, image.string(), why);
+        if (medium == nullptr) {
+            ADD_FAILURE() << "refused: " << why;
+            return {};
+        }
+        const std::vector<std::uint8_t> disk = fileBytes(root_ / "raw.img");
+        EXPECT_EQ(medium->sizeBytes(), disk.size());
+        std::vector<std::uint64_t> failed;
+        std::vector<std::uint8_t> got(kTrackBytes);
+        for (std::uint64_t offset = 0; offset < disk.size(); offset += kTrackBytes) {
+            const std::size_t length = std::min<std::uint64_t>(kTrackBytes, disk.size() - offset);
+            if (!medium->readAt(offset, got.data(), length)) {
+                EXPECT_NE(medium->errorText().find(reasonPart), std::string::npos)
+                    << medium->errorText();
+                // Asked again, the same part fails again.
+                EXPECT_FALSE(medium->readAt(offset, got.data(), length));
+                failed.push_back(offset);
+                continue;
+            }
+            EXPECT_TRUE(std::equal(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(length),
+                                   disk.begin() + static_cast<std::ptrdiff_t>(offset)))
+                << "wrong bytes at " << offset;
+        }
+        return failed;
+    }
+};
+
+TEST_F(DamagedContainerTest, EwfChunksFailingTheirChecksumFailTheirReads) {
+    const auto failed = failedTracks("broken/ewf-damaged", "disk.E01", "checksum");
+    if (IsSkipped()) return;
+    EXPECT_FALSE(failed.empty());
+    EXPECT_LE(failed.size(), 8u) << "more than the overwritten stretch fails";
+}
+
+TEST_F(DamagedContainerTest, TruncatedQcow2FailsReadsOfTheLostClusters) {
+    const auto failed = failedTracks("broken/qcow2-truncated", "disk.qcow2", "cannot read");
+    if (IsSkipped()) return;
+    EXPECT_FALSE(failed.empty());
+}
+
+TEST(OpenContainerTest, RefusesARawImage) {
+    std::string why;
+    EXPECT_EQ(openContainer(ImageFormat::Raw, "/dev/null", why), nullptr);
+    EXPECT_FALSE(why.empty());
+}
+
+TEST(OpenContainerTest, NamesTheSystemsReasonForAMissingFile) {
+    std::string why;
+    EXPECT_FALSE(detectImageFile("/nonexistent/disk.vhd", why).has_value());
+    EXPECT_EQ(why, "No such file or directory");
+    for (const ImageFormat format : {ImageFormat::Ewf, ImageFormat::Qcow2, ImageFormat::Vmdk,
+                                     ImageFormat::Vhd, ImageFormat::Vhdx}) {
+        why.clear();
+        EXPECT_EQ(openContainer(format, "/nonexistent/disk.E01", why), nullptr);
+        EXPECT_FALSE(why.empty()) << imageFormatName(format);
+        EXPECT_EQ(why.find('\n'), std::string::npos) << why;
+    }
+}
+
+}  // namespace
