@@ -13,6 +13,7 @@ packages=(
     clang libclang-rt-14-dev valgrind strace
     help2man man-db desktop-file-utils dpkg-dev file debootstrap
     libewf-dev libqcow-dev libvmdk-dev libvhdi-dev ewf-tools qemu-utils mtools
+    libsystemd-dev udisks2 polkitd udev dbus-bin util-linux mount passwd
 )
 
 missing=()
@@ -24,5 +25,13 @@ done
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 echo "installing: ${missing[*]}"
+# udev's init script would start udevd for good on a machine that does not boot
+# with systemd (the tests start and stop their own); no service starts while
+# installing, unless the machine already has its own rule for that.
+if [ ! -e /usr/sbin/policy-rc.d ]; then
+    "${sudo_cmd[@]}" sh -c 'printf "#!/bin/sh\nexit 101\n" >/usr/sbin/policy-rc.d'
+    "${sudo_cmd[@]}" chmod 755 /usr/sbin/policy-rc.d
+    trap '"${sudo_cmd[@]}" rm -f /usr/sbin/policy-rc.d' EXIT
+fi
 "${sudo_cmd[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+// A read-only descriptor for one block device, handed over by the system's
+// disk service, udisks2, for a user who may not open the node itself. polkit
+// decides (udisks2's actions org.freedesktop.udisks2.open-device and
+// open-device-system); on a desktop its agent may ask for an administrator's
+// password.
+//
+// Only read access is ever asked for: Block.OpenDevice with mode "r" (which,
+// unlike OpenForBackup, does not claim the device exclusively, so a disk whose
+// file systems are mounted can be read), or OpenForBackup on a udisks2 too old
+// to have OpenDevice. The descriptor is checked to be read-only and to be the
+// device asked for before it is handed out.
+
+// Why udisks2 gave no descriptor.
+enum class UdisksRefusal {
+    None,                     // a descriptor was given
+    Denied,                   // polkit says no: no rule or policy lets this user read it
+    AuthenticationNeeded,     // a password would allow it, but nobody could be asked
+    AuthenticationDismissed,  // the person asked dismissed the request
+    NoSystemBus,              // no system bus to ask
+    NoService,                // udisks2 is neither running nor startable on the bus
+    UnknownDevice,            // udisks2 has no block device at that path
+    TimedOut,                 // no answer within the time given
+    Failed,                   // udisks2 answered with another error (e.g. the open failed)
+};
+
+// The outcome of one request: an owned descriptor, or the refusal and one
+// line that says why, naming the device. Move-only; closes the descriptor it
+// still owns.
+class UdisksOpen {
+public:
+    UdisksOpen() = default;
+    static UdisksOpen opened(int fd);
+    static UdisksOpen refused(UdisksRefusal refusal, std::string reason);
+
+    UdisksOpen(UdisksOpen&& other) noexcept;
+    UdisksOpen& operator=(UdisksOpen&& other) noexcept;
+    UdisksOpen(const UdisksOpen&) = delete;
+    UdisksOpen& operator=(const UdisksOpen&) = delete;
+    ~UdisksOpen();
+
+    explicit operator bool() const { return fd_ >= 0; }
+    // The descriptor (O_RDONLY, close-on-exec), or -1; still owned by this object.
+    int fd() const { return fd_; }
+    // Hands the descriptor over to the caller, who closes it; -1 when there is none.
+    int release();
+    UdisksRefusal refusal() const { return refusal_; }
+    // "cannot open /dev/sdb through udisks2: ..." when refused, empty when opened.
+    const std::string& reason() const { return reason_; }
+
+private:
+    int fd_ = -1;
+    UdisksRefusal refusal_ = UdisksRefusal::Failed;
+    std::string reason_;
+};
+
+// How long to wait for udisks2: a few seconds when nobody is asked (that
+// includes starting udisks2 and polkit on demand), longer when a person may be
+// typing a password.
+inline constexpr std::chrono::milliseconds kUdisksTimeout{5000};
+inline constexpr std::chrono::milliseconds kUdisksInteractiveTimeout{120000};
+
+// Asks udisks2 on the system bus for a read-only descriptor of devicePath (a
+// block device node such as /dev/sdb, or a link to one). interactive lets
+// polkit ask for authentication through an agent (the call carries
+// allow-interactive-authorization); otherwise udisks2 is told not to ask
+// (auth.no_user_interaction) and answers at once. The whole request,
+// connecting included, returns within timeout; blocks the calling thread.
+[[nodiscard]] UdisksOpen openReadOnlyThroughUdisks(const std::string& devicePath, bool interactive,
+                                                   std::chrono::milliseconds timeout);
