@@ -1,7 +1,7 @@
 // sectorview [IMAGE_OR_DEVICE ...]: opens the main window on the drives.
 #include <QGuiApplication>
 #include <QScreen>
-#include <QStringList>
+#include <QTimer>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "browser/main_form.h"
+#include "browser/unreadable_drives.h"
+#include "platform/device_path.h"
 #include "platform/drive_map.h"
 #include "platform/faulty_device_api.h"
 #include "platform/linux_device_api.h"
+#include "platform/udisks_open.h"
 #include "search/seek_form.h"
 #include "widgets/app_service.h"
 
@@ -45,10 +48,10 @@ bool answeredInformationRequest(int argc, char* argv[]) {
     return false;
 }
 
-std::vector<std::string> driveMapFrom(const QStringList& arguments) {
-    std::vector<std::string> paths;
-    for (qsizetype i = 1; i < arguments.size(); ++i) paths.push_back(arguments[i].toStdString());
-    return resolveDriveMap(paths);
+// The paths after the program's name, as the bytes the system gave: a file
+// name need not be valid in any encoding. Qt has taken its own options out.
+std::vector<std::string> pathsFrom(int argc, char* argv[]) {
+    return std::vector<std::string>(argv + 1, argv + argc);
 }
 
 }  // namespace
@@ -62,14 +65,18 @@ int main(int argc, char* argv[]) {
     GuardedApplication application(argc, argv);
     application.setApplicationName(QString::fromLatin1(kApplicationTitle));
 
+    const std::vector<std::string> commandLinePaths = pathsFrom(argc, argv);
     std::vector<std::string> paths;
     try {
-        paths = driveMapFrom(QApplication::arguments());
+        paths = resolveDriveMap(commandLinePaths);
     } catch (const DriveMapError& error) {
         std::cerr << "sectorview: " << error.what() << '\n';
         return 2;
     }
-    LinuxDeviceApi linuxDevice(paths, &std::cerr);
+    // A disk whose node this user may not open is asked of the desktop's
+    // disk service, whose agent may ask for a password.
+    LinuxDeviceApi linuxDevice(paths,
+                               {&std::cerr, "sectorview", privilegedOpenThroughUdisks(true)});
     // SECTORVIEW_FAULTS simulates a failing disk for manual checks; unset, it
     // passes everything through.
     const std::unique_ptr<DeviceApi> faultyDevice =
@@ -97,6 +104,20 @@ int main(int argc, char* argv[]) {
     // Without a window manager (a bare X server) nobody else hands the window
     // the keyboard, and its accelerators would not fire.
     mainForm->activateWindow();
+
+    // Images and devices named on the command line that cannot be read are
+    // told in the window too, once, over it.
+    std::vector<UnreadableDrive> unreadable;
+    for (std::size_t n = 0; n < commandLinePaths.size(); ++n) {
+        const std::string why = linuxDevice.problemOf(drivePathOf(static_cast<int>(n)));
+        if (!why.empty()) unreadable.push_back({commandLinePaths[n], why});
+    }
+    if (!unreadable.empty()) {
+        QTimer::singleShot(0, mainForm.get(), [text = unreadableDrivesText(unreadable)] {
+            AppService::current().MessageBox(text, QString::fromUtf8(kUnreadableDrivesCaption),
+                                             MessageIcon::Warning);
+        });
+    }
     application.exec();
     return 0;
 }

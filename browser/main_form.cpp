@@ -69,7 +69,7 @@ TFmMain::TFmMain(DeviceApi& device, DriveState& state, QWidget* parent)
 
 TFmMain::~TFmMain() = default;
 
-int TFmMain::ReadSectors(std::uint32_t lba, std::uint32_t count, std::uint8_t* buffer) const {
+int TFmMain::ReadSectors(std::uint64_t lba, std::uint32_t count, std::uint8_t* buffer) const {
     return reader_.ReadSectors(lba, count, buffer);
 }
 
@@ -101,8 +101,9 @@ void TFmMain::ListDriverClick() {
     EdtCurCdr->setText(unsignedField(state_.CurCylinder));
     EdtCurTrk->setText(unsignedField(state_.CurHead));
     EdtCurStr->setText(unsignedField(state_.CurSector));
-    EdtCurPos->setText(unsignedField(state_.CurLba));
+    EdtCurPos->setText(QString::fromStdString(unsignedText(state_.CurLba)));
 
+    sectorWindow_ = 0;
     SclBar->setMax(sectorModeScrollMax(state_));
     SclBar->setPosition(0);
     SclBarChange();
@@ -113,15 +114,16 @@ void TFmMain::SclBarChange() {
     rows.BeginUpdate();
     rows.Clear();
 
+    // Sector numbers are 64-bit: no position stands for another sector.
     const auto position = static_cast<std::uint32_t>(SclBar->Position());
     if (StlCdr->isChecked()) {
         ViewLba = ChsToLba(state_, position, state_.CurHead, state_.CurSector);
         state_.CurLba = ViewLba;
     } else if (StlTrk->isChecked()) {
-        ViewLba = position * state_.SectorsPerTrack + state_.CurSector - 1u;
+        ViewLba = std::uint64_t{position} * state_.SectorsPerTrack + state_.CurSector - 1u;
         state_.CurLba = ViewLba;
     } else {
-        ViewLba = position - 1u;
+        ViewLba = sectorWindow_ + position - 1u;
     }
 
     const Chs chs = LbaToChs(state_, ViewLba);
@@ -133,7 +135,7 @@ void TFmMain::SclBarChange() {
     EdtCurStr->setText(unsignedField(state_.CurSector));
     EdtCurChange();
 
-    const std::uint64_t sectorOffset = std::uint64_t{ViewLba} * state_.BytesPerSector;
+    const std::uint64_t sectorOffset = ViewLba * state_.BytesPerSector;
     std::vector<std::uint8_t> sector(state_.BytesPerSector, 0);
     if (!ReadSectors(ViewLba, 1, sector.data())) {
         AppService::current().MessageBox(kReadFailedText, kReadFailedCaption, MessageIcon::Error);
@@ -149,7 +151,8 @@ void TFmMain::EdtCurChange() {
     state_.CurHead = fieldOf(EdtCurTrk);
     state_.CurSector = fieldOf(EdtCurStr);
     state_.CurLba = ChsToLba(state_, state_.CurCylinder, state_.CurHead, state_.CurSector);
-    EdtCurPos->setText(QString::fromStdString(signedText(state_.CurLba)));
+    // Sector 0 of a track is one before it: (0, 0, 0) shows as −1.
+    EdtCurPos->setText(QString::fromStdString(int64Text(static_cast<std::int64_t>(state_.CurLba))));
 }
 
 QString TFmMain::VstGetText(const HexRow* row, int column) const {
@@ -252,26 +255,31 @@ void TFmMain::ReadStyleChange() {
     if (StlCdr->isChecked()) {
         SclBar->setMin(0);
         SclBar->setPosition(0);
-        SclBar->setMax(static_cast<std::int32_t>(state_.Cylinders - 1u));
+        SclBar->setMax(cylinderModeScrollMax(state_));
     } else if (StlTrk->isChecked()) {
         SclBar->setMin(0);
         SclBar->setPosition(0);
-        SclBar->setMax(static_cast<std::int32_t>(state_.Cylinders * state_.TracksPerCylinder - 1u));
+        SclBar->setMax(headModeScrollMax(state_));
     } else {
+        sectorWindow_ = 0;
         SclBar->setMin(kSectorModeScrollMin);
         SclBar->setMax(sectorModeScrollMax(state_));
     }
 }
 
 void TFmMain::BtnReadClick() {
-    const std::uint32_t target = state_.CurLba;
+    const std::uint64_t target = state_.CurLba;
+    const std::uint64_t windowBefore = sectorWindow_;
     uncheckBrowseModes();
     ReadStyleChange();
-    // T + 1 in 64 bits: a target at the top of the 32-bit range lands on the
-    // last position rather than wrapping round to the first.
-    SclBar->setPosition(static_cast<std::int32_t>(std::min<std::uint64_t>(
-        std::uint64_t{target} + 1, std::numeric_limits<std::int32_t>::max())));
-    if (ViewLba != static_cast<std::uint32_t>(SclBar->Position()) - 1u) SclBarChange();
+    // The sector window moves to a target past the scroll bar's reach; a
+    // target past the drive stands for its last sector.
+    const std::uint64_t sectors = sectorCount(state_);
+    sectorWindow_ = sectorWindowFor(target, sectors, windowBefore);
+    const std::uint64_t shown = std::min(target, sectors == 0 ? 0 : sectors - 1);
+    SclBar->setPosition(static_cast<std::int32_t>(
+        std::min<std::uint64_t>(shown - sectorWindow_ + 1, kLargestScrollPosition)));
+    if (ViewLba != sectorWindow_ + SclBar->Position() - 1u) SclBarChange();
 }
 
 void TFmMain::BtnSeekClick() {

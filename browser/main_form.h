@@ -59,14 +59,14 @@ public:
 
     // Plain operations.
     void EnumerateDrives();
-    [[nodiscard]] int ReadSectors(std::uint32_t lba, std::uint32_t count,
+    [[nodiscard]] int ReadSectors(std::uint64_t lba, std::uint32_t count,
                                   std::uint8_t* buffer) const;
     // The drive record and the reader behind ReadSectors, for the search
     // window's scan and its jumps to a hit.
     DriveState& driveState() { return state_; }
     const SectorReader& reader() const { return reader_; }
 
-    std::uint32_t ViewLba = 0;
+    std::uint64_t ViewLba = 0;
     SeekWindow* FmSeekDisk = nullptr;  // set by the search window when it is made
     ProbeResults Probe;                // DriveSlots and ListToDrive
 
@@ -131,6 +131,7 @@ private:
     void setTabOrder(std::initializer_list<QWidget*> order);
 
     DriveState& state_;
+    std::uint64_t sectorWindow_ = 0;    // sector mode's position P shows sector window + P − 1
     bool exitRefused_ = false;          // the last exit check gave the focus back
     QLineEdit* focusedEdit_ = nullptr;  // the position edit that holds the focus
     SectorReader reader_;

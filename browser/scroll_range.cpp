@@ -1,12 +1,46 @@
 #include "browser/scroll_range.h"
 
 #include <algorithm>
-#include <limits>
 
-std::int32_t sectorModeScrollMax(const DriveState& drive) {
-    constexpr std::uint64_t kLargest = std::numeric_limits<std::int32_t>::max();
-    const std::uint64_t sectors =
-        std::uint64_t{drive.Cylinders} * drive.TracksPerCylinder * drive.SectorsPerTrack;
+namespace {
+
+// A count of positions from 0 as the scroll bar's last one: count − 1, held
+// at the largest, and −1 when there is none.
+std::int32_t lastPositionOf(std::uint64_t count) {
+    if (count == 0) return -1;
+    return static_cast<std::int32_t>(std::min<std::uint64_t>(count - 1, kLargestScrollPosition));
+}
+
+}  // namespace
+
+std::uint64_t sectorCount(const DriveGeometry& drive) {
+    // At most (2^32 − 1)^3: the product may wrap 64 bits only for geometries
+    // no disk reports, and then it is merely a smaller count.
+    return std::uint64_t{drive.Cylinders} * drive.TracksPerCylinder * drive.SectorsPerTrack;
+}
+
+std::int32_t sectorModeScrollMax(const DriveGeometry& drive) {
+    const std::uint64_t sectors = sectorCount(drive);
     if (sectors == 0) return kSectorModeScrollMin;
-    return static_cast<std::int32_t>(std::min(sectors, kLargest));
+    return static_cast<std::int32_t>(
+        std::min<std::uint64_t>(sectors, static_cast<std::uint64_t>(kLargestScrollPosition)));
+}
+
+std::int32_t cylinderModeScrollMax(const DriveGeometry& drive) {
+    return lastPositionOf(drive.Cylinders);
+}
+
+std::int32_t headModeScrollMax(const DriveGeometry& drive) {
+    return lastPositionOf(std::uint64_t{drive.Cylinders} * drive.TracksPerCylinder);
+}
+
+std::uint64_t sectorWindowFor(std::uint64_t target, std::uint64_t sectors,
+                              std::uint64_t currentWindow) {
+    constexpr auto kSpan = static_cast<std::uint64_t>(kLargestScrollPosition);
+    if (sectors <= kSpan) return 0;
+    target = std::min(target, sectors - 1);
+    if (currentWindow <= target && target - currentWindow < kSpan &&
+        currentWindow <= sectors - kSpan)
+        return currentWindow;
+    return std::min(target, sectors - kSpan);
 }

@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include <exception>
+#include <system_error>
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-int runCommand(const CommandLine& line, const WithDevice& withDevice, const CliStreams& streams) {
+int runCommand(const CommandLine& line, const WithDrives& withDrives, const CliStreams& streams) {
     std::vector<std::string> driveMap;
     try {
         driveMap = resolveDriveMap(line.paths);
@@ -20,8 +21,7 @@ int runCommand(const CommandLine& line, const WithDevice& withDevice, const CliS
                              std::to_string(kMaxDrives) + " drives (0 to 3)",
                          line.command);
     }
-    return withDevice(driveMap, [&](DeviceApi& device) {
-        const Drives drives{device, driveMap};
+    return withDrives(driveMap, [&](const Drives& drives) {
         switch (*line.command) {
             case Command::Drives:
                 return runDrivesCommand(drives, streams.out, streams.err);
@@ -35,10 +35,8 @@ int runCommand(const CommandLine& line, const WithDevice& withDevice, const CliS
     });
 }
 
-}  // namespace
-
-int runCli(const std::vector<std::string>& args, const WithDevice& withDevice,
-           const CliStreams& streams) {
+int run(const std::vector<std::string>& args, const WithDrives& withDrives,
+        const CliStreams& streams) {
     try {
         const CommandLine line = parseCommandLine(args);
         if (line.help) {
@@ -49,7 +47,7 @@ int runCli(const std::vector<std::string>& args, const WithDevice& withDevice,
             streams.out << "sectorview-cli " << SECTORVIEW_VERSION << '\n';
             return kExitOk;
         }
-        return runCommand(line, withDevice, streams);
+        return runCommand(line, withDrives, streams);
     } catch (const UsageError& error) {
         streams.err << "sectorview-cli: " << error.what() << '\n' << helpHint(error.helpCommand());
         return kExitUsage;
@@ -57,4 +55,18 @@ int runCli(const std::vector<std::string>& args, const WithDevice& withDevice,
         streams.err << "sectorview-cli: " << error.what() << '\n';
         return kExitFailure;
     }
+}
+
+}  // namespace
+
+int runCli(const std::vector<std::string>& args, const WithDrives& withDrives,
+           const CliStreams& streams) {
+    const int status = run(args, withDrives, streams);
+    // Output that never arrived is no success: a full disk, a closed output.
+    if (streams.out.flush()) return status;
+    const int error = streams.outError ? streams.outError() : 0;
+    streams.err << "sectorview-cli: cannot write to standard output: "
+                << (error != 0 ? std::generic_category().message(error) : "the write failed")
+                << '\n';
+    return kExitFailure;
 }

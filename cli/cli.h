@@ -5,23 +5,26 @@
 #include <string>
 #include <vector>
 
-#include "platform/device_api.h"
+#include "cli/drive_selection.h"
 
 // sectorview-cli as a library: the whole program but the choice of backend.
 
-// Builds the device the drive map stands for, runs command on it and returns
-// what command returns. The program builds the Linux backend; tests pass a
-// fake.
-using WithDevice = std::function<int(const std::vector<std::string>& driveMap,
-                                     const std::function<int(DeviceApi&)>& command)>;
+// Builds the drives the drive map stands for, runs command on them and
+// returns what command returns. The program builds the Linux backend; tests
+// pass in-memory drives.
+using WithDrives = std::function<int(const std::vector<std::string>& driveMap,
+                                     const std::function<int(const Drives&)>& command)>;
 
 struct CliStreams {
     std::ostream& out;
     std::ostream& err;
     bool errIsTerminal = false;  // a scan then draws its progress bar on err
+    // The errno of a write to out that failed; 0 when it cannot tell.
+    std::function<int()> outError;
 };
 
 // Parses args (args[0] is the program), answers help and version, resolves
-// the drive map and runs the command. Returns the exit code.
-[[nodiscard]] int runCli(const std::vector<std::string>& args, const WithDevice& withDevice,
+// the drive map and runs the command. Returns the exit code. Output that
+// cannot be written is told on err and fails the run, whatever the command.
+[[nodiscard]] int runCli(const std::vector<std::string>& args, const WithDrives& withDrives,
                          const CliStreams& streams);

@@ -63,7 +63,14 @@ const std::array<OptionEntry, 5>& options() {
         OptionEntry{"--lba",
                     {false, true, false},
                     [](CommandLine& line, const std::string& value) {
-                        line.lba = numberOf("--lba", value, Command::Dump);
+                        const auto lba = parseUnsigned64(value);
+                        if (!lba) {
+                            fail(
+                                "--lba needs an unsigned 64-bit number (decimal or 0x hex), not '" +
+                                    value + "'",
+                                Command::Dump);
+                        }
+                        line.lba = *lba;
                     }},
         OptionEntry{"--chs",
                     {false, true, false},
@@ -109,8 +116,8 @@ void checkComplete(const CommandLine& line) {
     if (line.command != Command::Dump) return;
     if (line.lba && line.chs) fail("--lba and --chs cannot be used together", Command::Dump);
     if (!line.lba && !line.chs) fail("dump needs --lba N or --chs C,H,S", Command::Dump);
-    if (line.lba && std::uint64_t{*line.lba} + line.count - 1 > UINT32_MAX) {
-        fail("--count runs past sector 4294967295", Command::Dump);
+    if (line.lba && line.count - 1 > UINT64_MAX - *line.lba) {
+        fail("--count runs past sector 18446744073709551615", Command::Dump);
     }
 }
 

@@ -17,7 +17,7 @@ struct CommandLine {
     std::optional<Command> command;  // none with help: the program's own help
     bool help = false;
     bool version = false;              // --version: nothing else is read
-    std::optional<std::uint32_t> lba;  // dump --lba
+    std::optional<std::uint64_t> lba;  // dump --lba
     std::optional<Chs> chs;            // dump --chs
     std::uint32_t count = 1;           // dump --count
     std::uint32_t drive = 0;           // dump and scan --drive

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -8,11 +10,16 @@
 #include "disk/drive_state.h"
 #include "platform/device_api.h"
 
-// The drives a command works on: the device interface, and the image or
-// device that stands behind each drive number (the drive map).
+// The drives a command works on: the device interface, the image or device
+// that stands behind each drive number (the drive map), and what the backend
+// knows of each drive beside the interface.
 struct Drives {
     DeviceApi& device;
     std::vector<std::string> backingPaths;
+    // "raw", "ewf", "qcow2", "vmdk", "vhd" or "vhdx" of a drive that answered.
+    std::function<std::string(const char* devicePath)> formatOf;
+    // Why a drive cannot be read, in one line; "" when the backend cannot tell.
+    std::function<std::string(const char* devicePath)> problemOf;
 
     // The backing path of a device path, or "" when nothing stands behind it.
     [[nodiscard]] std::string backingPathOf(const char* devicePath) const;
@@ -21,8 +28,27 @@ struct Drives {
 // "\\.\PhysicalDriveN (backing path)", the way messages name a drive.
 [[nodiscard]] std::string describeDrive(const Drives& drives, const char* devicePath);
 
-// Selects drive n as picking it in the drive list does: the device path
-// points at it and the geometry it reports is copied in. When the drive does
-// not answer (or reports no sector size) says why on err and returns false.
-[[nodiscard]] bool selectDrive(const Drives& drives, std::uint32_t driveNumber, DriveState& state,
-                               std::ostream& err);
+// A drive selected as picking it in the drive list does: its path and the
+// geometry it reports, and how many sectors the whole drive has (whole
+// cylinders and the sectors after the last of them).
+struct SelectedDrive {
+    DriveState state;
+    std::uint64_t sectors = 0;
+
+    [[nodiscard]] std::uint64_t sectorsInCylinders() const;
+};
+
+// Drive n selected; when it cannot be read says why on err, in one line, and
+// gives nothing.
+[[nodiscard]] std::optional<SelectedDrive> selectDrive(const Drives& drives,
+                                                       std::uint32_t driveNumber,
+                                                       std::ostream& err);
+
+// Says on err how many sectors lie after the drive's last whole cylinder,
+// which no cylinder, head and sector address (and so no scan) reaches; says
+// nothing when there are none.
+void notePartialCylinder(const Drives& drives, const SelectedDrive& drive, std::ostream& err);
+
+// "the drive's last sector is N" or, for a drive without one, "the drive has
+// no sectors".
+[[nodiscard]] std::string lastSectorText(std::uint64_t sectors);

@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "disk/drive_probe.h"
+#include "platform/device_path.h"
 
 namespace {
 
@@ -31,13 +33,37 @@ int runDrivesCommand(const Drives& drives, std::ostream& out, std::ostream& err)
     ProbeResults results;
     CollectingProbeView view(err);
     EnumerateDrives(drives.device, results, view);
-    if (view.items.empty()) err << "sectorview-cli: no drive answered\n";
 
-    for (std::size_t i = 0; i < view.items.size(); ++i) {
+    // Every drive of the map that did not answer, with its reason.
+    for (std::size_t n = 0; n < drives.backingPaths.size(); ++n) {
+        const char* path = drivePathOf(static_cast<int>(n));
+        if (std::find(view.items.begin(), view.items.end(), path) != view.items.end()) continue;
+        const std::string why = drives.problemOf ? drives.problemOf(path) : std::string();
+        err << "sectorview-cli: cannot read " << describeDrive(drives, path) << ": "
+            << (why.empty() ? "it does not answer" : why) << '\n';
+    }
+
+    for (std::size_t i = 0; i < view.items.size() && out; ++i) {
+        const char* path = view.items[i].c_str();
         const DriveRecord& drive = results.DriveSlots[results.ListToDrive[i]];
-        out << view.items[i] << '\t' << drives.backingPathOf(view.items[i].c_str()) << '\t'
-            << drive.Cylinders << '\t' << drive.TracksPerCylinder << '\t' << drive.SectorsPerTrack
-            << '\t' << drive.BytesPerSector << '\t' << drive.TotalBytes << '\n';
+        out << path << '\t' << drives.backingPathOf(path) << '\t' << drive.Cylinders << '\t'
+            << drive.TracksPerCylinder << '\t' << drive.SectorsPerTrack << '\t'
+            << drive.BytesPerSector << '\t' << drive.TotalBytes << '\t'
+            << (drives.formatOf ? drives.formatOf(path) : std::string()) << '\n';
+        std::int64_t length = 0;
+        if (queryDriveLength(drives.device, path, length) && drive.BytesPerSector != 0) {
+            SelectedDrive selected;
+            selectDrivePath(selected.state, static_cast<unsigned>(results.ListToDrive[i]));
+            static_cast<DriveGeometry&>(selected.state) = drive;
+            selected.sectors = static_cast<std::uint64_t>(length) / drive.BytesPerSector;
+            notePartialCylinder(drives, selected, err);
+        }
+    }
+    if (!out) return kExitFailure;
+    // Drives there were, and none could be read: nothing listed is no success.
+    if (view.items.empty() && !drives.backingPaths.empty()) {
+        err << "sectorview-cli: no drive answered\n";
+        return kExitFailure;
     }
     return kExitOk;
 }

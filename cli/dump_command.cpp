@@ -2,26 +2,36 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "cli/drive_selection.h"
 #include "cli/exit_codes.h"
 #include "disk/chs.h"
 #include "disk/hex_row.h"
 #include "disk/sector_reader.h"
 
+namespace {
+
+// The geometry a --chs address must lie in, as a message shows it.
+std::string rangesOf(const DriveGeometry& drive) {
+    return "cylinders 0 to " + std::to_string(std::int64_t{drive.Cylinders} - 1) + ", heads 0 to " +
+           std::to_string(std::int64_t{drive.TracksPerCylinder} - 1) + ", sectors 1 to " +
+           std::to_string(drive.SectorsPerTrack);
+}
+
+}  // namespace
+
 int runDumpCommand(const Drives& drives, const CommandLine& line, std::ostream& out,
                    std::ostream& err) {
-    DriveState state;
-    if (!selectDrive(drives, line.drive, state, err)) return kExitFailure;
+    const auto selected = selectDrive(drives, line.drive, err);
+    if (!selected) return kExitFailure;
+    const DriveState& state = selected->state;
+    const std::string drive = describeDrive(drives, state.DevicePath);
 
-    std::uint32_t lba = 0;
+    std::uint64_t lba = 0;
     if (line.chs) {
         const Chs chs = *line.chs;
-        if (chs.head >= state.TracksPerCylinder || chs.sector < 1 ||
-            chs.sector > state.SectorsPerTrack) {
+        if (chs.cylinder >= state.Cylinders || chs.head >= state.TracksPerCylinder ||
+            chs.sector < 1 || chs.sector > state.SectorsPerTrack) {
             err << "sectorview-cli: --chs " << chs.cylinder << ',' << chs.head << ',' << chs.sector
-                << " lies outside the geometry of " << describeDrive(drives, state.DevicePath)
-                << ": heads 0 to " << state.TracksPerCylinder - 1 << ", sectors 1 to "
-                << state.SectorsPerTrack << '\n';
+                << " lies outside the geometry of " << drive << ": " << rangesOf(state) << '\n';
             return kExitUsage;
         }
         lba = ChsToLba(state, chs.cylinder, chs.head, chs.sector);
@@ -31,19 +41,24 @@ int runDumpCommand(const Drives& drives, const CommandLine& line, std::ostream& 
 
     const SectorReader reader(drives.device, state);
     std::vector<std::uint8_t> sector(state.BytesPerSector);
-    for (std::uint32_t i = 0; i < line.count; ++i) {
-        const std::uint32_t current = lba + i;
-        if (!reader.ReadSectors(current, 1, sector.data())) {
-            out.flush();
-            err << "sectorview-cli: cannot read sector " << current << " of "
-                << describeDrive(drives, state.DevicePath) << '\n';
+    for (std::uint32_t i = 0; i < line.count && out; ++i) {
+        const std::uint64_t current = lba + i;
+        if (current >= selected->sectors) {
+            err << "sectorview-cli: cannot read sector " << current << " of " << drive << ": "
+                << lastSectorText(selected->sectors) << '\n';
             return kExitFailure;
         }
-        cutSectorIntoRows(std::span<const std::uint8_t>(sector),
-                          std::uint64_t{current} * state.BytesPerSector, [&out](const HexRow& row) {
+        if (!reader.ReadSectors(current, 1, sector.data())) {
+            const std::string why = drives.device.lastErrorMessage();
+            err << "sectorview-cli: cannot read sector " << current << " of " << drive
+                << (why.empty() ? "" : ": " + why) << '\n';
+            return kExitFailure;
+        }
+        cutSectorIntoRows(std::span<const std::uint8_t>(sector), current * state.BytesPerSector,
+                          [&out](const HexRow& row) {
                               out << row.OffsetText << ' ' << row.HexText << ' ' << row.AsciiText
                                   << '\n';
                           });
     }
-    return kExitOk;
+    return out ? kExitOk : kExitFailure;
 }

@@ -2,7 +2,11 @@
 
 #include <charconv>
 
-std::optional<std::uint32_t> parseUnsigned32(std::string_view text) {
+namespace {
+
+// Decimal, or hexadecimal after "0x"/"0X"; no sign, no spaces, no overflow.
+template <typename Unsigned>
+std::optional<Unsigned> parseUnsigned(std::string_view text) {
     int base = 10;
     if (text.starts_with("0x") || text.starts_with("0X")) {
         base = 16;
@@ -11,11 +15,21 @@ std::optional<std::uint32_t> parseUnsigned32(std::string_view text) {
     // from_chars would take a leading '-' for a signed type only, but it must
     // not see one here either way.
     if (text.empty() || text.front() == '-' || text.front() == '+') return std::nullopt;
-    std::uint32_t value = 0;
+    Unsigned value = 0;
     const char* last = text.data() + text.size();
     const auto [end, error] = std::from_chars(text.data(), last, value, base);
     if (error != std::errc{} || end != last) return std::nullopt;
     return value;
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> parseUnsigned32(std::string_view text) {
+    return parseUnsigned<std::uint32_t>(text);
+}
+
+std::optional<std::uint64_t> parseUnsigned64(std::string_view text) {
+    return parseUnsigned<std::uint64_t>(text);
 }
 
 std::optional<std::vector<std::uint32_t>> parseNumberList(std::string_view text,

@@ -23,6 +23,8 @@ public:
         // The bar shares the terminal: take it away before the hit is printed.
         bar_.clear();
         out_ << gbkToUtf8(gbkLine) << '\n' << std::flush;
+        // Hits that cannot be written end the scan: they would be lost.
+        if (!out_) stop_ = true;
     }
     void PumpEvents() override {
         bar_.show(progress_.percentThrough(cylinder_, head_),
@@ -46,8 +48,17 @@ private:
 
 int runScanCommand(const Drives& drives, const CommandLine& line, std::ostream& out,
                    std::ostream& err, bool progressBar) {
-    DriveState state;
-    if (!selectDrive(drives, line.drive, state, err)) return kExitFailure;
+    const auto selected = selectDrive(drives, line.drive, err);
+    if (!selected) return kExitFailure;
+    const DriveState& state = selected->state;
+    if (line.fromCylinder >= state.Cylinders || line.fromHead >= state.TracksPerCylinder) {
+        err << "sectorview-cli: --from " << line.fromCylinder << ',' << line.fromHead
+            << " lies outside the geometry of " << describeDrive(drives, state.DevicePath)
+            << ": cylinders 0 to " << std::int64_t{state.Cylinders} - 1 << ", heads 0 to "
+            << std::int64_t{state.TracksPerCylinder} - 1 << '\n';
+        return kExitUsage;
+    }
+    notePartialCylinder(drives, *selected, err);
 
     const ScanProgress progress(state, line.fromCylinder, line.fromHead);
     ProgressBar bar(err, progressBar);
@@ -55,11 +66,13 @@ int runScanCommand(const Drives& drives, const CommandLine& line, std::ostream& 
     const SectorReader reader(drives.device, state);
     ScanBootSignatures(state, reader, touch, line.fromCylinder, line.fromHead);
     bar.clear();
-    out.flush();
 
+    if (!out) return kExitFailure;
     if (touch.StopRequested()) {
+        const std::string why = drives.device.lastErrorMessage();
         err << "sectorview-cli: read failed at cylinder " << touch.cylinder() << ", head "
-            << touch.head() << " of " << describeDrive(drives, state.DevicePath) << '\n';
+            << touch.head() << " of " << describeDrive(drives, state.DevicePath)
+            << (why.empty() ? "" : ": " + why) << '\n';
         return kExitFailure;
     }
     return kExitOk;

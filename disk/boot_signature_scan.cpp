@@ -5,10 +5,19 @@
 
 #include "disk/result_line.h"
 
-bool hasBootSignature(const std::uint8_t* buffer, std::uint64_t bufferSize,
-                      std::uint64_t sectorEnd) {
-    if (sectorEnd < 2 || sectorEnd > bufferSize) return false;
-    return buffer[sectorEnd - 2] == 0x55 && buffer[sectorEnd - 1] == 0xAA;
+namespace {
+
+constexpr std::size_t kSignatureOffset = 510;
+
+bool signatureAt(std::span<const std::uint8_t> sector, std::size_t offset) {
+    return offset + 2 <= sector.size() && sector[offset] == 0x55 && sector[offset + 1] == 0xAA;
+}
+
+}  // namespace
+
+bool hasBootSignature(std::span<const std::uint8_t> sector) {
+    return signatureAt(sector, kSignatureOffset) ||
+           (sector.size() >= 2 && signatureAt(sector, sector.size() - 2));
 }
 
 void ScanBootSignatures(const DriveState& state, const SectorReader& reader, ScanTouchPoints& touch,
@@ -34,11 +43,14 @@ void ScanBootSignatures(const DriveState& state, const SectorReader& reader, Sca
     if (startHead >= heads) return;
     for (std::uint32_t c = startCylinder; c < cylinders; ++c) {
         for (std::uint32_t h = startHead; h < heads; ++h) {
-            const std::uint32_t firstSector = sectorsPerTrack * (h + c * heads);
+            const std::uint64_t firstSector = sectorsPerTrack * (h + std::uint64_t{c} * heads);
             touch.ShowScanPosition(c, h);
             if (reader.ReadSectors(firstSector, sectorsPerTrack, trackBuffer.data())) {
+                // Only sectors lying wholly in the buffer are tested.
                 for (std::uint64_t s = 1; s <= sectorsInBuffer; ++s) {
-                    if (hasBootSignature(trackBuffer.data(), trackBytes, s * bytesPerSector)) {
+                    const std::span<const std::uint8_t> sector(
+                        trackBuffer.data() + (s - 1) * bytesPerSector, bytesPerSector);
+                    if (hasBootSignature(sector)) {
                         touch.AddResultLine(FormatResultLine(c, h, static_cast<std::uint32_t>(s)));
                     }
                 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "disk/drive_state.h"
@@ -20,15 +21,15 @@ public:
 
 // Walks the drive track by track from (startCylinder, startHead): cylinders
 // ascending, and in every cylinder the heads from startHead up. Each track is
-// read whole with one ReadSectors call into one track buffer; every sector
-// whose last two bytes are 0x55 0xAA is reported. Ends after the last track, after
-// a pump that finds StopRequested set, or after a failed read (which sets
-// StopRequested). The geometry is read once at the start.
+// read whole with one ReadSectors call into one track buffer, at its 64-bit
+// first sector; every sector that carries the boot signature is reported.
+// Ends after the last track, after a pump that finds StopRequested set, or
+// after a failed read (which sets StopRequested). The geometry is read once
+// at the start.
 void ScanBootSignatures(const DriveState& state, const SectorReader& reader, ScanTouchPoints& touch,
                         std::uint32_t startCylinder, std::uint32_t startHead);
 
-// True when the sector ending at byte sectorEnd of a buffer of bufferSize
-// bytes carries the boot signature. Sectors that do not lie wholly inside the
-// buffer (a track whose 32-bit byte count wrapped) are never tested.
-[[nodiscard]] bool hasBootSignature(const std::uint8_t* buffer, std::uint64_t bufferSize,
-                                    std::uint64_t sectorEnd);
+// True when a sector carries the boot signature 0x55 0xAA: at its bytes 510
+// and 511, where a master boot record or a boot sector keeps it whatever the
+// sector size, or as its last two bytes (the same place in a 512-byte sector).
+[[nodiscard]] bool hasBootSignature(std::span<const std::uint8_t> sector);

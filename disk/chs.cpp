@@ -2,28 +2,29 @@
 
 #include <ostream>
 
-std::uint32_t ChsToLba(const DriveState& geometry, std::uint32_t cylinder, std::uint32_t head,
+std::uint64_t ChsToLba(const DriveGeometry& geometry, std::uint32_t cylinder, std::uint32_t head,
                        std::uint32_t sector) {
-    const std::uint32_t a = cylinder * geometry.TracksPerCylinder * geometry.SectorsPerTrack;
-    const std::uint32_t b = head * geometry.SectorsPerTrack;
+    const std::uint64_t perTrack = geometry.SectorsPerTrack;
+    const std::uint64_t a = cylinder * std::uint64_t{geometry.TracksPerCylinder} * perTrack;
+    const std::uint64_t b = head * perTrack;
     return a + b + sector - 1u;
 }
 
-Chs LbaToChs(const DriveState& geometry, std::uint32_t lba) {
-    const std::uint32_t perTrack = geometry.SectorsPerTrack;
-    const std::uint32_t perCylinder = geometry.TracksPerCylinder * perTrack;
-    Chs chs;
-    std::uint32_t rest = lba;
+Chs LbaToChs(const DriveGeometry& geometry, std::uint64_t lba) {
+    const std::uint64_t perTrack = geometry.SectorsPerTrack;
+    const std::uint64_t perCylinder = geometry.TracksPerCylinder * perTrack;
+    std::uint64_t cylinder = 0, head = 0;
+    std::uint64_t rest = lba;
     if (perCylinder != 0) {
-        chs.cylinder = rest / perCylinder;
+        cylinder = rest / perCylinder;
         rest %= perCylinder;
     }
     if (perTrack != 0) {
-        chs.head = rest / perTrack;
+        head = rest / perTrack;
         rest %= perTrack;
     }
-    chs.sector = rest + 1u;
-    return chs;
+    return {static_cast<std::uint32_t>(cylinder), static_cast<std::uint32_t>(head),
+            static_cast<std::uint32_t>(rest + 1u)};
 }
 
 std::ostream& operator<<(std::ostream& out, const Chs& chs) {

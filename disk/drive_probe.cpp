@@ -42,6 +42,19 @@ int QueryDriveGeometry(DeviceApi& device, const char* path, DiskGeometry& geomet
     return ok;
 }
 
+int queryDriveLength(DeviceApi& device, const char* path, std::int64_t& length) {
+    const DeviceHandle handle =
+        device.CreateFile(path, kGenericRead, kFileShareRead | kFileShareWrite, kOpenExisting, 0);
+    if (handle == kInvalidHandle) return 0;
+    LengthInformation reply;
+    std::uint32_t bytesReturned = 0;
+    const int ok = device.DeviceIoControl(handle, kIoctlDiskGetLengthInfo, nullptr, 0, &reply,
+                                          sizeof reply, &bytesReturned);
+    if (ok) length = reply.Length;
+    device.CloseHandle(handle);
+    return ok;
+}
+
 std::int64_t totalBytesOf(const DiskGeometry& geometry) {
     std::uint64_t total = static_cast<std::uint64_t>(geometry.Cylinders);
     total *= geometry.TracksPerCylinder;

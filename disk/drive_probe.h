@@ -47,6 +47,11 @@ inline constexpr const char* kCapacityWarningCaption = "警告";
 // reply buffer is cleared first, so nothing unwritten is ever read.
 [[nodiscard]] int QueryDriveGeometry(DeviceApi& device, const char* path, DiskGeometry& geometry);
 
+// Asks path for its length in bytes, the sectors after its last whole
+// cylinder included. Non-zero with length filled when the request succeeded;
+// 0 with length untouched otherwise.
+[[nodiscard]] int queryDriveLength(DeviceApi& device, const char* path, std::int64_t& length);
+
 // (Cylinders × TracksPerCylinder) × SectorsPerTrack × BytesPerSector with the
 // full 64-bit cylinder count, each product modulo 2^64.
 [[nodiscard]] std::int64_t totalBytesOf(const DiskGeometry& geometry);

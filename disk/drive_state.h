@@ -14,8 +14,9 @@ struct DriveGeometry {
 };
 
 // The selected drive and the current position: the one record that the
-// browser, the search and the reader share. All numbers are unsigned 32-bit
-// and every computation on them wraps modulo 2^32. The geometry is written
+// browser, the search and the reader share. Counts and coordinates are the
+// 32-bit numbers the probe records; the absolute sector is 64-bit, so a disk
+// of any size has every sector under its own number. The geometry is written
 // only as a whole, when a drive is selected.
 struct DriveState : DriveGeometry {
     // "\\.\PhysicalDriveN": 18 characters, the drive digit at index 17, then NULs.
@@ -23,7 +24,7 @@ struct DriveState : DriveGeometry {
     std::uint32_t CurCylinder = 0;
     std::uint32_t CurHead = 0;
     std::uint32_t CurSector = 0;
-    std::uint32_t CurLba = 0;
+    std::uint64_t CurLba = 0;
 };
 
 inline constexpr int kDriveDigitIndex = 17;

@@ -57,7 +57,7 @@ std::int32_t textToIntStrict(std::string_view text) {
     throw ConvertError("'" + std::string(text) + "' is not a valid integer value");
 }
 
-std::string unsignedText(std::uint32_t value) {
+std::string unsignedText(std::uint64_t value) {
     return std::to_string(value);
 }
 

@@ -29,7 +29,7 @@ public:
 [[nodiscard]] std::int32_t textToIntStrict(std::string_view text);
 
 // Unsigned decimal: no sign, no leading zeros, no filling.
-[[nodiscard]] std::string unsignedText(std::uint32_t value);
+[[nodiscard]] std::string unsignedText(std::uint64_t value);
 
 // "%ld" with a 32-bit long: a value of 2^31 or more shows negative.
 [[nodiscard]] std::string signedText(std::uint32_t value);

@@ -1,14 +1,20 @@
 #include "disk/sector_reader.h"
 
-int SectorReader::ReadSectors(std::uint32_t lba, std::uint32_t count, std::uint8_t* buffer) const {
+#include <limits>
+
+int SectorReader::ReadSectors(std::uint64_t lba, std::uint32_t count, std::uint8_t* buffer) const {
+    const std::uint32_t sectorSize = state_.BytesPerSector;
+    // A wrapped offset would read another sector under this one's number.
+    if (sectorSize != 0 && lba > std::numeric_limits<std::uint64_t>::max() / sectorSize) return 0;
+
     const DeviceHandle handle =
         device_.CreateFile(state_.DevicePath, kGenericRead, kFileShareRead, kOpenExisting, 0);
     if (handle == kInvalidHandle) return 0;
 
-    OffsetHalves offset = splitOffset(std::uint64_t{lba} * state_.BytesPerSector);
+    OffsetHalves offset = splitOffset(lba * sectorSize);
     device_.SetFilePointer(handle, offset.low, &offset.high, kFileBegin);
 
-    const std::uint32_t byteCount = count * state_.BytesPerSector;
+    const std::uint32_t byteCount = count * sectorSize;
     std::uint32_t bytesRead = 0;
     // A read that delivers fewer bytes than asked for counts as failed: the
     // rest of the buffer would show whatever it held before as disk data.

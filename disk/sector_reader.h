@@ -16,9 +16,10 @@ public:
     // Reads count sectors from absolute sector lba into buffer, which must hold
     // count × BytesPerSector bytes (a 32-bit product). The byte offset is
     // lba × BytesPerSector in 64 bits. Returns 1 on success, 0 when the device
-    // cannot be opened, the read fails or delivers fewer bytes than asked for;
-    // the buffer is then not to be used.
-    [[nodiscard]] int ReadSectors(std::uint32_t lba, std::uint32_t count,
+    // cannot be opened, the read fails or delivers fewer bytes than asked for,
+    // or the offset lies beyond 2^64 − 1 (no disk reaches it); the buffer is
+    // then not to be used.
+    [[nodiscard]] int ReadSectors(std::uint64_t lba, std::uint32_t count,
                                   std::uint8_t* buffer) const;
 
 private:

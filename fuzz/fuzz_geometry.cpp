@@ -97,12 +97,21 @@ FakeDrive driveFor(const Answer& answer, FuzzInput& in, FaultPlan& plan) {
 }
 
 void checkChs(const DriveState& state, FuzzInput& in) {
-    const std::uint32_t perTrack = state.SectorsPerTrack;
-    const std::uint32_t perCylinder = state.TracksPerCylinder * perTrack;
+    const std::uint64_t perTrack = state.SectorsPerTrack;
+    const std::uint64_t perCylinder = state.TracksPerCylinder * perTrack;
     for (int i = 0; i < 4; ++i) {
-        const std::uint32_t lba = in.pick<std::uint32_t>({0, 1, 0xFFFFFFFFu}, &FuzzInput::u32);
+        const std::uint64_t lba = in.pick<std::uint64_t>(
+            {0, 1, 0xFFFFFFFFull, 1ull << 32, 6442450559ull, ~0ull}, &FuzzInput::u64);
         const Chs chs = LbaToChs(state, lba);
-        FUZZ_CHECK(ChsToLba(state, chs.cylinder, chs.head, chs.sector) == lba);
+        // The conversion is exact whenever the unit that takes the rest of
+        // the number (the cylinder, or the head or sector without a drive)
+        // fits its 32 bits.
+        const std::uint64_t rest = perCylinder != 0 ? lba / perCylinder
+                                   : perTrack != 0  ? lba / perTrack
+                                                    : lba + 1;
+        if (rest <= 0xFFFFFFFFull && lba != ~0ull) {
+            FUZZ_CHECK(ChsToLba(state, chs.cylinder, chs.head, chs.sector) == lba);
+        }
         if (perCylinder != 0) FUZZ_CHECK(chs.head < state.TracksPerCylinder || perTrack == 0);
         if (perTrack != 0) FUZZ_CHECK(chs.sector >= 1 && chs.sector <= perTrack);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The handful of kernel services the disk core uses to open a drive, ask its
 // geometry, position and read. The calls keep the shape of the system they
@@ -41,6 +42,14 @@ struct OffsetHalves {
 // Device-control requests.
 inline constexpr std::uint32_t kIoctlDiskGetDriveGeometry = 0x70000u;
 inline constexpr std::uint32_t kIoctlStorageGetMediaTypesEx = 0x2D0C04u;
+inline constexpr std::uint32_t kIoctlDiskGetLengthInfo = 0x7405Cu;
+
+// Reply of kIoctlDiskGetLengthInfo: the size of the whole device in bytes,
+// sectors after the last whole cylinder included.
+struct LengthInformation {
+    std::int64_t Length = 0;
+};
+static_assert(sizeof(LengthInformation) == 8);
 
 // Reply of kIoctlDiskGetDriveGeometry: 24 bytes.
 struct DiskGeometry {
@@ -108,4 +117,10 @@ public:
                                        std::uint32_t* bytesRead) = 0;
 
     virtual int CloseHandle(DeviceHandle handle) = 0;
+
+    // Why the last call that failed did, in one line for a user ("No such
+    // file or directory", "the drive changed: ..."); empty when the backend
+    // cannot tell. Like the system's last-error value, it is only meaningful
+    // right after a failure.
+    [[nodiscard]] virtual std::string lastErrorMessage() const { return {}; }
 };

@@ -111,7 +111,12 @@ bool FaultyDeviceApi::handleIsFaulty(DeviceHandle handle) const {
 bool FaultyDeviceApi::callFails(bool faulty) {
     if (!faulty) return false;
     ++calls_;
+    if (vanished()) lastFault_ = "the device is gone (simulated by SECTORVIEW_FAULTS)";
     return vanished();
+}
+
+std::string FaultyDeviceApi::lastErrorMessage() const {
+    return lastFault_.empty() ? inner_.lastErrorMessage() : lastFault_;
 }
 
 bool FaultyDeviceApi::touchesBadSector(std::uint64_t start, std::uint32_t length) const {
@@ -131,6 +136,7 @@ DeviceHandle FaultyDeviceApi::CreateFile(const char* path, std::uint32_t desired
     const DeviceHandle handle =
         inner_.CreateFile(path, desiredAccess, shareMode, creationDisposition, flagsAndAttributes);
     if (handle != kInvalidHandle) open_[handle] = OpenDevice{faulty, 0};
+    if (handle == kInvalidHandle) lastFault_.clear();  // the inner backend tells why
     return handle;
 }
 
@@ -138,8 +144,10 @@ int FaultyDeviceApi::DeviceIoControl(DeviceHandle handle, std::uint32_t controlC
                                      const void* inBuffer, std::uint32_t inSize, void* outBuffer,
                                      std::uint32_t outSize, std::uint32_t* bytesReturned) {
     if (callFails(handleIsFaulty(handle))) return 0;
-    return inner_.DeviceIoControl(handle, controlCode, inBuffer, inSize, outBuffer, outSize,
-                                  bytesReturned);
+    const int ok = inner_.DeviceIoControl(handle, controlCode, inBuffer, inSize, outBuffer, outSize,
+                                          bytesReturned);
+    if (!ok) lastFault_.clear();
+    return ok;
 }
 
 std::uint32_t FaultyDeviceApi::SetFilePointer(DeviceHandle handle, std::int32_t distanceLow,
@@ -160,17 +168,30 @@ int FaultyDeviceApi::ReadFile(DeviceHandle handle, void* buffer, std::uint32_t b
     got = 0;
     const bool faulty = handleIsFaulty(handle);
     if (callFails(faulty)) return 0;
-    if (!faulty) return inner_.ReadFile(handle, buffer, bytesToRead, &got);
+    if (!faulty) {
+        const int ok = inner_.ReadFile(handle, buffer, bytesToRead, &got);
+        if (!ok) lastFault_.clear();
+        return ok;
+    }
 
     if (plan_.readDelay.count() > 0) sleeper_(plan_.readDelay);
     const auto open = open_.find(handle);
     const std::uint64_t start = open == open_.end() ? 0 : open->second.position;
-    if (touchesBadSector(start, bytesToRead)) return 0;
+    if (touchesBadSector(start, bytesToRead)) {
+        lastFault_ = "a bad sector (simulated by SECTORVIEW_FAULTS)";
+        return 0;
+    }
 
     const std::uint32_t asked = std::min(bytesToRead, plan_.shortReadLimit.value_or(bytesToRead));
     const int ok = inner_.ReadFile(handle, buffer, asked, &got);
-    if (ok && got < bytesToRead && buffer != nullptr) {
-        std::memset(static_cast<std::uint8_t*>(buffer) + got, kUndeliveredByte, bytesToRead - got);
+    if (!ok) lastFault_.clear();
+    if (ok && got < bytesToRead) {
+        lastFault_ = "a short read of " + std::to_string(got) + " bytes of " +
+                     std::to_string(bytesToRead) + " (simulated by SECTORVIEW_FAULTS)";
+        if (buffer != nullptr) {
+            std::memset(static_cast<std::uint8_t*>(buffer) + got, kUndeliveredByte,
+                        bytesToRead - got);
+        }
     }
     if (open != open_.end()) open->second.position = start + got;
     return ok;

@@ -80,6 +80,8 @@ public:
     int ReadFile(DeviceHandle handle, void* buffer, std::uint32_t bytesToRead,
                  std::uint32_t* bytesRead) override;
     int CloseHandle(DeviceHandle handle) override;
+    // A simulated fault's own reason, or the inner backend's.
+    std::string lastErrorMessage() const override;
 
 private:
     struct OpenDevice {
@@ -98,6 +100,7 @@ private:
     Sleeper sleeper_;
     std::uint64_t calls_ = 0;
     std::map<DeviceHandle, OpenDevice> open_;
+    std::string lastFault_;  // why the last call this wrapper failed did; "" when it passed
 };
 
 // The inner backend behind the faults that SECTORVIEW_FAULTS names. Never

@@ -81,6 +81,12 @@ std::optional<ImageEnds> readImageEnds(const std::string& path, std::string& why
         whyNot = std::generic_category().message(errno);
         return std::nullopt;
     }
+    auto ends = readImageEnds(fd, whyNot);
+    ::close(fd);
+    return ends;
+}
+
+std::optional<ImageEnds> readImageEnds(int fd, std::string& whyNot) {
     // Up to count bytes at offset, fewer at the end of the file; false on an error.
     const auto readAt = [fd](off_t offset, std::size_t count, std::vector<std::uint8_t>& out) {
         out.resize(count);
@@ -103,10 +109,8 @@ std::optional<ImageEnds> readImageEnds(const std::string& path, std::string& why
         const off_t tailSize = std::min<off_t>(size, kImageTailBytes);
         ok = readAt(size - tailSize, static_cast<std::size_t>(tailSize), ends.tail);
     }
-    const int error = errno;
-    ::close(fd);
     if (!ok) {
-        whyNot = std::generic_category().message(error);
+        whyNot = std::generic_category().message(errno);
         return std::nullopt;
     }
     return ends;

@@ -48,6 +48,9 @@ struct ImageEnds {
 // Nothing, with whyNot set to the system's reason, when path cannot be opened
 // or read.
 [[nodiscard]] std::optional<ImageEnds> readImageEnds(const std::string& path, std::string& whyNot);
+// The same through a descriptor open for reading; its file offset is left
+// where the reads put it.
+[[nodiscard]] std::optional<ImageEnds> readImageEnds(int fd, std::string& whyNot);
 
 // detectImageFormat over readImageEnds(path).
 [[nodiscard]] std::optional<ImageFormat> detectImageFile(const std::string& path,

@@ -2,37 +2,60 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/device_api.h"
+#include "platform/drive_medium.h"
 
 // The device API over Linux block devices and disk image files. Drive n
 // ("\\.\PhysicalDriveN") is backingPaths[n]; a drive without a backing path
-// does not exist. Everything is opened O_RDONLY: an open that asks for any
+// does not exist. Everything is opened read-only: an open that asks for any
 // access but reading fails, and there is no call that writes.
 //
-// Geometry is what a firmware reports for a modern disk: 255 heads, 63
-// sectors per track, the logical sector size (BLKSSZGET; 512 for image
-// files), and cylinders = total bytes / (255 × 63 × sector size), the total
-// from BLKGETSIZE64 or the file size. Both the geometry and the media-types
-// request answer with it.
+// Each drive is opened once, at its first open, and held until the backend
+// goes: later opens of the drive are answered from it, after checking that
+// its path still names the same file or device, so the page cache survives
+// between reads and a file renamed over the path never lends its sectors.
+// Closing a handle keeps the drive open.
+//
+// Geometry is what a firmware reports (firmware_geometry.h) for the drive's
+// size and logical sector size (512 for an image file, or what an image
+// container records); both the geometry and the media-types request answer
+// with it, and the length request with the size in bytes.
 //
 // Share modes have no Linux counterpart and are accepted as given.
+struct LinuxDeviceOptions {
+    // Gets one line per drive that cannot be opened, or that changed after it
+    // was opened, the first time it happens.
+    std::ostream* diagnostics = nullptr;
+    // The program named at the start of those lines.
+    std::string program = "sectorview";
+    // Asked when a disk's node may not be opened (EACCES, EPERM).
+    PrivilegedOpen privilegedOpen;
+};
+
 class LinuxDeviceApi : public DeviceApi {
 public:
-    // diagnostics gets one line per backing path that cannot be opened (it
-    // is missing, or access is refused), the first time it fails.
-    explicit LinuxDeviceApi(std::vector<std::string> backingPaths,
-                            std::ostream* diagnostics = nullptr);
+    using Options = LinuxDeviceOptions;
+
+    explicit LinuxDeviceApi(std::vector<std::string> backingPaths, Options options = {});
     ~LinuxDeviceApi() override;
     LinuxDeviceApi(const LinuxDeviceApi&) = delete;
     LinuxDeviceApi& operator=(const LinuxDeviceApi&) = delete;
 
     // The backing path of a device path, or "" when it has none.
-    std::string backingPathOf(const std::string& devicePath) const;
+    std::string backingPathOf(const char* devicePath) const;
+    // "raw", "ewf", "qcow2", ... of a drive opened so far; "" for any other.
+    std::string formatOf(const char* devicePath) const;
+    // Why the drive cannot be read now (it cannot be opened, or changed or
+    // went after it was opened), as the diagnostics said; "" when it can.
+    std::string problemOf(const char* devicePath) const;
 
     DeviceHandle CreateFile(const char* path, std::uint32_t desiredAccess, std::uint32_t shareMode,
                             std::uint32_t creationDisposition,
@@ -45,17 +68,27 @@ public:
     int ReadFile(DeviceHandle handle, void* buffer, std::uint32_t bytesToRead,
                  std::uint32_t* bytesRead) override;
     int CloseHandle(DeviceHandle handle) override;
-
-    static constexpr std::uint32_t kHeads = 255;
-    static constexpr std::uint32_t kSectorsPerTrack = 63;
+    std::string lastErrorMessage() const override { return lastError_; }
 
 private:
-    struct OpenDevice {
+    struct OpenHandle {
+        std::size_t drive = 0;
         std::uint64_t position = 0;
     };
 
+    // The drive's medium, opened now if it was not, or null when it cannot
+    // be opened or its path names something else now.
+    Medium* mediumOf(std::size_t drive, const char* devicePath);
+    // Records why the drive cannot be read, and tells it once.
+    void fail(std::size_t drive, const std::string& line, const std::string& why);
+    Medium* mediumOf(DeviceHandle handle);
+
     std::vector<std::string> backingPaths_;
-    std::ostream* diagnostics_;
-    std::set<std::string> reported_;
-    std::map<DeviceHandle, OpenDevice> open_;  // keyed by file descriptor
+    Options options_;
+    std::map<std::size_t, DriveMedium> drives_;
+    std::map<std::size_t, std::string> problems_;
+    std::set<std::size_t> reported_;
+    std::string lastError_;
+    std::map<DeviceHandle, OpenHandle> handles_;
+    DeviceHandle nextHandle_ = 1;
 };

@@ -406,3 +406,12 @@ UdisksOpen openReadOnlyThroughUdisks(const std::string& devicePath, bool interac
                                      std::chrono::milliseconds timeout) {
     return Request(devicePath, interactive, timeout).run();
 }
+
+PrivilegedOpen privilegedOpenThroughUdisks(bool interactive) {
+    return [interactive](const std::string& path, std::string& whyNot) {
+        UdisksOpen opened = openReadOnlyThroughUdisks(
+            path, interactive, interactive ? kUdisksInteractiveTimeout : kUdisksTimeout);
+        if (!opened) whyNot = opened.reason();
+        return opened.release();
+    };
+}

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <string>
 
+#include "platform/drive_medium.h"
+
 // A read-only descriptor for one block device, handed over by the system's
 // disk service, udisks2, for a user who may not open the node itself. polkit
 // decides (udisks2's actions org.freedesktop.udisks2.open-device and
@@ -72,3 +74,8 @@ inline constexpr std::chrono::milliseconds kUdisksInteractiveTimeout{120000};
 // connecting included, returns within timeout; blocks the calling thread.
 [[nodiscard]] UdisksOpen openReadOnlyThroughUdisks(const std::string& devicePath, bool interactive,
                                                    std::chrono::milliseconds timeout);
+
+// openReadOnlyThroughUdisks as the Linux backend asks when a disk's node may
+// not be opened; interactive requests wait kUdisksInteractiveTimeout, others
+// kUdisksTimeout.
+[[nodiscard]] PrivilegedOpen privilegedOpenThroughUdisks(bool interactive);

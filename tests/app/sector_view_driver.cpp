@@ -92,7 +92,7 @@ void scrollStep(StrictScrollBar& bar) {
 }
 
 int drive(const Options& options) {
-    LinuxDeviceApi linuxDevice(options.paths, &std::cerr);
+    LinuxDeviceApi linuxDevice(options.paths, {&std::cerr, "sector_view_driver", {}});
     const std::unique_ptr<DeviceApi> device =
         wrapWithFaultsFromEnvironment(linuxDevice, std::cerr, "sector_view_driver");
     DriveState state;
@@ -116,12 +116,12 @@ int drive(const Options& options) {
         }
     }
     viewsRight =
-        viewsRight && form.ViewLba == static_cast<std::uint32_t>(form.SclBar->Position() - 1);
+        viewsRight && form.ViewLba == static_cast<std::uint64_t>(form.SclBar->Position() - 1);
 
     if (options.locate) {
-        const std::uint32_t total =
-            state.Cylinders * state.TracksPerCylinder * state.SectorsPerTrack;
-        for (const std::uint32_t lba : {total - 1, total / 2, 1u, 0u}) {
+        const std::uint64_t total =
+            std::uint64_t{1} * state.Cylinders * state.TracksPerCylinder * state.SectorsPerTrack;
+        for (const std::uint64_t lba : {total - 1, total / 2, std::uint64_t{1}, std::uint64_t{0}}) {
             const Chs chs = LbaToChs(state, lba);
             form.EdtCurCdr->setText(QString::number(chs.cylinder));
             form.EdtCurTrk->setText(QString::number(chs.head));

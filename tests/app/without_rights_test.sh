@@ -23,9 +23,11 @@ as_nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env)
 as_disk_member=(setpriv --reuid=nobody --regid=nogroup --groups=disk --reset-env)
 hint="run it with sudo, or as a member of the group 'disk'"
 
-"${as_nobody[@]}" "$cli" drives "$work/disk.img" >"$work/out" 2>"$work/err"
+status=0
+"${as_nobody[@]}" "$cli" drives "$work/disk.img" >"$work/out" 2>"$work/err" || status=$?
+[ "$status" -eq 1 ] || fail "drives of an image it cannot read exits $status, not 1"
 [ ! -s "$work/out" ] || fail "drives listed a drive it cannot read: $(cat "$work/out")"
-grep -q "cannot open $work/disk.img .*Permission denied — $hint" "$work/err" ||
+grep -qF "($work/disk.img): Permission denied — $hint" "$work/err" ||
     fail "no hint on stderr: $(cat "$work/err")"
 
 "${as_disk_member[@]}" "$cli" drives "$work/disk.img" >"$work/out" ||

@@ -154,7 +154,8 @@ TEST_F(MainFormTest, EdtCurChangeReadsTheEditsBack) {
     } cases[] = {{"12", "3", "5", "12289"},
                  {"12", "3", "", "12284"},  // an empty sector reads as 0
                  {"  12", "3", "5 ", "12284"},
-                 {"-1", "0", "1", "-1008"},
+                 // -1 is cylinder 4294967295, and its sector is exact in 64 bits.
+                 {"-1", "0", "1", "4329327033360"},
                  {"0", "0", "0", "-1"}};
     for (const auto& c : cases) {
         fm.EdtCurCdr->setText(c.cylinder);
@@ -164,7 +165,7 @@ TEST_F(MainFormTest, EdtCurChangeReadsTheEditsBack) {
         EXPECT_EQ(fm.EdtCurPos->text(), c.shown) << c.cylinder << '/' << c.head << '/' << c.sector;
     }
     EXPECT_EQ(state.CurCylinder, 0u);
-    EXPECT_EQ(state.CurLba, 4294967295u);
+    EXPECT_EQ(state.CurLba, 0xFFFFFFFFFFFFFFFFull);  // one before sector 0
 }
 
 TEST_F(MainFormTest, EachColumnKeepsItsTextWhenDraggedElsewhere) {

@@ -7,6 +7,10 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <tuple>
+
+#include "disk/hex_row.h"
+
 #include "tests/browser/form_fixture.h"
 #include "widgets/strict_scroll_bar.h"
 #include "widgets/up_down.h"
@@ -240,12 +244,57 @@ TEST_F(PositionControls, UpDownsStepTheFieldWhateverTheirOwnRange) {
     EXPECT_THAT(reads(), ElementsAre(0));  // only the start-up refresh
 }
 
-TEST_F(PositionControls, AnAbsoluteSectorOfTwoToTheThirtyOneShowsNegative) {
-    addDrive(0, 300000);
+// Past 2^31 and 2^32 sectors every position shows its own sector number.
+TEST_F(PositionControls, AbsoluteSectorsPastTwoToTheThirtyOneShowTheirTrueNumber) {
+    addDrive(0, 401024);  // 3 TiB
     TFmMain& fm = open();
-    fm.EdtCurCdr->setText("133675");
+    const struct {
+        const char *cylinder, *head, *sector, *shown;
+    } cases[] = {{"133675", "0", "1", "2147488875"},
+                 {"267350", "0", "1", "4294977750"},
+                 {"401023", "254", "63", "6442450559"}};
+    for (const auto& c : cases) {
+        fm.EdtCurCdr->setText(c.cylinder);
+        fm.EdtCurTrk->setText(c.head);
+        fm.EdtCurStr->setText(c.sector);
+        fm.EdtCurChange();
+        EXPECT_EQ(fm.EdtCurPos->text(), c.shown);
+    }
+}
+
+// Locating a sector the sector-mode scroll bar cannot reach moves its window
+// there: the view shows that sector under its own number, and the scroll
+// bar steps on from it one sector at a time.
+TEST_F(PositionControls, LocatingPastTheScrollBarsReachShowsThatSector) {
+    addDrive(0, 401024);  // 3 TiB: 6442450560 sectors
+    device.drive(drivePathOf(0)).put(6442450559ull * 512, {0xAB});
+    TFmMain& fm = open();
+    for (const auto& [cylinder, head, sector, lba] :
+         {std::tuple{"401023", "254", "63", 6442450559ull},
+          std::tuple{"200000", "10", "7", 3213000636ull}, std::tuple{"0", "0", "2", 1ull}}) {
+        fm.EdtCurCdr->setText(cylinder);
+        fm.EdtCurTrk->setText(head);
+        fm.EdtCurStr->setText(sector);
+        fm.EdtCurChange();
+        fm.BtnReadClick();
+        EXPECT_EQ(fm.ViewLba, lba);
+        EXPECT_EQ(fm.EdtCurPos->text(), QString::number(lba));
+        EXPECT_EQ(fm.EdtCurCdr->text(), cylinder);
+        EXPECT_EQ(fm.EdtCurTrk->text(), head);
+        EXPECT_EQ(fm.EdtCurStr->text(), sector);
+        EXPECT_EQ(cell(0, 0), QString::fromStdString(offsetText(lba * 512)));
+        EXPECT_EQ(reads().back(), lba * 512);
+    }
+    // The last sector's first byte, and a step back from it.
+    fm.EdtCurCdr->setText("401023");
+    fm.EdtCurTrk->setText("254");
+    fm.EdtCurStr->setText("63");
     fm.EdtCurChange();
-    EXPECT_EQ(fm.EdtCurPos->text(), "-2147478421");
+    fm.BtnReadClick();
+    EXPECT_TRUE(cell(0, 1).startsWith("AB "));
+    fm.SclBar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(fm.ViewLba, 6442450558ull);
+    EXPECT_EQ(fm.EdtCurStr->text(), "62");
 }
 
 TEST_F(PositionControls, BrowseModeChangesReadAsCounted) {

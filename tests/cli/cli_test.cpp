@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <map>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,16 +47,25 @@ protected:
     // Runs the program with args after its name, over fake (or a device the
     // test wraps around it); the drive map is what the command line gives.
     CliRun run(std::vector<std::string> args, bool terminal = false, DeviceApi* device = nullptr) {
-        args.insert(args.begin(), "sectorview-cli");
-        std::ostringstream out, err;
-        DeviceApi& used = device ? *device : fake;
-        const int status =
-            runCli(args,
-                   [&used](const std::vector<std::string>&,
-                           const std::function<int(DeviceApi&)>& command) { return command(used); },
-                   {out, err, terminal});
-        return {status, out.str(), err.str()};
+        std::ostringstream out;
+        return run(std::move(args), out, terminal, device);
     }
+    CliRun run(std::vector<std::string> args, std::ostream& out, bool terminal = false,
+               DeviceApi* device = nullptr) {
+        args.insert(args.begin(), "sectorview-cli");
+        std::ostringstream err;
+        DeviceApi& used = device ? *device : fake;
+        const WithDrives inMemory = [&](const std::vector<std::string>& driveMap,
+                                        const std::function<int(const Drives&)>& command) {
+            return command(Drives{used, driveMap, [](const char*) { return std::string("raw"); },
+                                  [this](const char* path) { return problems[path]; }});
+        };
+        const int status = runCli(args, inMemory, {out, err, terminal, [] { return ENOSPC; }});
+        const auto* text = dynamic_cast<std::ostringstream*>(&out);
+        return {status, text ? text->str() : std::string(), err.str()};
+    }
+
+    std::map<std::string, std::string> problems;  // what the backend would say of a drive
 
     FakeDeviceApi fake;
 };
@@ -65,21 +77,33 @@ TEST_F(CliTest, CommandLinesThatCannotRunSayWhyAndExit2) {
     } cases[] = {
         {{}, "no command given"},
         {{"frob", "a.img"}, "unknown command 'frob'"},
-        {{"dump", "--lba", "abc", "a.img"}, "--lba needs an unsigned 32-bit number"},
+        {{"dump", "--lba", "abc", "a.img"}, "--lba needs an unsigned 64-bit number"},
         {{"dump", "--lba", "-1", "a.img"}, "--lba needs"},
-        {{"dump", "--lba", "99999999999", "a.img"}, "--lba needs"},
-        {{"dump", "--lba", "0x100000000", "a.img"}, "--lba needs"},
+        {{"dump", "--lba", "99999999999999999999", "a.img"}, "--lba needs"},
+        {{"dump", "--lba", "0x10000000000000000", "a.img"}, "--lba needs"},
         {{"dump", "--lba", "12x", "a.img"}, "--lba needs"},
         {{"dump", "a.img", "--lba"}, "--lba needs a value"},
         {{"dump", "--chs", "1,2", "a.img"}, "--chs needs C,H,S"},
         {{"dump", "--chs", "1,2,3,4", "a.img"}, "--chs needs C,H,S"},
-        {{"dump", "--chs", "0,255,1", "a.img"}, "heads 0 to 254, sectors 1 to 63"},
-        {{"dump", "--chs", "0,0,0", "a.img"}, "heads 0 to 254, sectors 1 to 63"},
-        {{"dump", "--chs", "0,0,64", "a.img"}, "heads 0 to 254, sectors 1 to 63"},
+        {{"dump", "--chs", "0,255,1", "a.img"},
+         "cylinders 0 to 15, heads 0 to 254, sectors 1 to 63"},
+        {{"dump", "--chs", "0,0,0", "a.img"}, "cylinders 0 to 15, heads 0 to 254, sectors 1 to 63"},
+        {{"dump", "--chs", "0,0,64", "a.img"},
+         "cylinders 0 to 15, heads 0 to 254, sectors 1 to 63"},
+        // The cylinder too, and the numbers named as typed, never wrapped.
+        {{"dump", "--chs", "16,0,1", "a.img"}, "--chs 16,0,1 lies outside the geometry of"},
+        {{"dump", "--chs", "4294967295,254,63", "a.img"}, "--chs 4294967295,254,63 lies outside"},
+        {{"scan", "--from", "16,0", "a.img"},
+         "--from 16,0 lies outside the geometry of \\\\.\\PhysicalDrive0 (a.img): cylinders 0 to "
+         "15, "
+         "heads 0 to 254"},
+        {{"scan", "--from", "0,255", "a.img"}, "--from 0,255 lies outside"},
+        {{"scan", "--from", "4294967295,0", "a.img"}, "--from 4294967295,0 lies outside"},
         {{"dump", "--lba", "0", "--chs", "0,0,1", "a.img"}, "cannot be used together"},
         {{"dump", "a.img"}, "dump needs --lba N or --chs C,H,S"},
         {{"dump", "--lba", "0", "--count", "0", "a.img"}, "--count must be at least 1"},
-        {{"dump", "--lba", "4294967295", "--count", "2"}, "--count runs past sector"},
+        {{"dump", "--lba", "18446744073709551615", "--count", "2"}, "--count runs past sector"},
+        {{"dump", "--lba", "18446744073709551616"}, "--lba needs an unsigned 64-bit number"},
         {{"dump", "--lba", "0", "--lba", "1"}, "--lba is given twice"},
         {{"dump", "--lba", "0", "--drive", "4", "a.img"}, "--drive must be 0 to 3, not 4"},
         {{"dump", "--lba", "0", "--verbose", "a.img"}, "unknown option '--verbose' for dump"},
@@ -97,7 +121,9 @@ TEST_F(CliTest, CommandLinesThatCannotRunSayWhyAndExit2) {
         EXPECT_THAT(result.err, StartsWith("sectorview-cli: "));
         EXPECT_THAT(result.err, HasSubstr(c.message));
         // A position outside the drive is no fault of the syntax: no pointer to the help.
-        if (!std::string_view(c.message).starts_with("heads ")) {
+        const std::string message = c.message;
+        if (message.find("lies outside") == std::string::npos &&
+            !message.starts_with("cylinders ")) {
             EXPECT_THAT(result.err, HasSubstr("Try 'sectorview-cli"));
         }
         EXPECT_EQ(result.out, "");
@@ -129,8 +155,8 @@ TEST_F(CliTest, DrivesListsEveryDriveThatAnswersWithItsBackingPath) {
     const CliRun result = run({"drives", "a.img", "b.img", "c.img"});
     EXPECT_EQ(result.status, kExitOk);
     EXPECT_EQ(result.out,
-              "\\\\.\\PhysicalDrive0\ta.img\t16\t255\t63\t512\t131604480\n"
-              "\\\\.\\PhysicalDrive1\tb.img\t2\t2\t4\t512\t8192\n");
+              "\\\\.\\PhysicalDrive0\ta.img\t16\t255\t63\t512\t131604480\traw\n"
+              "\\\\.\\PhysicalDrive1\tb.img\t2\t2\t4\t512\t8192\traw\n");
 }
 
 TEST_F(CliTest, DumpPrintsTheRowsOfEachSectorAsTheViewShowsThem) {
@@ -155,11 +181,31 @@ TEST_F(CliTest, DumpPrintsTheRowsOfEachSectorAsTheViewShowsThem) {
     EXPECT_THAT(mbr.out, StartsWith("000000000000: EB 3C 90 4D 53 44 4F 53 - 00"));
 }
 
+// Sector numbers are 64-bit up to the drive's last sector; past it the
+// message names that last sector.
+TEST_F(CliTest, DumpReachesSectorsPastTwoToTheThirtyTwo) {
+    fake.addDrive(drivePathOf(2), FakeDrive::withGeometry(401024, 255, 63, 512));  // 3 TiB
+    fake.drive(drivePathOf(2)).put(6442450559ull * 512, {0xAB, 0xCD});
+    const CliRun byLba = run({"dump", "--lba", "6442450559", "--drive", "2", "a", "b", "c"});
+    ASSERT_EQ(byLba.status, kExitOk) << byLba.err;
+    EXPECT_THAT(byLba.out, StartsWith("02FFFFFCFE00: AB CD 00"));
+    const CliRun byChs = run({"dump", "--chs", "401023,254,63", "--drive", "2", "a", "b", "c"});
+    EXPECT_EQ(byChs.out, byLba.out);
+    for (const char* past : {"6442450560", "4294979641000", "0x100000000000"}) {
+        const CliRun result = run({"dump", "--lba", past, "--drive", "2", "a", "b", "c"});
+        EXPECT_EQ(result.status, kExitFailure);
+        EXPECT_THAT(result.err, HasSubstr(std::string("cannot read sector ")));
+        EXPECT_THAT(result.err, HasSubstr("the drive's last sector is 6442450559"));
+        EXPECT_EQ(result.out, "");
+    }
+}
+
 TEST_F(CliTest, ADumpPastTheEndPrintsWhatItCouldThenFails) {
     const CliRun result = run({"dump", "--lba", "15", "--count", "3", "--drive", "1", "a", "b"});
     EXPECT_EQ(result.status, kExitFailure);
     EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 32);  // sector 15 only
-    EXPECT_THAT(result.err, HasSubstr("cannot read sector 16 of \\\\.\\PhysicalDrive1 (b)"));
+    EXPECT_THAT(result.err, HasSubstr("cannot read sector 16 of \\\\.\\PhysicalDrive1 (b): "
+                                      "the drive's last sector is 15"));
 }
 
 TEST_F(CliTest, ADriveThatDoesNotAnswerFailsWithItsName) {
@@ -170,8 +216,22 @@ TEST_F(CliTest, ADriveThatDoesNotAnswerFailsWithItsName) {
     fake.drive(drivePathOf(0)).openFails = true;
     const CliRun silent = run({"scan", "a"});
     EXPECT_EQ(silent.status, kExitFailure);
-    EXPECT_THAT(silent.err, HasSubstr("\\\\.\\PhysicalDrive0 (a) does not answer"));
+    EXPECT_EQ(silent.err,
+              "sectorview-cli: cannot read \\\\.\\PhysicalDrive0 (a): it does not answer\n");
     EXPECT_EQ(silent.out, "");
+    // One line, with the backend's reason when it has one.
+    problems[drivePathOf(0)] = "Too many levels of symbolic links";
+    EXPECT_EQ(run({"dump", "--lba", "0", "a"}).err,
+              "sectorview-cli: cannot read \\\\.\\PhysicalDrive0 (a): Too many levels of "
+              "symbolic links\n");
+
+    // Drives named on the command line of which none answers: no success.
+    fake.removeDrive(drivePathOf(1));
+    const CliRun none = run({"drives", "a"});
+    EXPECT_EQ(none.status, kExitFailure);
+    EXPECT_EQ(none.out, "");
+    EXPECT_THAT(none.err, HasSubstr("cannot read \\\\.\\PhysicalDrive0 (a): Too many levels"));
+    EXPECT_THAT(none.err, HasSubstr("no drive answered"));
 }
 
 TEST_F(CliTest, ScanPrintsEveryHitAndFromStartsEveryCylinderAtItsHead) {
@@ -196,7 +256,7 @@ TEST_F(CliTest, AScanThatCannotReadATrackNamesItAndKeepsEarlierHits) {
               "柱面号:       0  磁道号:    0  扇区号:    1\n"
               "柱面号:       0  磁道号:    1  扇区号:    4\n");
     EXPECT_THAT(result.err, HasSubstr("read failed at cylinder 1, head 0 of "
-                                      "\\\\.\\PhysicalDrive1 (b)"));
+                                      "\\\\.\\PhysicalDrive1 (b): a bad sector (simulated"));
 }
 
 // On a terminal the bar shows the share of the scan's tracks done: drive 1
@@ -209,6 +269,45 @@ TEST_F(CliTest, TheProgressBarShowsTheShareOfTracksScanned) {
     EXPECT_THAT(shown.err, StartsWith("\r\033[K[#######-----------------------] 25% "
                                       "cylinder 0 head 0"));
     EXPECT_THAT(shown.err, testing::EndsWith("\r\033[K"));
+}
+
+// Output that cannot be written (a full disk, a closed output) fails the run
+// with the reason, whatever the command: nothing reads as success.
+class FullDisk : public std::streambuf {
+public:
+    explicit FullDisk(std::size_t room) : room_(room) {}
+
+protected:
+    int_type overflow(int_type ch) override {
+        if (room_ == 0) return traits_type::eof();
+        --room_;
+        return ch;
+    }
+
+private:
+    std::size_t room_;
+};
+
+TEST_F(CliTest, OutputThatCannotBeWrittenFailsWithTheReason) {
+    const std::vector<std::vector<std::string>> commands = {
+        {"--help"},
+        {"--version"},
+        {"dump", "--help"},
+        {"drives", "a"},
+        {"dump", "--lba", "0", "--count", "10000", "a"},
+        {"scan", "--drive", "1", "a", "b"},
+    };
+    for (const auto& args : commands) {
+        for (const std::size_t room : {0, 10}) {
+            SCOPED_TRACE(testing::Message() << args[0] << " with room for " << room);
+            FullDisk full(room);
+            std::ostream out(&full);
+            const CliRun result = run(args, out);
+            EXPECT_EQ(result.status, kExitFailure);
+            EXPECT_THAT(result.err,
+                        HasSubstr("cannot write to standard output: No space left on device"));
+        }
+    }
 }
 
 }  // namespace

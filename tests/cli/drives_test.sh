@@ -8,8 +8,8 @@ expected_line() {
     local size cylinders
     size=$(stat -c %s "$file")
     cylinders=$((size / CYLINDER_BYTES))
-    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "\\\\.\\PhysicalDrive$n" "$file" "$cylinders" \
-        $HEADS $SECTORS_PER_TRACK $SECTOR_BYTES $((cylinders * CYLINDER_BYTES))
+    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\traw\n' "\\\\.\\PhysicalDrive$n" "$file" \
+        "$cylinders" $HEADS $SECTORS_PER_TRACK $SECTOR_BYTES $((cylinders * CYLINDER_BYTES))
 }
 
 case $1 in
@@ -31,8 +31,11 @@ skips_missing_drive)
         "$(cat "$WORK/out")"
     ;;
 none_answer)
+    # Named, and none answers: no success, and the reason for each.
     run_cli drives "$WORK/missing.img"
-    [ $status -eq 0 ] || fail "exit $status"
+    [ $status -eq 1 ] || fail "exit $status"
+    grep -qF "cannot read \\\\.\\PhysicalDrive0 ($WORK/missing.img): No such file or directory" \
+        "$WORK/err" || fail "no reason on stderr: $(cat "$WORK/err")"
     [ ! -s "$WORK/out" ] || fail "stdout is not empty: $(cat "$WORK/out")"
     grep -q "no drive answered" "$WORK/err" || fail "no note on stderr: $(cat "$WORK/err")"
     ;;

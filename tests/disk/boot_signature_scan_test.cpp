@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "disk/result_line.h"
 #include "tests/support/fake_device_api.h"
@@ -139,6 +140,29 @@ TEST_F(BootSignatureScan, AStopSeenAfterAPumpEndsAfterThatTrack) {
     EXPECT_THAT(touch.positions(), ElementsAre("0,0", "0,1", "1,0"));
 }
 
+// A disk of 4096-byte sectors keeps its boot records' signature at bytes 510
+// and 511, not at the end of the sector.
+TEST_F(BootSignatureScan, FindsBootRecordsOnFourKilobyteSectors) {
+    useGeometry(2, 2, 4, 4096);
+    drive().put(510, {0x55, 0xAA});               // 0,0,1: the master boot record
+    drive().put(6 * 4096 + 510, {0x55, 0xAA});    // 0,1,3: a boot sector
+    drive().put(9 * 4096 + 4094, {0x55, 0xAA});   // 1,0,2: at the end
+    drive().put(12 * 4096 + 1024, {0x55, 0xAA});  // 1,1,1: elsewhere, no hit
+    scan();
+    EXPECT_THAT(touch.lines, ElementsAre(FormatResultLine(0, 0, 1), FormatResultLine(0, 1, 3),
+                                         FormatResultLine(1, 0, 2)));
+}
+
+// Past 2^32 sectors each track is read at its own 64-bit first sector.
+TEST_F(BootSignatureScan, ReadsTracksPastTwoToTheThirtyTwoSectorsWhereTheyAre) {
+    useGeometry(401024, 255, 63);  // a 3 TiB disk: 6442450560 sectors
+    const std::uint64_t lastTrack = (401023ull * 255 + 254) * 63;
+    endSector(lastTrack + 62);
+    scan(401023, 254);
+    EXPECT_THAT(readOffsets(), ElementsAre(lastTrack * 512));
+    EXPECT_THAT(touch.lines, ElementsAre(FormatResultLine(401023, 254, 63)));
+}
+
 TEST_F(BootSignatureScan, AWrappedTrackSizeNeverTestsPastTheBuffer) {
     // 65537 sectors of 65536 bytes: the 32-bit track size wraps to 65536, so
     // only the first sector lies in the buffer.
@@ -150,14 +174,32 @@ TEST_F(BootSignatureScan, AWrappedTrackSizeNeverTestsPastTheBuffer) {
     EXPECT_THAT(device.callsOf(DeviceCall::Kind::ReadFile).front().bytesToRead, 65536u);
 }
 
-TEST(hasBootSignature, LooksOnlyAtTheLastTwoBytesInsideTheBuffer) {
-    const std::uint8_t buffer[] = {0x55, 0xAA, 0x00, 0x55, 0xAA};
-    EXPECT_TRUE(hasBootSignature(buffer, sizeof buffer, 2));
-    EXPECT_FALSE(hasBootSignature(buffer, sizeof buffer, 3));
-    EXPECT_TRUE(hasBootSignature(buffer, sizeof buffer, 5));
-    EXPECT_FALSE(hasBootSignature(buffer, sizeof buffer, 6));  // past the buffer
-    EXPECT_FALSE(hasBootSignature(buffer, sizeof buffer, 1));  // a one-byte sector
-    EXPECT_FALSE(hasBootSignature(buffer, sizeof buffer, 0));
+// 55 AA counts at bytes 510 and 511 of a sector of any size, where boot
+// records keep it, and as the last two bytes of a sector.
+TEST(hasBootSignature, AtBytes510And511OrAtTheEnd) {
+    const struct {
+        std::size_t size;
+        std::vector<std::size_t> signatureAt;  // offsets of 55 (AA follows)
+        bool hit;
+    } cases[] = {
+        {512, {510}, true},   {512, {509}, false},   {512, {}, false},         {4096, {510}, true},
+        {4096, {4094}, true}, {4096, {4093}, false}, {4096, {0, 2048}, false}, {520, {518}, true},
+        {520, {510}, true},   {256, {254}, true},    {2, {0}, true},           {1, {}, false},
+        {0, {}, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> sector(c.size, 0);
+        for (const std::size_t at : c.signatureAt) {
+            sector[at] = 0x55;
+            sector[at + 1] = 0xAA;
+        }
+        EXPECT_EQ(hasBootSignature(sector), c.hit)
+            << c.size << "-byte sector, 55 AA at " << testing::PrintToString(c.signatureAt);
+    }
+    std::vector<std::uint8_t> reversed(4096, 0);
+    reversed[510] = 0xAA;
+    reversed[511] = 0x55;
+    EXPECT_FALSE(hasBootSignature(reversed));
 }
 
 TEST(FormatResultLine, FixedColumnsInGbk) {

@@ -3,6 +3,9 @@
 // descriptors it holds.
 
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -39,6 +42,12 @@ std::vector<std::string> LinesOf(const std::string& text) {
     return lines;
 }
 
+LinuxDeviceOptions reportingTo(std::ostream& diagnostics) {
+    LinuxDeviceOptions options;
+    options.diagnostics = &diagnostics;
+    return options;
+}
+
 class LinuxDeviceApiTest : public ::testing::Test {
 protected:
     std::string MakeImage(std::uint64_t sizeBytes,
@@ -55,6 +64,7 @@ struct GeometryCase {
     const char* name;
     std::uint64_t sizeBytes;
     std::int64_t cylinders;
+    std::uint32_t heads, sectorsPerTrack;
 };
 
 void PrintTo(const GeometryCase& image, std::ostream* out) {
@@ -64,7 +74,9 @@ void PrintTo(const GeometryCase& image, std::ostream* out) {
 class LinuxGeometryTest : public LinuxDeviceApiTest,
                           public ::testing::WithParamInterface<GeometryCase> {};
 
-TEST_P(LinuxGeometryTest, CountsWholeCylindersOfTheImage) {
+// Every image with a sector has a whole cylinder: floppies their own
+// geometry, small images fewer heads, the rest 255 heads of 63 sectors.
+TEST_P(LinuxGeometryTest, GivesEveryImageWholeCylinders) {
     LinuxDeviceApi api({MakeImage(GetParam().sizeBytes)});
     const DeviceHandle handle = OpenForReading(api, kDrive0);
     ASSERT_NE(handle, kInvalidHandle);
@@ -77,22 +89,40 @@ TEST_P(LinuxGeometryTest, CountsWholeCylindersOfTheImage) {
     EXPECT_EQ(returned, 24u);
     EXPECT_EQ(geometry.Cylinders, GetParam().cylinders);
     EXPECT_EQ(geometry.MediaType, kFixedMedia);
-    EXPECT_EQ(geometry.TracksPerCylinder, 255u);
-    EXPECT_EQ(geometry.SectorsPerTrack, 63u);
+    EXPECT_EQ(geometry.TracksPerCylinder, GetParam().heads);
+    EXPECT_EQ(geometry.SectorsPerTrack, GetParam().sectorsPerTrack);
     EXPECT_EQ(geometry.BytesPerSector, 512u);
     EXPECT_EQ(api.DeviceIoControl(handle, kIoctlDiskGetDriveGeometry, nullptr, 0, &geometry,
                                   sizeof geometry - 1, &returned),
               0);
+
+    // The length counts the sectors after the last whole cylinder too.
+    LengthInformation length;
+    ASSERT_NE(api.DeviceIoControl(handle, kIoctlDiskGetLengthInfo, nullptr, 0, &length,
+                                  sizeof length, &returned),
+              0);
+    EXPECT_EQ(returned, 8u);
+    EXPECT_EQ(length.Length, static_cast<std::int64_t>(GetParam().sizeBytes));
     EXPECT_NE(api.CloseHandle(handle), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ImageSizes, LinuxGeometryTest,
-    ::testing::Values(GeometryCase{"Empty", 0, 0}, GeometryCase{"OneSector", 512, 0},
-                      GeometryCase{"OneByteShortOfACylinder", kCylinderBytes - 1, 0},
-                      GeometryCase{"ExactlyOneCylinder", kCylinderBytes, 1},
-                      GeometryCase{"ThreeCylindersAndAPartial", 3 * kCylinderBytes + 100 * 512, 3},
-                      GeometryCase{"TwentyCylindersAndOneByte", 20 * kCylinderBytes + 1, 20}),
+    ::testing::Values(
+        GeometryCase{"Empty", 0, 0, 255, 63}, GeometryCase{"OneSector", 512, 1, 1, 1},
+        GeometryCase{"SixtyTwoSectors", 62 * 512, 1, 1, 62},
+        GeometryCase{"OneTrack", 63 * 512, 1, 1, 63},
+        GeometryCase{"HundredSectors", 100 * 512, 1, 1, 63},
+        GeometryCase{"FourHundredSectors", 400 * 512, 1, 4, 63},
+        GeometryCase{"OneByteShortOfACylinder", kCylinderBytes - 1, 15, 16, 63},
+        GeometryCase{"ExactlyOneCylinder", kCylinderBytes, 1, 255, 63},
+        GeometryCase{"ThreeCylindersAndAPartial", 3 * kCylinderBytes + 100 * 512, 3, 255, 63},
+        GeometryCase{"TwentyCylindersAndOneByte", 20 * kCylinderBytes + 1, 20, 255, 63},
+        GeometryCase{"Floppy360K", 368640, 40, 2, 9}, GeometryCase{"Floppy720K", 737280, 80, 2, 9},
+        GeometryCase{"Floppy1200K", 1228800, 80, 2, 15},
+        GeometryCase{"Floppy1440K", 1474560, 80, 2, 18},
+        GeometryCase{"Floppy2880K", 2949120, 80, 2, 36},
+        GeometryCase{"NotQuiteAFloppy", 1474560 + 512, 2, 16, 63}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LinuxDeviceApiTest, MediaTypesReplyHoldsOneEntryAfterTheHeader) {
@@ -129,27 +159,39 @@ TEST_F(LinuxDeviceApiTest, MediaTypesReplyHoldsOneEntryAfterTheHeader) {
     EXPECT_NE(api.CloseHandle(handle), 0);
 }
 
-TEST_F(LinuxDeviceApiTest, OtherFileTypesOpenButHaveNoGeometry) {
-    const fs::path directory = dir_ / "not-a-disk";
-    fs::create_directory(directory);
-    std::vector<std::string> paths = {directory.string()};
-    if (fs::exists("/dev/null")) paths.push_back("/dev/null");
-    LinuxDeviceApi api(paths);
-    for (std::size_t drive = 0; drive < paths.size(); ++drive) {
-        SCOPED_TRACE(paths[drive]);
-        const std::string device = "\\\\.\\PhysicalDrive" + std::to_string(drive);
-        const DeviceHandle handle = OpenForReading(api, device.c_str());
-        ASSERT_NE(handle, kInvalidHandle);
-        std::array<std::uint8_t, kMediaTypesReplySize> reply{};
-        std::uint32_t returned = 0;
-        EXPECT_EQ(api.DeviceIoControl(handle, kIoctlDiskGetDriveGeometry, nullptr, 0, reply.data(),
-                                      kMediaTypesReplySize, &returned),
-                  0);
-        EXPECT_EQ(api.DeviceIoControl(handle, kIoctlStorageGetMediaTypesEx, nullptr, 0,
-                                      reply.data(), kMediaTypesReplySize, &returned),
-                  0);
-        EXPECT_NE(api.CloseHandle(handle), 0);
+// A folder, a FIFO with no writer, a character device and a socket are no
+// drives: each is refused at once, saying what it is; no open waits.
+TEST_F(LinuxDeviceApiTest, RefusesWhatIsNoDiskOrImageSayingWhatItIs) {
+    const fs::path folder = dir_ / "not-a-disk";
+    fs::create_directory(folder);
+    const fs::path fifo = dir_ / "pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path socketPath = dir_ / "socket";
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    const struct {
+        std::string path;
+        const char* kind;
+    } cases[] = {{folder.string(), "a folder"},
+                 {fifo.string(), "a FIFO"},
+                 {"/dev/zero", "a character device"},
+                 {socketPath.string(), "a socket"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::ostringstream diagnostics;
+        LinuxDeviceApi api({c.path}, reportingTo(diagnostics));
+        EXPECT_EQ(OpenForReading(api, kDrive0), kInvalidHandle);
+        EXPECT_NE(diagnostics.str().find("cannot open " + c.path), std::string::npos);
+        EXPECT_NE(diagnostics.str().find(std::string("it is ") + c.kind), std::string::npos)
+            << diagnostics.str();
+        EXPECT_NE(api.problemOf(kDrive0).find(c.kind), std::string::npos);
+        EXPECT_NE(api.lastErrorMessage().find(c.kind), std::string::npos);
     }
+    close(listener);
 }
 
 TEST_F(LinuxDeviceApiTest, ShortReadAtTheEndReportsTheBytesItGot) {
@@ -190,7 +232,7 @@ TEST_F(LinuxDeviceApiTest, MapsOnlyWellFormedDrivePathsWithinTheMap) {
         {"", ""},
     };
     std::ostringstream diagnostics;
-    LinuxDeviceApi api({image, second}, &diagnostics);
+    LinuxDeviceApi api({image, second}, reportingTo(diagnostics));
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.devicePath);
         EXPECT_EQ(api.backingPathOf(entry.devicePath), entry.backing);
@@ -207,7 +249,7 @@ TEST_F(LinuxDeviceApiTest, ReportsAMissingBackingPathOncePerPath) {
     const std::string missing = (dir_ / "gone.img").string();
     const std::string alsoMissing = (dir_ / "also-gone.img").string();
     std::ostringstream diagnostics;
-    LinuxDeviceApi api({missing, alsoMissing}, &diagnostics);
+    LinuxDeviceApi api({missing, alsoMissing}, reportingTo(diagnostics));
     EXPECT_EQ(OpenForReading(api, kDrive0), kInvalidHandle);
     EXPECT_EQ(OpenForReading(api, kDrive0), kInvalidHandle);
     EXPECT_EQ(OpenForReading(api, kDrive1), kInvalidHandle);
@@ -229,7 +271,7 @@ TEST_F(LinuxDeviceApiTest, ReportsAnUnreadableImageWithAHint) {
     const std::string image = MakeImage(4096);
     fs::permissions(image, fs::perms::none);
     std::ostringstream diagnostics;
-    LinuxDeviceApi api({image}, &diagnostics);
+    LinuxDeviceApi api({image}, reportingTo(diagnostics));
     EXPECT_EQ(OpenForReading(api, kDrive0), kInvalidHandle);
     EXPECT_EQ(OpenForReading(api, kDrive0), kInvalidHandle);
     const auto lines = LinesOf(diagnostics.str());
@@ -238,20 +280,70 @@ TEST_F(LinuxDeviceApiTest, ReportsAnUnreadableImageWithAHint) {
     EXPECT_NE(lines[0].find("run it with sudo"), std::string::npos);
 }
 
-TEST_F(LinuxDeviceApiTest, HandlesAreReadOnlyCloseOnExecDescriptorsClosedWithTheApi) {
-    const std::string image = MakeImage(4096);
-    DeviceHandle leftOpen = kInvalidHandle;
-    {
-        LinuxDeviceApi api({image});
-        leftOpen = OpenForReading(api, kDrive0);
-        ASSERT_NE(leftOpen, kInvalidHandle);
-        const int fd = static_cast<int>(leftOpen);
-        EXPECT_EQ(fcntl(fd, F_GETFL) & O_ACCMODE, O_RDONLY);
-        EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+// The descriptors this process holds on path, with their flags.
+std::vector<int> DescriptorsOn(const std::string& path) {
+    std::vector<int> found;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (fs::read_symlink(entry.path(), error) == fs::path(path))
+            found.push_back(std::stoi(entry.path().filename().string()));
     }
-    errno = 0;
-    EXPECT_EQ(fcntl(static_cast<int>(leftOpen), F_GETFD), -1);
-    EXPECT_EQ(errno, EBADF);
+    return found;
+}
+
+// Each drive is opened once, read-only and close-on-exec, however often it
+// is opened and closed through the interface, and closed with the backend.
+TEST_F(LinuxDeviceApiTest, HoldsOneReadOnlyDescriptorPerDriveUntilItGoes) {
+    const std::string image = fs::canonical(MakeImage(4096)).string();
+    {
+        LinuxDeviceApi api({image, image});
+        for (int round = 0; round < 50; ++round) {
+            const DeviceHandle first = OpenForReading(api, kDrive0);
+            const DeviceHandle second = OpenForReading(api, kDrive0);
+            ASSERT_NE(first, kInvalidHandle);
+            ASSERT_NE(second, first);
+            EXPECT_NE(api.CloseHandle(first), 0);
+            EXPECT_NE(api.CloseHandle(second), 0);
+            EXPECT_EQ(api.CloseHandle(second), 0);  // once only
+        }
+        const DeviceHandle other = OpenForReading(api, kDrive1);
+        ASSERT_NE(other, kInvalidHandle);
+        const std::vector<int> held = DescriptorsOn(image);
+        ASSERT_EQ(held.size(), 2u);  // one per drive
+        for (const int fd : held) {
+            EXPECT_EQ(fcntl(fd, F_GETFL) & O_ACCMODE, O_RDONLY);
+            EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+        }
+        EXPECT_EQ(api.formatOf(kDrive0), "raw");
+    }
+    EXPECT_TRUE(DescriptorsOn(image).empty());
+}
+
+// A file renamed over the drive's path, or the path removed, never lends its
+// sectors: the drive reads nothing more, and says why once.
+TEST_F(LinuxDeviceApiTest, ADriveWhosePathChangedReadsNothingMore) {
+    const std::string image = MakeImage(4096, {{0, {0x11}}});
+    const std::string other = (dir_ / "other.img").string();
+    test_files::WriteImage(other, 4096, {{0, {0x22}}});
+    std::ostringstream diagnostics;
+    LinuxDeviceApi api({image}, reportingTo(diagnostics));
+    const DeviceHandle before = OpenForReading(api, kDrive0);
+    ASSERT_NE(before, kInvalidHandle);
+    EXPECT_NE(api.CloseHandle(before), 0);
+
+    fs::rename(other, image);
+    EXPECT_EQ(OpenForReading(api, kDrive0), kInvalidHandle);
+    EXPECT_EQ(OpenForReading(api, kDrive0), kInvalidHandle);
+    EXPECT_NE(api.problemOf(kDrive0).find("the drive changed"), std::string::npos);
+    fs::remove(image);
+    EXPECT_EQ(OpenForReading(api, kDrive0), kInvalidHandle);
+    EXPECT_NE(api.lastErrorMessage().find("the drive is gone"), std::string::npos);
+
+    const auto lines = LinesOf(diagnostics.str());
+    ASSERT_EQ(lines.size(), 1u) << diagnostics.str();
+    EXPECT_EQ(lines[0].find("sectorview: " + image + " (\\\\.\\PhysicalDrive0): the drive changed"),
+              0u)
+        << lines[0];
 }
 
 TEST_F(LinuxDeviceApiTest, LeavesTheImageAndMissingPathsAsTheyWere) {

@@ -95,6 +95,12 @@ int FakeDeviceApi::DeviceIoControl(DeviceHandle handle, std::uint32_t controlCod
         *bytesReturned = static_cast<std::uint32_t>(drive->mediaTypesReply->size());
         return 1;
     }
+    if (controlCode == kIoctlDiskGetLengthInfo && outSize >= sizeof(LengthInformation)) {
+        const LengthInformation length{static_cast<std::int64_t>(drive->sizeBytes)};
+        std::memcpy(outBuffer, &length, sizeof length);
+        *bytesReturned = sizeof length;
+        return 1;
+    }
     return 0;
 }
 

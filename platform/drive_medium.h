@@ -1,0 +1,53 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/medium.h"
+
+// Opening the disk or image behind a drive, once, and knowing it again.
+
+// What a path named when it was opened: a file by its device and inode, a
+// block device by its device number, so a file renamed over it, or another
+// disk plugged in under its name, is told apart.
+struct FileIdentity {
+    bool blockDevice = false;
+    dev_t device = 0;  // st_dev of a file, st_rdev of a block device
+    ino_t inode = 0;   // 0 for a block device
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// What path names now (following links); nothing, with whyNot, when it names
+// nothing the system lets us look at.
+[[nodiscard]] std::optional<FileIdentity> identityOf(const std::string& path, std::string& whyNot);
+
+// Another way to a read-only descriptor of a block device, asked only when
+// the node itself may not be opened (EACCES, EPERM) and is a block device's:
+// the descriptor, or -1 with whyNot saying why it was refused.
+using PrivilegedOpen = std::function<int(const std::string& path, std::string& whyNot)>;
+
+// Why a drive could not be opened: the system's errno where there is one (0
+// otherwise), and one line for the user.
+struct DriveOpenError {
+    int error = 0;
+    std::string text;
+};
+
+struct DriveMedium {
+    std::unique_ptr<Medium> medium;
+    FileIdentity identity;
+};
+
+// Opens path read-only, non-blocking (a FIFO never waits for a writer) and
+// close-on-exec, asking privilegedOpen when rights are lacking. Only a
+// regular file or a block device is a drive; anything else is refused at
+// once, saying what it is. A file whose content is an image container
+// (EWF, QCOW2, VMDK, VHD, VHDX) is read through its format's library;
+// everything else is read as it is.
+[[nodiscard]] std::optional<DriveMedium> openDriveMedium(const std::string& path,
+                                                         const PrivilegedOpen& privilegedOpen,
+                                                         DriveOpenError& whyNot);
