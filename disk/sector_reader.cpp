@@ -1,15 +1,18 @@
 #include "disk/sector_reader.h"
 
 #include <limits>
+#include <utility>
 
 int SectorReader::ReadSectors(std::uint64_t lba, std::uint32_t count, std::uint8_t* buffer) const {
     const std::uint32_t sectorSize = state_.BytesPerSector;
     // A wrapped offset would read another sector under this one's number.
-    if (sectorSize != 0 && lba > std::numeric_limits<std::uint64_t>::max() / sectorSize) return 0;
+    if (sectorSize != 0 && lba > std::numeric_limits<std::uint64_t>::max() / sectorSize) {
+        return fail("the sector lies beyond any disk");
+    }
 
     const DeviceHandle handle =
         device_.CreateFile(state_.DevicePath, kGenericRead, kFileShareRead, kOpenExisting, 0);
-    if (handle == kInvalidHandle) return 0;
+    if (handle == kInvalidHandle) return fail(device_.lastErrorMessage());
 
     OffsetHalves offset = splitOffset(lba * sectorSize);
     device_.SetFilePointer(handle, offset.low, &offset.high, kFileBegin);
@@ -20,6 +23,12 @@ int SectorReader::ReadSectors(std::uint64_t lba, std::uint32_t count, std::uint8
     // rest of the buffer would show whatever it held before as disk data.
     const int ok = device_.ReadFile(handle, buffer, byteCount, &bytesRead);
     const int result = ok && bytesRead == byteCount ? 1 : 0;
+    std::string why = result ? std::string() : device_.lastErrorMessage();
     device_.CloseHandle(handle);
-    return result;
+    return result ? 1 : fail(std::move(why));
+}
+
+int SectorReader::fail(std::string why) const {
+    lastFailure_ = std::move(why);
+    return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "disk/drive_state.h"
 #include "platform/device_api.h"
@@ -22,7 +23,14 @@ public:
     [[nodiscard]] int ReadSectors(std::uint64_t lba, std::uint32_t count,
                                   std::uint8_t* buffer) const;
 
+    // Why the last read that failed did, as the device said; "" when it
+    // could not tell.
+    [[nodiscard]] const std::string& lastFailure() const { return lastFailure_; }
+
 private:
+    int fail(std::string why) const;
+
     DeviceApi& device_;
     const DriveState& state_;
+    mutable std::string lastFailure_;
 };

@@ -92,6 +92,16 @@ void TFmSeekDisk::runScan(std::uint32_t cylinder, std::uint32_t head) {
         SeekTouchPoints touch(*this, StopRequested, state, cylinder, head);
         ScanBootSignatures(state, mainForm_.reader(), touch, cylinder, head);
         touch.showLastPosition();
+        // Stopped with the caption still on stop: nobody asked, a track could
+        // not be read. The search ends as a stop does, and says where and why.
+        if (StopRequested && BtnBegin->text() == QString::fromUtf8(kStopCaption)) {
+            BtnBegin->setText(QString::fromUtf8(kStartCaption));
+            AppService::current().MessageBox(
+                QString::fromUtf8(kTrackUnreadableText)
+                    .arg(EdtCurCdr->text(), EdtCurTrk->text(),
+                         QString::fromStdString(mainForm_.reader().lastFailure())),
+                QString::fromUtf8(kTrackUnreadableCaption), MessageIcon::Error);
+        }
     }
     leavePumpingHandler();
 }

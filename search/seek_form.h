@@ -82,3 +82,5 @@ inline constexpr char kStopCaption[] = "停止(&S)";
 inline constexpr char kExitCaption[] = "退出(&X)";
 inline constexpr char kCloseGuardText[] = "请停止搜索后再关闭本窗口。";
 inline constexpr char kCloseGuardCaption[] = "提示";
+inline constexpr char kTrackUnreadableText[] = "柱面 %1 磁头 %2 读取失败，搜索已停止。\n%3";
+inline constexpr char kTrackUnreadableCaption[] = "错误";

@@ -2,13 +2,16 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPointer>
 
 #include <exception>
+#include <utility>
 
 namespace {
 
 AppService* installedService = nullptr;
+std::uint64_t boxCount = 0;
 
 AppService& defaultService() {
     static QtAppService service;
@@ -44,7 +47,21 @@ QString exceptionDisplayText(const QString& message) {
     return message;
 }
 
-void QtAppService::MessageBox(const QString& text, const QString& caption, MessageIcon icon) {
+void AppService::MessageBox(const QString& text, const QString& caption, MessageIcon icon) {
+    ++boxCount;
+    showBox(text, caption, icon);
+}
+
+void AppService::ShowException(const QString& message) {
+    MessageBox(exceptionDisplayText(message), QString::fromUtf8(kApplicationTitle),
+               MessageIcon::Error);
+}
+
+std::uint64_t AppService::boxesShown() {
+    return boxCount;
+}
+
+void QtAppService::showBox(const QString& text, const QString& caption, MessageIcon icon) {
     const QPointer<QWidget> owner = QApplication::activeWindow();
     QMessageBox box(boxIcon(icon), caption, text, QMessageBox::Ok, owner);
     box.setObjectName(QStringLiteral("MessageBox"));
@@ -58,18 +75,43 @@ void QtAppService::ProcessMessages() {
     QCoreApplication::processEvents();
 }
 
-void QtAppService::ShowException(const QString& message) {
-    MessageBox(exceptionDisplayText(message), QString::fromUtf8(kApplicationTitle),
-               MessageIcon::Error);
+void GuardedApplication::notePress(QObject* receiver, const QEvent* event) {
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::MouseButtonRelease)
+        return;
+    const auto* mouse = static_cast<const QMouseEvent*>(event);
+    if (type == QEvent::MouseButtonRelease) {
+        if (mouse->buttons() == Qt::NoButton) held_ = nullptr;
+        return;
+    }
+    held_ = qobject_cast<QWidget*>(receiver);
+    heldButton_ = mouse->button();
+    heldAt_ = mouse->position();
+}
+
+void GuardedApplication::releaseHeldControl() {
+    const QPointer<QWidget> widget = std::exchange(held_, nullptr);
+    if (!widget) return;
+    QMouseEvent release(QEvent::MouseButtonRelease, heldAt_, widget->mapToGlobal(heldAt_),
+                        heldButton_, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &release);
 }
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
+    notePress(receiver, event);
+    const std::uint64_t boxesBefore = AppService::boxesShown();
+    bool handled = false;
     try {
-        return QApplication::notify(receiver, event);
+        handled = QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
         AppService::current().ShowException(QString::fromUtf8(e.what()));
     } catch (...) {
         AppService::current().ShowException(QString());
     }
-    return false;
+    // The press, the repeat or the drag that opened a box is over: the box
+    // took the mouse, and what was held (an arrow, the page area, the thumb,
+    // a list's selection) must not go on acting on its own.
+    if (AppService::boxesShown() != boxesBefore) releaseHeldControl();
+    return handled;
 }

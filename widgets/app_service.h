@@ -1,7 +1,12 @@
 #pragma once
 
 #include <QApplication>
+#include <QPointF>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
+
+#include <cstdint>
 
 enum class MessageIcon { Error, Warning, Information };
 
@@ -11,17 +16,25 @@ class AppService {
 public:
     virtual ~AppService() = default;
 
-    // Modal, one OK button; returns when closed.
-    virtual void MessageBox(const QString& text, const QString& caption, MessageIcon icon) = 0;
+    // Modal, one OK button; returns when closed. Like any modal window the
+    // box takes the mouse: a control held down when the event that opened it
+    // came is let go once that event is handled (GuardedApplication), so no
+    // auto-repeat opens box after box.
+    void MessageBox(const QString& text, const QString& caption, MessageIcon icon);
     // Handles pending events and never waits for new ones.
     virtual void ProcessMessages() = 0;
     // Modal error box with exceptionDisplayText(message), captioned kApplicationTitle.
-    virtual void ShowException(const QString& message) = 0;
+    void ShowException(const QString& message);
 
     // The installed service, or a QtAppService when none is.
     static AppService& current();
     // Returns the previous service; nullptr restores the default.
     static AppService* install(AppService* service);
+    // How many boxes have been shown in this process, by any service.
+    static std::uint64_t boxesShown();
+
+protected:
+    virtual void showBox(const QString& text, const QString& caption, MessageIcon icon) = 0;
 };
 
 inline constexpr char kApplicationTitle[] = "SectorView";
@@ -32,14 +45,25 @@ QString exceptionDisplayText(const QString& message);
 
 class QtAppService : public AppService {
 public:
-    void MessageBox(const QString& text, const QString& caption, MessageIcon icon) override;
     void ProcessMessages() override;
-    void ShowException(const QString& message) override;
+
+protected:
+    void showBox(const QString& text, const QString& caption, MessageIcon icon) override;
 };
 
 // Exceptions that escape an event handler are shown and the program goes on.
+// A control a mouse button is held on is let go when handling an event opened
+// a message box, as the box took the mouse.
 class GuardedApplication : public QApplication {
 public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    void notePress(QObject* receiver, const QEvent* event);
+    void releaseHeldControl();
+
+    QPointer<QWidget> held_;  // the widget a button went down on, until it comes up
+    Qt::MouseButton heldButton_ = Qt::NoButton;
+    QPointF heldAt_;
 };

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 
 #include <memory>
 
@@ -219,6 +220,27 @@ TEST_F(BrowseOverFaults, StartingOnAFailingDisk) {
         }
         form.reset();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The arrow of the scroll bar held down over a disk that is gone: the first
+// step fails and shows its box, and the box, taking the mouse, lets the arrow
+// go; no repeat opens another one, and once it is closed nothing more comes.
+TEST_F(BrowseOverFaults, AHeldArrowOverAVanishedDiskGivesOneBox) {
+    TFmMain& fm = open("drive=0;vanish-after=7");  // the probe and one refresh, then gone
+    expectShows(0);
+    fm.show();
+    const QPoint downArrow(fm.SclBar->width() / 2, fm.SclBar->height() - 4);
+    QTest::mousePress(fm.SclBar, Qt::LeftButton, {}, downArrow);
+    QTest::qWait(1500);  // the arrow repeats after half a second, then every 50 ms
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    QTest::mouseRelease(fm.SclBar, Qt::LeftButton, {}, downArrow);
+    QTest::qWait(300);
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    expectFailedAt(1, 1);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "disk/chs.h"
 #include "disk/result_line.h"
 #include "platform/code_page.h"
+#include "platform/faulty_device_api.h"
 #include "tests/support/fake_device_api.h"
 #include "tests/support/recording_app_service.h"
 #include "widgets/app_service.h"
@@ -529,7 +530,9 @@ TEST_F(SeekFormTest, AHitSelectedDuringAScanMovesTheMainWindowAndTheScanGoesOn) 
     EXPECT_EQ(caption(), utf8(kStopCaption));
 }
 
-TEST_F(SeekFormTest, AFailedTrackReadEndsTheScanSilently) {
+// A track that cannot be read ends the search as a stop does, with a box
+// that says where and why; the hits found so far stay listed.
+TEST_F(SeekFormTest, AFailedTrackReadTellsWhereAndWhyAndEndsAsAStop) {
     hit(0, 1, 1);
     hit(3, 0, 1);  // beyond the failed track
     openOn();
@@ -540,12 +543,33 @@ TEST_F(SeekFormTest, AFailedTrackReadEndsTheScanSilently) {
     EXPECT_THAT(lines(), ElementsAre(shownLine(0, 1, 1)));
     EXPECT_EQ(position(), "2,0");
     EXPECT_EQ(seek->WorkBar->value(), 62);
-    EXPECT_EQ(caption(), utf8(kStopCaption));
-    EXPECT_THAT(boxTexts(), IsEmpty());
-    // Ended: the guard holds.
+    EXPECT_EQ(caption(), utf8(kStartCaption));
+    ASSERT_EQ(app.shown.size(), 1u);
+    EXPECT_TRUE(
+        app.shown[0].text.startsWith(QStringLiteral("柱面 2 磁头 0 读取失败，搜索已停止。")))
+        << app.shown[0].text.toStdString();
+    EXPECT_EQ(app.shown[0].caption, utf8(kTrackUnreadableCaption));
+    EXPECT_EQ(app.shown[0].icon, MessageIcon::Error);
+    // Stopped: the close guard no longer holds the window.
     closeBox();
-    EXPECT_TRUE(seek->isVisible());
-    EXPECT_THAT(boxTexts(), ElementsAre(utf8(kCloseGuardText)));
+    EXPECT_FALSE(seek->isVisible());
+    EXPECT_EQ(app.shown.size(), 1u);
+}
+
+// The reason is the device's: a simulated bad sector says so.
+TEST_F(SeekFormTest, TheBoxOfAFailedTrackGivesTheDevicesReason) {
+    openOn();
+    FaultyDeviceApi faulty(device, parseFaultList("bad=9"));  // track 1,0
+    main.reset();
+    seek.reset();
+    main = std::make_unique<TFmMain>(faulty, state);
+    seek = std::make_unique<TFmSeekDisk>(*main);
+    showFrom(0, 0);
+    click(seek->BtnBegin);
+    ASSERT_EQ(app.shown.size(), 1u);
+    EXPECT_THAT(
+        app.shown[0].text.toStdString(),
+        testing::HasSubstr("柱面 1 磁头 0 读取失败，搜索已停止。\na bad sector (simulated"));
 }
 
 // A start field above 2147483647 does not convert: the error reaches the

@@ -16,7 +16,8 @@ public:
     int processCount = 0;
     std::function<void()> onProcessMessages;  // run inside ProcessMessages when set
 
-    void MessageBox(const QString& text, const QString& caption, MessageIcon icon) override;
     void ProcessMessages() override;
-    void ShowException(const QString& message) override;
+
+protected:
+    void showBox(const QString& text, const QString& caption, MessageIcon icon) override;
 };
