@@ -176,6 +176,9 @@ void TFmMain::buildHexView() {
     Vst = placeControl(new HexGrid(Panel1), "Vst", 1, 1, 698, 602);
     Vst->setFont(simSunFont());
     Vst->setAccessibleName(QStringLiteral("扇区数据"));
+    // The view keeps its own scroll bar, also when a sector fits; its strip
+    // lies under SclBar.
+    Vst->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Vst->horizontalHeader()->setFont(simSunFont());
     // Header texts line up character for character with the rows below.
     Vst->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -58,6 +58,11 @@ class HexGrid : public QTableView {
     Q_OBJECT
 
 public:
+    // The grid's own heights at 96 DPI: 23 for the header and 32 rows of 18
+    // show a 512-byte sector whole in a view 600 pixels high inside its border.
+    static constexpr int kHeaderHeight = 23;
+    static constexpr int kRowHeight = 18;
+
     explicit HexGrid(QWidget* parent = nullptr);
 
     HexGridModel& hexModel() { return *model_; }
