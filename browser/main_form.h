@@ -128,7 +128,6 @@ private:
     void buildLayout();
     void uncheckBrowseModes();
     void buildHexView();
-    void setTabOrder(std::initializer_list<QWidget*> order);
 
     DriveState& state_;
     bool exitRefused_ = false;          // the last exit check gave the focus back

@@ -79,6 +79,9 @@ HexGrid::HexGrid(QWidget* parent) : QTableView(parent), model_(new HexGridModel(
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setShowGrid(true);
     setWordWrap(false);
+    // Tab and Shift+Tab move the focus on to the next control, not from cell
+    // to cell.
+    setTabKeyNavigation(false);
 
     QHeaderView* columns = horizontalHeader();
     columns->setVisible(true);

@@ -53,7 +53,7 @@ private:
 };
 
 // The hex view: a read-only row grid whose columns the user may resize within
-// their limits and drag into another order.
+// their limits and drag into another order. Tab leaves it for the next control.
 class HexGrid : public QTableView {
     Q_OBJECT
 

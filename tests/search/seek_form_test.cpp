@@ -200,6 +200,39 @@ TEST_F(SeekFormTest, IsLaidOutAsDesigned) {
                                       "EdtCurTrk", "LstBox"));
 }
 
+// Tab and Shift+Tab, pressed on whatever holds the focus, walk the tab stops
+// in the layout's order and wrap round; the list lets Tab go on.
+TEST_F(SeekFormTest, TabWalksTheLayoutsOrderBothWays) {
+    hit(0, 0, 1);
+    openOn();
+    showFrom(0, 0);
+    click(seek->BtnBegin);  // a hit in the list, and a current line
+    seek->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(seek.get()));
+    seek->LstBox->setCurrentRow(0);
+    const std::vector<QString> stops = {"EdtBgnCdr", "EdtBgnTrk", "BtnBegin", "BtnExit",
+                                        "EdtCurCdr", "EdtCurTrk", "LstBox"};
+    for (const bool forward : {true, false}) {
+        SCOPED_TRACE(forward ? "Tab" : "Shift+Tab");
+        seek->LstBox->setFocus(Qt::TabFocusReason);
+        std::vector<QString> visited;
+        for (std::size_t press = 0; press < stops.size(); ++press) {
+            QWidget* focused = QApplication::focusWidget();
+            ASSERT_NE(focused, nullptr);
+            if (forward) {
+                QTest::keyClick(focused, Qt::Key_Tab);
+            } else {
+                QTest::keyClick(focused, Qt::Key_Backtab, Qt::ShiftModifier);
+            }
+            visited.push_back(QApplication::focusWidget()->objectName());
+        }
+        std::vector<QString> expected = stops;
+        if (!forward) std::reverse(expected.begin(), expected.end() - 1);
+        EXPECT_EQ(visited, expected);
+    }
+    EXPECT_THAT(boxTexts(), IsEmpty());
+}
+
 TEST_F(SeekFormTest, OpensModallyFromTheMainWindowsPositionCentredOnIt) {
     openOn();
     state.CurCylinder = 3;
