@@ -1,10 +1,13 @@
 // The main window from the keyboard: Tab and Shift+Tab walk the tab stops in
-// the layout's order.
+// the layout's order, and Return clicks the focused button.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <string>
@@ -105,6 +108,56 @@ TEST_F(Keyboard, TabLeavesTheViewAndTheDriveListFromAnyRow) {
     fm.ListDriver->setFocus(Qt::TabFocusReason);
     QTest::keyClick(fm.ListDriver, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), fm.UpDnCdr);
+}
+
+// Counts how often the search window is asked for, without opening one.
+class CountingSeekWindow : public SeekWindow {
+public:
+    void showModalFrom(std::uint32_t, std::uint32_t) override { ++opened; }
+    int opened = 0;
+};
+
+// Return clicks the button that holds the focus, once, and nothing else;
+// in a position edit it stays a refused key and clicks nothing.
+TEST_F(Keyboard, ReturnClicksTheFocusedButtonOnly) {
+    TFmMain& fm = openShown();
+    CountingSeekWindow seek;
+    fm.FmSeekDisk = &seek;
+    QSignalSpy read(fm.BtnRead, &QPushButton::clicked);
+    QSignalSpy search(fm.BtnSeek, &QPushButton::clicked);
+    QSignalSpy closing(fm.BtnExit, &QPushButton::clicked);
+
+    fm.EdtCurCdr->setText("3");
+    fm.EdtCurChange();
+    const std::vector<QWidget*> noButtons = {fm.Vst,       fm.SclBar,  fm.EdtCurCdr, fm.EdtCurTrk,
+                                             fm.EdtCurStr, fm.UpDnCdr, fm.ListDriver};
+    for (QWidget* target : noButtons) {
+        target->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(target, Qt::Key_Return);
+        if (qobject_cast<QLineEdit*>(target)) {
+            EXPECT_EQ(fm.EdtCurPos->text(), QString::fromUtf8(kKeyRefusedText));
+        }
+        QTest::keyClick(target, Qt::Key_Enter, Qt::KeypadModifier);
+    }
+    EXPECT_EQ(read.count() + search.count() + closing.count(), 0);
+    device.clearCalls();
+
+    fm.BtnRead->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(fm.BtnRead, Qt::Key_Return);
+    EXPECT_EQ(read.count(), 1);
+    EXPECT_EQ(reads(), std::vector<std::uint64_t>{3u * 255 * 63 * 512});  // cylinder 3 shown
+
+    fm.BtnSeek->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(fm.BtnSeek, Qt::Key_Return);
+    EXPECT_EQ(search.count(), 1);
+    EXPECT_EQ(seek.opened, 1);
+
+    fm.BtnExit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(fm.BtnExit, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(closing.count(), 1);
+    EXPECT_FALSE(fm.isVisible());
+    EXPECT_EQ(read.count() + search.count(), 2);
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 }  // namespace
