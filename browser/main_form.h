@@ -141,3 +141,7 @@ inline constexpr char kReadFailedText[] = "磁盘分区不存在！";
 inline constexpr char kReadFailedCaption[] = "错误";
 inline constexpr char kKeyRefusedText[] = "输入错误";
 inline constexpr char kRangeCaption[] = "提示";
+// The about box: who made the program, and when.
+inline constexpr char kAboutText[] =
+    "磁盘扇区数据浏览工具 SectorView\n由 SectorView 开发者编写，2026 年。";
+inline constexpr char kAboutCaption[] = "信息";
