@@ -297,10 +297,8 @@ void TFmMain::uncheckBrowseModes() {
 }
 
 void TFmMain::Label10DblClick() {
-    AppService::current().MessageBox(
-        "磁盘扇区数据浏览工具\n只读查看磁盘与磁盘映像的扇区内容。\nSectorView — a read-only disk "
-        "sector viewer.",
-        "信息", MessageIcon::Warning);
+    AppService::current().MessageBox(QString::fromUtf8(kAboutText),
+                                     QString::fromUtf8(kAboutCaption), MessageIcon::Warning);
 }
 
 // A press on a button that should have taken the focus, but did not because

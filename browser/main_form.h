@@ -128,7 +128,6 @@ private:
     void buildLayout();
     void uncheckBrowseModes();
     void buildHexView();
-    void setTabOrder(std::initializer_list<QWidget*> order);
 
     DriveState& state_;
     std::uint64_t sectorWindow_ = 0;    // sector mode's position P shows sector window + P − 1
@@ -143,3 +142,7 @@ inline constexpr char kReadFailedText[] = "磁盘分区不存在！";
 inline constexpr char kReadFailedCaption[] = "错误";
 inline constexpr char kKeyRefusedText[] = "输入错误";
 inline constexpr char kRangeCaption[] = "提示";
+// The about box: who made the program, and when.
+inline constexpr char kAboutText[] =
+    "磁盘扇区数据浏览工具 SectorView\n由 SectorView 开发者编写，2026 年。";
+inline constexpr char kAboutCaption[] = "信息";

@@ -15,7 +15,9 @@
 #include "widgets/form_fonts.h"
 #include "widgets/form_widgets.h"
 #include "widgets/hex_grid.h"
+#include "widgets/radio_button.h"
 #include "widgets/strict_scroll_bar.h"
+#include "widgets/tab_order.h"
 #include "widgets/up_down.h"
 
 namespace {
@@ -139,9 +141,9 @@ void TFmMain::buildLayout() {
         position->installEventFilter(this);
 
     GroupBox1 = groupBox(Panel3, "GroupBox1", "方式", 8, 445, 178, 73);
-    StlCdr = placeControl(new QRadioButton(QStringLiteral("以柱面为单位浏览"), GroupBox1), "StlCdr",
+    StlCdr = placeControl(new RadioButton(QStringLiteral("以柱面为单位浏览"), GroupBox1), "StlCdr",
                           8, 24, 161, 17);
-    StlTrk = placeControl(new QRadioButton(QStringLiteral("以磁头为单位浏览"), GroupBox1), "StlTrk",
+    StlTrk = placeControl(new RadioButton(QStringLiteral("以磁头为单位浏览"), GroupBox1), "StlTrk",
                           8, 48, 161, 17);
 
     BtnSeek = makeButton(Panel3, "BtnSeek", "搜索系统标志扇区(&R)", 7, 521, 178, 36);
@@ -165,17 +167,26 @@ void TFmMain::buildLayout() {
         });
     }
 
-    // Tab order, parent by parent as the window is laid out.
-    setTabOrder({Vst, SclBar});
-    setTabOrder({GroupBox3, GroupBox2, ListDriver, BtnExit, BtnSeek, GroupBox1});
-    setTabOrder({EdtCurCdr, EdtCurTrk, EdtCurStr, BtnRead, UpDnCdr, UpDnTrk, UpDnStr});
-    setTabOrder({StlCdr, StlTrk});
+    // Tab order within each parent. The static texts, UpDnTrk and UpDnStr
+    // are no tab stops, and a browse mode is one only while it is checked.
+    setTabOrderWithin({Panel1, Panel3});
+    setTabOrderWithin({Vst, SclBar});
+    setTabOrderWithin({GroupBox3, GroupBox2, ListDriver, BtnExit, BtnSeek, GroupBox1});
+    setTabOrderWithin(
+        {EdtCurCdr, EdtCurTrk, EdtCurStr, EdtCurPos, BtnRead, UpDnCdr, UpDnTrk, UpDnStr});
+    setTabOrderWithin(
+        {DrvCylinders, DrvTracks, DrvSectors, DrvBytesPerSector, DrvSizeGBytes, DrvSize});
+    setTabOrderWithin({StlCdr, StlTrk});
+    applyTabOrder(this);
 }
 
 void TFmMain::buildHexView() {
     Vst = placeControl(new HexGrid(Panel1), "Vst", 1, 1, 698, 602);
     Vst->setFont(simSunFont());
     Vst->setAccessibleName(QStringLiteral("扇区数据"));
+    // The view keeps its own scroll bar, also when a sector fits; its strip
+    // lies under SclBar.
+    Vst->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Vst->horizontalHeader()->setFont(simSunFont());
     // Header texts line up character for character with the rows below.
     Vst->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -192,12 +203,4 @@ void TFmMain::buildHexView() {
     Vst->setColumn(2, 145, 100, 200);
     Vst->hexModel().setTextCallback(
         [this](const HexRow* row, int column) { return VstGetText(row, column); });
-}
-
-void TFmMain::setTabOrder(std::initializer_list<QWidget*> order) {
-    const QWidget* previous = nullptr;
-    for (QWidget* widget : order) {
-        if (previous) QWidget::setTabOrder(const_cast<QWidget*>(previous), widget);
-        previous = widget;
-    }
 }

@@ -146,6 +146,12 @@ void TFmSeekDisk::reject() {
     if (FormClose()) QDialog::reject();
 }
 
+void TFmSeekDisk::keyPressEvent(QKeyEvent* event) {
+    // Past QDialog, which would click a default button on Return and reject on
+    // Escape.
+    QWidget::keyPressEvent(event);
+}
+
 void TFmSeekDisk::LstBoxClick() {
     const int index = LstBox->ItemIndex();
     if (index < 0) return;

@@ -40,10 +40,10 @@ public:
     // the start button reads stop.
     bool FormClose();
 
-    // Every close request ends here: the close box, Alt+F4, Escape and
-    // BtnExitClick. Inside a handler that pumps events (a scan) it is only
-    // noted, and decided when that handler returns, as a modal loop does when
-    // it regains control.
+    // Every close request ends here: the close box, Alt+F4 and BtnExitClick.
+    // Inside a handler that pumps events (a scan) it is only noted, and
+    // decided when that handler returns, as a modal loop does when it regains
+    // control.
     void reject() override;
 
     // Controls, named as their object names.
@@ -60,6 +60,12 @@ public:
     QLabel* Label4;
     QLineEdit* EdtCurTrk;
     ClickListBox* LstBox;
+
+protected:
+    // Neither button is the window's default or cancel button: Return and
+    // Escape are no requests to the window. Return on a focused button is
+    // the button's own.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildLayout();

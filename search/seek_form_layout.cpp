@@ -3,12 +3,12 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <initializer_list>
 
 #include "search/seek_form.h"
 #include "widgets/click_list_box.h"
 #include "widgets/form_fonts.h"
 #include "widgets/form_widgets.h"
+#include "widgets/tab_order.h"
 
 namespace {
 
@@ -69,11 +69,8 @@ void TFmSeekDisk::buildLayout() {
     connect(BtnBegin, &QPushButton::clicked, this, [this] { BtnBeginClick(); });
     connect(BtnExit, &QPushButton::clicked, this, [this] { BtnExitClick(); });
 
-    const std::initializer_list<QWidget*> tabOrder = {EdtBgnCdr, EdtBgnTrk, BtnBegin,  BtnExit,
-                                                      WorkBar,   EdtCurCdr, EdtCurTrk, LstBox};
-    QWidget* previous = nullptr;
-    for (QWidget* next : tabOrder) {
-        if (previous) setTabOrder(previous, next);
-        previous = next;
-    }
+    // Tab order; the progress bar takes no focus and is passed over.
+    setTabOrderWithin(
+        {EdtBgnCdr, EdtBgnTrk, BtnBegin, BtnExit, WorkBar, EdtCurCdr, EdtCurTrk, LstBox});
+    applyTabOrder(this);
 }

@@ -6,6 +6,7 @@
 
 ClickListBox::ClickListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setTabKeyNavigation(false);  // Tab leaves the list for the next control
     connect(this, &QListWidget::currentRowChanged, this, &ClickListBox::rowChanged);
 }
 

@@ -5,7 +5,7 @@
 #include <functional>
 
 // A single-selection list whose OnClick fires only when the user changes the
-// selected item, never when code sets it.
+// selected item, never when code sets it. Tab leaves it for the next control.
 class ClickListBox : public QListWidget {
     Q_OBJECT
 

@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QString>
 
+#include "widgets/push_button.h"
+
 // Controls placed at fixed pixel positions and named after the handlers that
 // use them, as both windows are laid out.
 
@@ -22,6 +24,6 @@ inline QLabel* makeLabel(QWidget* parent, const char* name, const char* caption,
 
 inline QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, int left,
                                int top, int width, int height) {
-    return placeControl(new QPushButton(QString::fromUtf8(caption), parent), name, left, top, width,
+    return placeControl(new PushButton(QString::fromUtf8(caption), parent), name, left, top, width,
                         height);
 }

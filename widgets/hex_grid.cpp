@@ -79,12 +79,15 @@ HexGrid::HexGrid(QWidget* parent) : QTableView(parent), model_(new HexGridModel(
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setShowGrid(true);
     setWordWrap(false);
+    // Tab and Shift+Tab move the focus on to the next control, not from cell
+    // to cell.
+    setTabKeyNavigation(false);
 
     QHeaderView* columns = horizontalHeader();
     columns->setVisible(true);
     columns->setSectionsMovable(true);
     columns->setSectionResizeMode(QHeaderView::Interactive);
-    columns->setFixedHeight(23);
+    columns->setFixedHeight(kHeaderHeight);
     // Each column's own limits decide how narrow it may get.
     columns->setMinimumSectionSize(0);
     connect(columns, &QHeaderView::sectionResized, this,
@@ -112,7 +115,9 @@ void HexGrid::clampSection(int column, int size) {
 }
 
 void HexGrid::updateRowHeight() {
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    // A font whose line, with the grid line and a pixel of air, needs more
+    // than the grid's own height gets taller rows rather than clipped ones.
+    verticalHeader()->setDefaultSectionSize(std::max(kRowHeight, fontMetrics().height() + 2));
 }
 
 void HexGrid::changeEvent(QEvent* event) {

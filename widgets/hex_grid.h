@@ -53,11 +53,16 @@ private:
 };
 
 // The hex view: a read-only row grid whose columns the user may resize within
-// their limits and drag into another order.
+// their limits and drag into another order. Tab leaves it for the next control.
 class HexGrid : public QTableView {
     Q_OBJECT
 
 public:
+    // The grid's own heights at 96 DPI: 23 for the header and 32 rows of 18
+    // show a 512-byte sector whole in a view 600 pixels high inside its border.
+    static constexpr int kHeaderHeight = 23;
+    static constexpr int kRowHeight = 18;
+
     explicit HexGrid(QWidget* parent = nullptr);
 
     HexGridModel& hexModel() { return *model_; }

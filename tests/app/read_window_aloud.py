@@ -124,6 +124,7 @@ def main():
         )
         main_window = wait_for(lambda: first(app, "frame", "磁盘扇区数据浏览工具"), "the main window")
         read_main_window(main_window, image, cylinders)
+        walk_the_tab_stops(main_window)
         locate_by_keyboard(main_window, image)
         search_from_the_main_window(app, main_window, image, cylinders)
         press(first(main_window, "push button", "关闭(X)"))
@@ -167,10 +168,63 @@ def read_main_window(window, image, cylinders):
     check(view_rows(table) == hex_rows(sector_bytes(image, 0), 0),
           "the hex view reads sector 0 byte for byte")
 
+    # The whole sector shows at once: the last row, with the boot signature,
+    # lies inside the view without a scroll.
+    cells = table.queryTable()
+    last = [cells.getAccessibleAt(cells.nRows - 1, c) for c in range(cells.nColumns)]
+    x, y, width, height = table.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    cx, cy, cwidth, cheight = last[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    check(last[0].name == "0000000001F0:" and last[1].name.endswith("55 AA "),
+          f"the last row is {last[0].name} {last[1].name}")
+    check(cheight > 0 and y <= cy and cy + cheight <= y + height and x <= cx,
+          f"the last row ({cx},{cy} {cwidth}x{cheight}) shows inside the view "
+          f"({x},{y} {width}x{height})")
+
 
 # X keycodes of the standard PC keyboard.
 ALT_L, R_KEY = 64, 27
-BACKSPACE_SYM, TAB_SYM, RETURN_SYM = 0xFF08, 0xFF09, 0xFF0D
+SHIFT_L = 50
+BACKSPACE_SYM, TAB_SYM, RETURN_SYM, ESCAPE_SYM = 0xFF08, 0xFF09, 0xFF0D, 0xFF1B
+
+
+def focused(window):
+    # The control holding the focus; a list's current item and a view's
+    # current cell read as focused whether or not their list or view is.
+    return next((n for n in descendants(window)
+                 if n.getRoleName() not in ("table cell", "list item")
+                 and n.getState().contains(pyatspi.STATE_FOCUSED)), None)
+
+
+def press_tab(backward=False):
+    keys = pyatspi.Registry
+    if backward:
+        keys.generateKeyboardEvent(SHIFT_L, None, pyatspi.KEY_PRESS)
+    keys.generateKeyboardEvent(TAB_SYM, None, pyatspi.KEY_SYM)
+    if backward:
+        keys.generateKeyboardEvent(SHIFT_L, None, pyatspi.KEY_RELEASE)
+
+
+def walk_the_tab_stops(window):
+    """Tab and Shift+Tab from the hex view, as a keyboard user goes round:
+    the focus follows the layout's order and leaves the view."""
+    stops = [("table", "扇区数据"), ("scroll bar", "位置"), ("text", "柱面"), ("text", "磁头"),
+             ("text", "扇区"), ("push button", "定位扇区(R)"), (None, "柱面"), ("list", "磁盘"),
+             ("push button", "关闭(X)"), ("push button", "搜索系统标志扇区(R)")]
+    table = first(window, "table", "扇区数据")
+    for backward in (False, True):
+        table.queryComponent().grabFocus()
+        wait_for(lambda: focused(window) and focused(window).name == "扇区数据", "the view focused")
+        heard = []
+        for _ in stops:
+            before = focused(window)
+            press_tab(backward)
+            now = wait_for(lambda: (lambda n: n if n and n != before else None)(focused(window)),
+                           "the focus moving on")
+            heard.append((now.getRoleName(), now.name))
+        expected = (stops[-1:0:-1] + stops[:1]) if backward else (stops[1:] + stops[:1])
+        heard = [(role if want is not None else None, name)
+                 for (role, name), (want, _) in zip(heard, expected)]
+        check(heard == expected, ("Shift+Tab" if backward else "Tab") + f" goes round {heard}")
 
 
 def locate_by_keyboard(window, image):
@@ -217,14 +271,35 @@ def locate_by_keyboard(window, image):
     check(start == str(lba), f"起始扇区 reads {start}")
 
 
+def press_return_on(node, where):
+    node.queryComponent().grabFocus()
+    wait_for(lambda: node.getState().contains(pyatspi.STATE_FOCUSED), where + " focused")
+    pyatspi.Registry.generateKeyboardEvent(RETURN_SYM, None, pyatspi.KEY_SYM)
+
+
 def search_from_the_main_window(app, window, image, cylinders):
-    press(first(window, "push button", "搜索系统标志扇区(R)"))
+    # Opened, and later started, by Return on the focused button.
+    press_return_on(first(window, "push button", "搜索系统标志扇区(R)"), "the search button")
     dialog = wait_for(lambda: first(app, "dialog", "系统标志扇区搜索"), "the search window")
     fields = {n.name: n.queryText().getText(0, -1) for n in descendants(dialog)
               if n.getRoleName() == "text"}
     check(fields["起始柱面号"] == "7" and fields["起始磁头号"] == "0",
           f"the search starts where the main window stands {fields}")
-    press(first(dialog, "push button", "开始(S)"))
+
+    # Return in a start field and Escape are no requests: no scan starts and
+    # the window stays.
+    start_field = next(n for n in descendants(dialog)
+                       if n.getRoleName() == "text" and n.name == "起始柱面号")
+    press_return_on(start_field, "the start field")
+    pyatspi.Registry.generateKeyboardEvent(ESCAPE_SYM, None, pyatspi.KEY_SYM)
+    time.sleep(1)
+    fields = {n.name: n.queryText().getText(0, -1) for n in descendants(dialog)
+              if n.getRoleName() == "text"}
+    check(dialog.getState().contains(pyatspi.STATE_SHOWING) and fields["当前柱面号"] == ""
+          and first(dialog, "push button", "开始(S)") is not None,
+          f"Return and Escape leave the search window idle {fields}")
+
+    press_return_on(first(dialog, "push button", "开始(S)"), "the start button")
     hits = boot_signature_hits(image, cylinders, 7 * HEADS)
     last_track = {"当前柱面号": str(cylinders - 1), "当前磁头号": str(HEADS - 1)}
 

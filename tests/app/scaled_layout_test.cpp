@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollBar>
 #include <QWindow>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 
 #include "search/seek_form.h"
 #include "tests/browser/form_fixture.h"
+#include "widgets/hex_grid.h"
 #include "widgets/strict_scroll_bar.h"
 
 namespace {
@@ -115,6 +117,67 @@ TEST_F(ScaledLayout, TheMainWindowGrowsAsAWholeAndCutsNoText) {
             << header.toStdString();
         EXPECT_LT(metrics.horizontalAdvance(row), room) << row.toStdString();
     }
+}
+
+// Whether a drawn image has ink (dark pixels) in a rectangle given in pixels
+// of the layout.
+bool hasInk(const QImage& image, const QRect& area, double scale) {
+    const QRect pixels =
+        QRect(QPoint(area.left() * scale, area.top() * scale),
+              QPoint((area.right() + 1) * scale - 1, (area.bottom() + 1) * scale - 1))
+            .intersected(image.rect());
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) return true;
+    return false;
+}
+
+// The 32 rows of a 512-byte sector and the header fill 599 of the view's
+// 602 pixels: sector 0 shows whole, down to its boot signature, without a
+// scroll, and the 16-pixel face is not clipped by the 18-pixel rows.
+TEST_F(ScaledLayout, TheWholeSectorIsInViewWithoutScrolling) {
+    addDrive(0, 16);
+    device.drive(drivePathOf(0)).put(510, {0x55, 0xAA});
+    TFmMain& fm = open();
+    fm.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fm));
+    HexGrid& view = *fm.Vst;
+    ASSERT_EQ(view.model()->rowCount(), 32);
+    EXPECT_EQ(view.horizontalHeader()->height(), 23);
+    const int last = 31;
+    EXPECT_EQ(view.rowHeight(last), 18);
+    EXPECT_EQ(view.verticalHeader()->length(), 32 * 18);
+
+    QWidget& rows = *view.viewport();
+    EXPECT_EQ(view.verticalScrollBar()->maximum(), 0);  // nothing to scroll to
+    EXPECT_EQ(view.rowViewportPosition(0), 0);
+    const QRect lastCell = view.visualRect(view.model()->index(last, 1));
+    EXPECT_TRUE(rows.rect().contains(lastCell)) << lastCell.bottom() << " " << rows.height();
+    EXPECT_EQ(view.indexAt(lastCell.center()).row(), last);
+    // The rows' area lies inside the window, the header above it.
+    const QRect inWindow(rows.mapTo(&fm, QPoint(0, 0)), rows.size());
+    EXPECT_TRUE(fm.rect().contains(inWindow));
+    EXPECT_EQ(inWindow.top(), 1 + view.frameWidth() + 23);
+    EXPECT_EQ(cell(last, 0), "0000000001F0:");
+    EXPECT_TRUE(cell(last, 1).endsWith("55 AA "));
+
+    // Each text of the last row, and every character a row can show, centred
+    // in its cell above the grid line as the view draws it, keeps its ink
+    // inside the row.
+    const QFontMetrics metrics = view.fontMetrics();
+    const int room = lastCell.height();  // the row less its grid line
+    EXPECT_EQ(room, 17);
+    const int baseline = (room - metrics.height()) / 2 + metrics.ascent();
+    QString everyCharacter;
+    for (char c = 0x20; c < 0x7F; ++c) everyCharacter += QLatin1Char(c);
+    for (const QString& text : {cell(last, 0), cell(last, 1), cell(last, 2), everyCharacter}) {
+        const auto [above, below] = inkRows(view.font(), text, scale());
+        EXPECT_GE(baseline + above, 0) << text.toStdString();
+        EXPECT_LE(baseline + below, room) << text.toStdString();
+    }
+    // And it is drawn: the signature's row carries ink on the screen.
+    const QImage shot = rows.grab().toImage();
+    EXPECT_TRUE(hasInk(shot, lastCell.adjusted(2, 0, -2, 0), scale()));
 }
 
 TEST_F(ScaledLayout, TheSearchWindowCutsNoText) {

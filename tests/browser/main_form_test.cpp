@@ -286,6 +286,11 @@ TEST_F(MainFormTest, DoubleClickOnTheDiskLabelShowsTheAboutBoxAndExitCloses) {
     QTest::mouseDClick(fm.Label10, Qt::LeftButton);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].caption, "信息");
+    EXPECT_EQ(boxes.shown[0].icon, MessageIcon::Warning);
+    // An authorship notice: who made the program, and when.
+    EXPECT_EQ(boxes.shown[0].text,
+              "磁盘扇区数据浏览工具 SectorView\n由 SectorView 开发者编写，2026 年。");
+    EXPECT_EQ(reads(), std::vector<std::uint64_t>{0});  // nothing else happened
     QTest::mouseClick(fm.BtnExit, Qt::LeftButton);
     EXPECT_FALSE(fm.isVisible());
 }

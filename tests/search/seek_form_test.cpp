@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -201,6 +202,39 @@ TEST_F(SeekFormTest, IsLaidOutAsDesigned) {
                                       "EdtCurTrk", "LstBox"));
 }
 
+// Tab and Shift+Tab, pressed on whatever holds the focus, walk the tab stops
+// in the layout's order and wrap round; the list lets Tab go on.
+TEST_F(SeekFormTest, TabWalksTheLayoutsOrderBothWays) {
+    hit(0, 0, 1);
+    openOn();
+    showFrom(0, 0);
+    click(seek->BtnBegin);  // a hit in the list, and a current line
+    seek->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(seek.get()));
+    seek->LstBox->setCurrentRow(0);
+    const std::vector<QString> stops = {"EdtBgnCdr", "EdtBgnTrk", "BtnBegin", "BtnExit",
+                                        "EdtCurCdr", "EdtCurTrk", "LstBox"};
+    for (const bool forward : {true, false}) {
+        SCOPED_TRACE(forward ? "Tab" : "Shift+Tab");
+        seek->LstBox->setFocus(Qt::TabFocusReason);
+        std::vector<QString> visited;
+        for (std::size_t press = 0; press < stops.size(); ++press) {
+            QWidget* focused = QApplication::focusWidget();
+            ASSERT_NE(focused, nullptr);
+            if (forward) {
+                QTest::keyClick(focused, Qt::Key_Tab);
+            } else {
+                QTest::keyClick(focused, Qt::Key_Backtab, Qt::ShiftModifier);
+            }
+            visited.push_back(QApplication::focusWidget()->objectName());
+        }
+        std::vector<QString> expected = stops;
+        if (!forward) std::reverse(expected.begin(), expected.end() - 1);
+        EXPECT_EQ(visited, expected);
+    }
+    EXPECT_THAT(boxTexts(), IsEmpty());
+}
+
 TEST_F(SeekFormTest, OpensModallyFromTheMainWindowsPositionCentredOnIt) {
     openOn();
     state.CurCylinder = 3;
@@ -253,9 +287,9 @@ TEST_F(SeekFormTest, AFullScanListsEveryHitAndEndsWithTheStopCaption) {
     EXPECT_THAT(boxTexts(), IsEmpty());
     EXPECT_EQ(device.openHandleCount(), 0);
 
-    // Ended: a close request is refused with the guard's message.
+    // Ended: every close request is refused with the guard's message.
     closeBox();
-    QTest::keyClick(seek->BtnExit, Qt::Key_Escape);
+    closeBox();
     EXPECT_TRUE(seek->isVisible());
     ASSERT_EQ(app.shown.size(), 2u);
     for (const auto& box : app.shown) {
@@ -330,6 +364,7 @@ protected:
 
 // A close asked for during a scan changes nothing until the scan returns;
 // then it goes ahead if the scan was stopped, and meets the guard if not.
+// Escape is no close request: nothing is noted, and the window stays.
 TEST_P(DeferredClose, IsDecidedWhenTheScanReturns) {
     const DeferredCloseCase c = GetParam();
     openOn();
@@ -345,7 +380,12 @@ TEST_P(DeferredClose, IsDecidedWhenTheScanReturns) {
     };
     click(seek->BtnBegin);
     EXPECT_TRUE(visibleAfterRequest);
-    if (c.stopAfterwards) {
+    if (c.request == CloseRequest::EscapeKey) {
+        EXPECT_EQ(trackReads().size(), c.stopAfterwards ? 4u : kAllTracks.size());
+        EXPECT_TRUE(seek->isVisible());
+        EXPECT_THAT(boxTexts(), IsEmpty());
+        EXPECT_EQ(caption(), utf8(c.stopAfterwards ? kStartCaption : kStopCaption));
+    } else if (c.stopAfterwards) {
         EXPECT_EQ(trackReads().size(), 4u);
         EXPECT_FALSE(seek->isVisible());
         EXPECT_THAT(boxTexts(), IsEmpty());
@@ -373,6 +413,83 @@ INSTANTIATE_TEST_SUITE_P(Requests, DeferredClose,
                                                     : "EscapeKey") +
                                     (info.param.stopAfterwards ? "ThenStop" : "ThenScanToTheEnd");
                          });
+
+// Neither button is the window's default or cancel button: Return and Enter
+// in an edit or the list, and Escape anywhere, change nothing, whether idle,
+// scanning or ended.
+TEST_F(SeekFormTest, ReturnAndEscapeAreNoRequestsInAnyState) {
+    hit(1, 0, 2);
+    openOn();
+    showFrom(0, 0);
+    seek->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(seek.get()));
+    QSignalSpy begun(seek->BtnBegin, &QPushButton::clicked);
+    QSignalSpy exited(seek->BtnExit, &QPushButton::clicked);
+    const auto pressEverywhere = [this] {
+        for (QWidget* target :
+             {static_cast<QWidget*>(seek->EdtBgnCdr), static_cast<QWidget*>(seek->EdtBgnTrk),
+              static_cast<QWidget*>(seek->EdtCurCdr), static_cast<QWidget*>(seek->EdtCurTrk),
+              static_cast<QWidget*>(seek->LstBox)}) {
+            target->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(target, Qt::Key_Return);
+            QTest::keyClick(target, Qt::Key_Enter, Qt::KeypadModifier);
+            QTest::keyClick(target, Qt::Key_Escape);
+        }
+        for (QPushButton* button : {seek->BtnBegin, seek->BtnExit}) {
+            button->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(button, Qt::Key_Escape);
+        }
+    };
+
+    pressEverywhere();  // idle
+    EXPECT_TRUE(seek->isVisible());
+    EXPECT_EQ(caption(), utf8(kStartCaption));
+    EXPECT_THAT(trackReads(), IsEmpty());
+
+    onPump = [&](int pump) {
+        if (pump == 2) pressEverywhere();
+    };
+    click(seek->BtnBegin);  // scanning: the keys arrive between two tracks
+    onPump = nullptr;
+    EXPECT_EQ(trackReads(), kAllTracks);  // not stopped
+    EXPECT_TRUE(seek->isVisible());       // and no close noted, or the guard would speak
+    EXPECT_EQ(caption(), utf8(kStopCaption));
+
+    device.clearCalls();
+    pressEverywhere();  // ended
+    EXPECT_TRUE(seek->isVisible());
+    EXPECT_EQ(caption(), utf8(kStopCaption));
+    EXPECT_THAT(trackReads(), IsEmpty());
+    EXPECT_THAT(lines(), ElementsAre(shownLine(1, 0, 2)));
+    EXPECT_EQ(begun.count(), 1);
+    EXPECT_EQ(exited.count(), 0);
+    EXPECT_THAT(boxTexts(), IsEmpty());
+}
+
+// Return on a focused button clicks it once, as the mouse would, also inside
+// a scan's pump.
+TEST_F(SeekFormTest, ReturnOnAFocusedButtonClicksIt) {
+    openOn();
+    showFrom(0, 0);
+    QSignalSpy begun(seek->BtnBegin, &QPushButton::clicked);
+    QSignalSpy exited(seek->BtnExit, &QPushButton::clicked);
+    seek->BtnBegin->setFocus(Qt::TabFocusReason);
+    onPump = [this](int pump) {
+        if (pump == 3) QTest::keyClick(seek->BtnBegin, Qt::Key_Return);
+    };
+    QTest::keyClick(seek->BtnBegin, Qt::Key_Return);  // starts, and stops in the third pump
+    onPump = nullptr;
+    EXPECT_EQ(begun.count(), 2);
+    EXPECT_THAT(trackReads(), ElementsAre("0,0", "0,1", "1,0"));
+    EXPECT_EQ(caption(), utf8(kStartCaption));
+
+    seek->BtnExit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(seek->BtnExit, Qt::Key_Return);
+    EXPECT_EQ(exited.count(), 1);
+    EXPECT_FALSE(seek->isVisible());
+    EXPECT_EQ(begun.count(), 2);
+    EXPECT_THAT(boxTexts(), IsEmpty());
+}
 
 TEST_F(SeekFormTest, ExitDuringAScanStopsItAfterTheTrackAndCloses) {
     hit(0, 1, 3);

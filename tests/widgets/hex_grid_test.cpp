@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "disk/hex_row.h"
+#include "widgets/form_fonts.h"
 #include "widgets/hex_grid.h"
 
 namespace {
@@ -166,12 +167,20 @@ TEST_F(HexGridTest, ColumnWidthsStayInTheirOwnLimits) {
     EXPECT_EQ(header->sectionSize(1), 50);
 }
 
-TEST_F(HexGridTest, RowHeightFollowsTheFont) {
-    QFont font = grid.font();
-    font.setPixelSize(30);
-    grid.setFont(font);
-    EXPECT_EQ(grid.verticalHeader()->defaultSectionSize(), QFontMetrics(font).height() + 4);
-    EXPECT_EQ(grid.rowHeight(0), QFontMetrics(font).height() + 4);
+// Rows keep the grid's own 18 pixels for the 16-pixel face; a taller font
+// gets rows of its line plus the grid line and a pixel, never clipped ones.
+TEST_F(HexGridTest, RowsAreEighteenPixelsUnlessTheFontNeedsMore) {
+    for (const int pixelSize : {16, 12, 30}) {
+        QFont font = simSunFont();
+        font.setPixelSize(pixelSize);
+        grid.setFont(font);
+        const int line = QFontMetrics(font).height();
+        const int expected = pixelSize == 30 ? line + 2 : HexGrid::kRowHeight;
+        EXPECT_EQ(grid.verticalHeader()->defaultSectionSize(), expected) << pixelSize;
+        EXPECT_EQ(grid.rowHeight(0), expected) << pixelSize;
+        EXPECT_LE(line + 2, grid.rowHeight(0)) << pixelSize;
+    }
+    EXPECT_EQ(grid.horizontalHeader()->height(), HexGrid::kHeaderHeight);
 }
 
 }  // namespace
