@@ -8,6 +8,7 @@
 // "boxes N" at the end; exits 1 when a read failed (a message box was
 // shown) or the view did not show what was asked for, 2 on bad arguments.
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "browser/main_form.h"
 #include "disk/boot_signature_scan.h"
 #include "disk/chs.h"
+#include "disk/hex_row.h"
 #include "platform/faulty_device_api.h"
 #include "platform/linux_device_api.h"
 #include "tests/support/recording_app_service.h"
@@ -129,11 +131,22 @@ int drive(const Options& options) {
             form.EdtCurChange();
             form.BtnReadClick();
             QApplication::processEvents();
-            if (form.ViewLba != lba || form.Vst->hexModel().rowCount() != rowsPerSector) {
+            // The sector asked for, under its own number: 起始扇区 and the
+            // offset of its first row.
+            const HexRow* first = form.Vst->hexModel().row(0);
+            const bool named = form.EdtCurPos->text() == QString::number(lba) && first &&
+                               offsetText(lba * state.BytesPerSector) == first->OffsetText;
+            if (form.ViewLba != lba || form.Vst->hexModel().rowCount() != rowsPerSector || !named) {
                 std::cerr << "sector_view_driver: locate " << lba << " shows sector "
-                          << form.ViewLba << " with " << form.Vst->hexModel().rowCount()
-                          << " rows\n";
+                          << form.ViewLba << " (" << form.EdtCurPos->text().toStdString()
+                          << ") with " << form.Vst->hexModel().rowCount() << " rows\n";
                 viewsRight = false;
+            }
+            // The rows as the view shows them, for a comparison with od.
+            for (int row = 0; row < form.Vst->hexModel().rowCount(); ++row) {
+                const HexRow* shown = form.Vst->hexModel().row(row);
+                std::cout << "row " << shown->OffsetText << ' ' << shown->HexText << ' '
+                          << shown->AsciiText << '\n';
             }
         }
     }

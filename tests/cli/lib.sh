@@ -59,10 +59,11 @@ le_number() {
 # od's reading of the same bytes: a 12-digit offset and a colon, 16 bytes in
 # upper-case hex with "- " after the eighth, then the bytes 0x20..0x7F as
 # themselves and '.' for the rest. od counts its offsets from the start of
-# the image.
+# the image; its offsets are taken in hex as text, so they stay exact past
+# 2^32.
 expected_dump() {
     local lba=$1 count=$2
-    od -A d -t x1 -v -w16 -j $((lba * SECTOR_BYTES)) -N $((count * SECTOR_BYTES)) "$IMAGE" |
+    od -A x -t x1 -v -w16 -j $((lba * SECTOR_BYTES)) -N $((count * SECTOR_BYTES)) "$IMAGE" |
         awk '
             BEGIN { for (i = 0; i < 256; i++) value[sprintf("%02x", i)] = i }
             NF == 17 {
@@ -73,7 +74,10 @@ expected_dump() {
                     b = value[$i]
                     text = text (b >= 32 && b <= 127 ? sprintf("%c", b) : ".")
                 }
-                printf "%012X: %s %s\n", $1, hex, text
+                # The offset in hex, as text: numbers in awk lose bits past 2^32.
+                offset = toupper($1)
+                while (length(offset) < 12) offset = "0" offset
+                printf "%s: %s %s\n", substr(offset, length(offset) - 11), hex, text
             }'
 }
 
@@ -97,8 +101,11 @@ signature_sectors() {
 # Scan hits as absolute sectors, one per line, from the scan's result lines
 # (cylinder, head and sector are the three numbers of each line).
 hits_as_lba() {
-    tr -c '0-9\n' ' ' | awk -v h=$HEADS -v s=$SECTORS_PER_TRACK \
-        'NF == 3 { print ($1 * h + $2) * s + $3 - 1 }'
+    # Integer arithmetic of the shell: awk would print large numbers rounded.
+    local c h s
+    tr -c '0-9\n' ' ' | while read -r c h s; do
+        [ -n "$s" ] && echo $(((c * HEADS + h) * SECTORS_PER_TRACK + s - 1))
+    done
 }
 
 # Fails with both texts when they differ.
