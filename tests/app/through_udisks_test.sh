@@ -174,7 +174,7 @@ cmp "$SYSD_DIR/sector0.root.out" "$SYSD_DIR/window.rows" ||
 asked_once window 1
 
 # The program itself, for a few seconds: the drive is opened, nothing refused.
-run program user timeout 4 "$gui" "$disk"
+run program user timeout 5 "$gui" "$disk"
 [ "$(status_of program)" -eq 124 ] ||
     sysd_fail "sectorview as $SYSD_USER did not stay open (exit $(status_of program)): $(said program)"
 ! grep -F 'cannot open' "$SYSD_DIR/program.err" ||
