@@ -228,7 +228,8 @@ expected_files=$(printf '%s\n' ./usr/bin/sectorview ./usr/bin/sectorview-cli \
     ./usr/share/icons/hicolor/scalable/apps/sectorview.svg \
     ./usr/share/man/man1/sectorview-cli.1.gz ./usr/share/man/man1/sectorview.1.gz)
 depends=$(dpkg-deb -f "$deb" Depends)
-echo "--- package: $(basename "$deb"), Depends: $depends"
+recommends=$(dpkg-deb -f "$deb" Recommends)
+echo "--- package: $(basename "$deb"), Depends: $depends, Recommends: $recommends"
 if [ "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)" = "$expected_files" ]; then
     echo "PASS: the package holds the programs, menu entry, icon and manual pages only"
 else
@@ -239,6 +240,13 @@ if [[ ", $depends," == *", fonts-arphic-uming,"* ]]; then
     echo "PASS: Depends names fonts-arphic-uming"
 else
     echo "FAIL: Depends lacks fonts-arphic-uming"
+    status=1
+fi
+# What lets a user read a disk without root; installed by default, not needed.
+if [[ ", $recommends," == *", udisks2,"* && ", $recommends," == *", polkitd,"* ]]; then
+    echo "PASS: Recommends names udisks2 and polkitd"
+else
+    echo "FAIL: Recommends lacks udisks2 or polkitd"
     status=1
 fi
 

@@ -1,8 +1,16 @@
 // Drives the main window headless over real images or devices, as a user
 // would: scroll steps, locates, a full boot-signature scan. Used by the
-// read-only check (under strace) and by the long runs (for memory).
+// read-only check (under strace), by the long runs (for memory) and by the
+// check that a user without rights reads a disk through udisks2.
 //
-//   sector_view_driver [--steps N] [--rss-every K] [--locate] [--scan] IMAGE...
+//   sector_view_driver [--udisks] [--show] [--steps N] [--rss-every K] [--locate] [--scan]
+//                      IMAGE...
+//
+//   --udisks  a disk whose node may not be opened is asked of udisks2, as
+//             the window asks it (polkit may ask through the desktop's agent)
+//   --show    prints what the window shows once it is up: "drive NAME" for
+//             each drive listed, "sector LBA", then each row of the hex view as
+//             "row OFFSET<TAB>HEX<TAB>CHARACTERS"
 //
 // Prints "rss STEP KIB" every K steps, "hits N" after the scan and
 // "boxes N" at the end; exits 1 when a read failed (a message box was
@@ -24,6 +32,7 @@
 #include "disk/hex_row.h"
 #include "platform/faulty_device_api.h"
 #include "platform/linux_device_api.h"
+#include "platform/udisks_open.h"
 #include "tests/support/recording_app_service.h"
 #include "widgets/app_service.h"
 #include "widgets/click_list_box.h"
@@ -33,6 +42,8 @@
 namespace {
 
 struct Options {
+    bool udisks = false;
+    bool show = false;
     long steps = 0;
     long rssEvery = 0;
     bool locate = false;
@@ -69,7 +80,11 @@ bool parse(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (arg == "--steps" && hasValue) {
+        if (arg == "--udisks") {
+            options.udisks = true;
+        } else if (arg == "--show") {
+            options.show = true;
+        } else if (arg == "--steps" && hasValue) {
             options.steps = std::atol(argv[++i]);
         } else if (arg == "--rss-every" && hasValue) {
             options.rssEvery = std::atol(argv[++i]);
@@ -93,8 +108,28 @@ void scrollStep(StrictScrollBar& bar) {
                                                   : QAbstractSlider::SliderSingleStepAdd);
 }
 
+// The drive list, the sector shown and its rows, as the window has them.
+void printShown(TFmMain& form) {
+    for (int i = 0; i < form.ListDriver->count(); ++i) {
+        std::cout << "drive " << form.ListDriver->item(i)->text().toStdString() << '\n';
+    }
+    std::cout << "sector " << form.ViewLba << '\n';
+    const HexGridModel& rows = form.Vst->hexModel();
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        std::cout << "row";
+        for (int column = 0; column < rows.columnCount(); ++column) {
+            std::cout << (column == 0 ? ' ' : '\t')
+                      << rows.data(rows.index(row, column)).toString().toStdString();
+        }
+        std::cout << '\n';
+    }
+    std::cout.flush();
+}
+
 int drive(const Options& options) {
-    LinuxDeviceApi linuxDevice(options.paths, {&std::cerr, "sector_view_driver", {}});
+    LinuxDeviceApi linuxDevice(
+        options.paths, {&std::cerr, "sector_view_driver",
+                        options.udisks ? privilegedOpenThroughUdisks(true) : PrivilegedOpen{}});
     const std::unique_ptr<DeviceApi> device =
         wrapWithFaultsFromEnvironment(linuxDevice, std::cerr, "sector_view_driver");
     DriveState state;
@@ -107,6 +142,7 @@ int drive(const Options& options) {
     }
     const int rowsPerSector = static_cast<int>(state.BytesPerSector / kBytesPerRow);
     bool viewsRight = true;
+    if (options.show) printShown(form);
 
     for (long step = 1; step <= options.steps; ++step) {
         scrollStep(*form.SclBar);
@@ -142,12 +178,7 @@ int drive(const Options& options) {
                           << ") with " << form.Vst->hexModel().rowCount() << " rows\n";
                 viewsRight = false;
             }
-            // The rows as the view shows them, for a comparison with od.
-            for (int row = 0; row < form.Vst->hexModel().rowCount(); ++row) {
-                const HexRow* shown = form.Vst->hexModel().row(row);
-                std::cout << "row " << shown->OffsetText << ' ' << shown->HexText << ' '
-                          << shown->AsciiText << '\n';
-            }
+            if (options.show) printShown(form);
         }
     }
 
@@ -171,8 +202,8 @@ int main(int argc, char** argv) {
     GuardedApplication application(argc, argv);
     Options options;
     if (!parse(argc, argv, options)) {
-        std::cerr << "usage: sector_view_driver [--steps N] [--rss-every K] [--locate] [--scan] "
-                     "IMAGE...\n";
+        std::cerr << "usage: sector_view_driver [--udisks] [--show] [--steps N] [--rss-every K] "
+                     "[--locate] [--scan] IMAGE...\n";
         return 2;
     }
     // Boxes are counted, never shown: nothing may wait for a click.

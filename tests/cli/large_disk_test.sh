@@ -69,10 +69,11 @@ scan_last_cylinders)
 window_locates)
     # The main window located on the last sector of the last whole cylinder
     # shows it under its own 起始扇区, with the bytes od reads there.
-    QT_QPA_PLATFORM=offscreen "$driver" --locate "$big" >"$WORK/out" 2>"$WORK/err" ||
+    QT_QPA_PLATFORM=offscreen "$driver" --show --locate "$big" >"$WORK/out" 2>"$WORK/err" ||
         fail "the window did not show what it located: $(cat "$WORK/err")"
     expect_same "the rows of sector $LAST_WHOLE" "$(expected_big "$LAST_WHOLE" 1)" \
-        "$(sed -n 's/^row //p' "$WORK/out" | head -n 32)"
+        "$(awk -v lba="$LAST_WHOLE" '/^sector / { shown = $2 }
+            /^row / && shown == lba { sub(/^row /, ""); gsub(/\t/, " "); print }' "$WORK/out")"
     ;;
 *)
     fail "unknown case $case_name"

@@ -64,14 +64,17 @@ man_pages() {
         gzip -t "$page" || fail "$program.1.gz is not a good gzip file"
         [ "$(od -A n -t x1 -j 3 -N 5 "$page" | tr -d ' ')" = 0000000000 ] ||
             fail "$program.1.gz keeps a file name or time stamp"
-        zcat "$page" | grep -q "^\.TH \"\?${program^^}\"\? \"\?1\"\? .*\"$program $version\"" ||
+        zcat "$page" >"$WORK/source"
+        grep -q "^\.TH \"\?${program^^}\"\? \"\?1\"\? .*\"$program $version\"" "$WORK/source" ||
             fail "$program.1: no title line with '$program $version'"
         MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 "$page" >/dev/null 2>"$WORK/warnings" ||
             fail "man cannot render $program.1: $(cat "$WORK/warnings")"
         [ ! -s "$WORK/warnings" ] || fail "$program.1 renders with warnings: $(cat "$WORK/warnings")"
         MANWIDTH=80 man -l "$page" >"$WORK/page" 2>/dev/null
         include=$source/man/$program.h2m
-        grep -v '^$' "$include" | head -n 1 | grep -q '^\[' ||
+        # The first line that is not empty, read without a pipe that closes
+        # early (pipefail would take grep's broken pipe for a failure).
+        [[ "$(sed -n '/./{p;q}' "$include")" == \[* ]] ||
             fail "$program.h2m has text before its first section"
         sections=$(sed -n 's/^\[[<>=]\?\(.*\)\]$/\1/p' "$include" | tr ' ' _)
         [ "$program" = sectorview-cli ] && sections+=" COMMANDS"
@@ -80,9 +83,10 @@ man_pages() {
         done
         grep -q -- "--version" "$WORK/page" || fail "$program.1 does not list --version"
     done
-    zcat "$root/usr/share/man/man1/sectorview.1.gz" | grep -q SECTORVIEW_FAULTS ||
+    zcat "$root/usr/share/man/man1/sectorview.1.gz" >"$WORK/source"
+    grep -q SECTORVIEW_FAULTS "$WORK/source" ||
         fail "sectorview.1 does not explain SECTORVIEW_FAULTS"
-    zcat "$root/usr/share/man/man1/sectorview.1.gz" | grep -q PhysicalDrive0 ||
+    grep -q PhysicalDrive0 "$WORK/source" ||
         fail "sectorview.1 does not explain the drives"
     # Every command's own options, from its --help.
     MANWIDTH=200 man -l "$root/usr/share/man/man1/sectorview-cli.1.gz" >"$WORK/cli-page" 2>/dev/null

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The device layer has no code path that can write: outside comments and
 # string literals its sources name no write call, no open flag but O_RDONLY,
-# no output file stream and no ioctl but the two size queries.
+# no output file stream and no ioctl but the two size queries; and the
+# udisks2 client names no call of udisks2 but those that read, and no access
+# mode but "r".
 #
 #   device_layer_test.sh SOURCE_DIR
 set -euo pipefail
@@ -27,7 +29,29 @@ problems() {
     code_of "$1" | grep -n -E '\bioctl[[:space:]]*\(' | grep -v -E 'BLKSSZGET|BLKGETSIZE64' || true
 }
 
-# The check must see what it looks for.
+# udisks_problems FILE: prints each string a udisks2 client could send to
+# get more than a read-only descriptor: a method or property name (a
+# capitalised word) that is not one of those that only read or resolve, or
+# an access mode other than "r".
+udisks_problems() {
+    local line literal
+    sed -E -e '/^[[:space:]]*#[[:space:]]*include/d' -e 's://.*$::' -e 's:/\*[^*]*\*/::g' "$1" |
+        grep -n -o -E '"([^"\\]|\\.)*"' | while IFS=: read -r line literal; do
+        case "$literal" in
+        '"ResolveDevice"' | '"GetBlockDevices"' | '"Get"' | '"Device"' | '"OpenDevice"' | \
+            '"OpenForBackup"' | '"r"') ;;
+        *)
+            if [[ "$literal" =~ ^\"[A-Z][A-Za-z]*\"$ ]]; then
+                echo "$line: $literal is no call that only reads"
+            elif [[ "$literal" =~ ^\"[rwa+]+\"$ ]]; then
+                echo "$line: $literal is not the read-only mode"
+            fi
+            ;;
+        esac
+    done
+}
+
+# The checks must see what they look for.
 probe=$(mktemp)
 trap 'rm -f "$probe"' EXIT
 for line in '::pwrite(fd, buffer, n, offset);' 'int fd = ::open(path, O_RDWR);' \
@@ -35,13 +59,23 @@ for line in '::pwrite(fd, buffer, n, offset);' 'int fd = ::open(path, O_RDWR);' 
     printf '// only a comment: write(fd)\n%s\n' "$line" >"$probe"
     [ -n "$(problems "$probe")" ] || { echo "FAIL: the check misses: $line" >&2; exit 1; }
 done
+for line in 'openCall(objectPath, "OpenForRestore", error, reply);' \
+    'sd_bus_message_append(message, "s", "rw");' 'constexpr const char* kMode = "w";'; do
+    printf '// only a comment: "OpenForRestore"\nnewCall(path, "OpenDevice");\n%s\n' "$line" >"$probe"
+    [ -n "$(udisks_problems "$probe")" ] || { echo "FAIL: the check misses: $line" >&2; exit 1; }
+done
 
 status=0
 files=("$root"/platform/linux_device_api.cpp "$root"/platform/linux_device_api.h
-    "$root"/platform/device_api.h "$root"/platform/drive_map.cpp
+    "$root"/platform/device_api.h "$root"/platform/drive_map.cpp "$root"/platform/medium.h
+    "$root"/platform/drive_medium.* "$root"/platform/raw_medium.*
+    "$root"/platform/udisks_open.* "$root"/platform/polkit_text_agent.*
     "$root"/disk/*.cpp "$root"/disk/*.h)
 for file in "${files[@]}"; do
-    found=$(problems "$file")
+    found=$(
+        problems "$file"
+        if [[ "$file" == */udisks_open.cpp ]]; then udisks_problems "$file"; fi
+    )
     if [ -n "$found" ]; then
         echo "FAIL: ${file#"$root"/} could write:" >&2
         echo "$found" >&2

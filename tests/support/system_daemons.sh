@@ -13,11 +13,14 @@
 #   sysd_start_udevd              udevd (one that runs already is used and kept)
 #   sysd_attach_loop IMAGE        a read-only loop device, known to udev: $SYSD_LOOP
 #   sysd_mount_ro DEVICE          its file system mounted read-only (skips if impossible)
-#   sysd_wait_udisks              starts udisks2 (and through it polkit) on the bus
+#   sysd_wait_udisks              starts udisks2 (and through it polkit) on the bus, if
+#                                 no request did yet
 #   sysd_add_user                 a user without the group disk: $SYSD_USER
 #   sysd_as_user COMMAND...       runs COMMAND as that user
 #   sysd_write_rule NAME TEXT     a polkit rule file; sysd_remove_rule NAME
 #   sysd_wait_polkit ACTION CODE  until polkit answers pkcheck's CODE for the user
+#   sysd_watch_bus FILE MATCH...  the bus's messages that MATCH selects, into FILE
+#   sysd_mark NAME                a mark NAME in that FILE, after all answered before
 #
 # $SYSD_DIR is a scratch folder every user may enter; it goes at the end.
 # Daemon logs (the activated services write into the bus's) are printed when
@@ -33,6 +36,8 @@ SYSD_LOOP=
 SYSD_USER=
 SYSD_BUS_PID=
 SYSD_UDEVD_PID=
+SYSD_MONITOR_PID=
+SYSD_MONITOR_FILE=
 SYSD_LOOPS=()
 SYSD_MOUNTS=()
 SYSD_RULES=()
@@ -131,6 +136,9 @@ sysd_start_bus() {
         sysd_skip "a system bus runs already ($SYSD_BUS_SOCKET), not started by this test"
     fi
     sysd_note_dir /run/dbus
+    # What udisks2 makes when the bus starts it, at the first request for it.
+    sysd_note_dir /run/udisks2
+    sysd_note_dir /var/lib/udisks2
     mkdir -p /run/dbus
     # In the foreground of its own, without a pid file: stopped by $! alone.
     # The services it starts inherit its output, so one log holds all three.
@@ -203,8 +211,6 @@ sysd_note_service() {
 }
 
 sysd_wait_udisks() {
-    sysd_note_dir /run/udisks2
-    sysd_note_dir /var/lib/udisks2
     # The first call starts udisksd through the bus; udisksd starts polkitd.
     sysd_wait_for 20 sysd_udisks_answers || sysd_fail "udisks2 did not answer within 20 s"
     sysd_note_service org.freedesktop.UDisks2
@@ -259,6 +265,39 @@ sysd_wait_polkit() {
         sysd_fail "polkit still answers $(sysd_polkit_answer "$1") for $1 (wanted $2)"
 }
 
+# The marks sysd_mark sends: a signal of an interface nothing else uses.
+readonly SYSD_MARK_INTERFACE=org.sectorview.Test
+readonly SYSD_MARK_MATCH="type='signal',interface='$SYSD_MARK_INTERFACE',member='Mark'"
+
+# sysd_watch_bus FILE MATCH...: dbus-monitor writes every message of the
+# system bus that one of the match rules MATCH selects into FILE, until the
+# end; returns once it watches. Root may watch a system bus (BecomeMonitor).
+sysd_watch_bus() {
+    SYSD_MONITOR_FILE=$1
+    shift
+    dbus-monitor --system "$SYSD_MARK_MATCH" "$@" >"$SYSD_MONITOR_FILE" 2>&1 &
+    SYSD_MONITOR_PID=$!
+    sysd_wait_for 10 sysd_marked watching || sysd_fail "dbus-monitor did not watch within 10 s"
+}
+
+# sysd_mark NAME: a Mark signal carrying NAME in the watched file, after every
+# message the bus passed on before it (a call that was answered before comes
+# before the mark). Returns once the mark is there.
+sysd_mark() {
+    sysd_wait_for 10 sysd_marked "$1" || sysd_fail "the bus monitor missed the mark $1"
+}
+
+sysd_marked() {
+    dbus-send --system --type=signal /org/sectorview/Test "$SYSD_MARK_INTERFACE.Mark" \
+        "string:$1" || return 1
+    sleep 0.05
+    awk -v name="$1" '
+        /member=Mark$/ { mark = 1; next }
+        mark && $1 == "string" { gsub(/"/, "", $2); if ($2 == name) found = 1 }
+        { mark = 0 }
+        END { exit !found }' "$SYSD_MONITOR_FILE"
+}
+
 # True while PID runs (a zombie does not).
 sysd_alive() {
     local state
@@ -292,6 +331,7 @@ sysd_cleanup() {
     fi
     local rule pid i loop mount node mode uid gid
     for rule in "${SYSD_RULES[@]}"; do rm -f "$rule" "$rule.tmp"; done
+    [ -n "$SYSD_MONITOR_PID" ] && sysd_stop_pid "$SYSD_MONITOR_PID" dbus-monitor
 
     # The services the bus started, by the pids they had and have (polkit may
     # have been started again since), then the bus.
