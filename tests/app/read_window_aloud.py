@@ -12,6 +12,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 SECTORS, HEADS, BYTES = 63, 255, 512
 failures = []
@@ -23,10 +24,15 @@ def check(condition, what):
         failures.append(what)
 
 
-def wait_for(find, what, seconds=15):
+def wait_for(find, what, seconds=60):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
-        found = find()
+        try:
+            found = find()
+        except GLib.GError:
+            # A reply that did not come in time (a loaded machine, a sanitized
+            # build): ask again until the deadline.
+            found = None
         if found:
             return found
         time.sleep(0.1)

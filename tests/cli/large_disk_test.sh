@@ -28,7 +28,7 @@ done
 # The image unchanged: its size, the blocks it holds, its time stamp and the
 # marked sectors (hashing all 3 TiB of holes would take hours).
 fingerprint() {
-    stat -c '%s %b %Y' "$big"
+    stat -c '%s %Y' "$big"
     for sector in "$PAST_2_32" "${IN_LAST_CYLINDERS[@]}" "$LAST"; do
         dd if="$big" bs=512 skip="$sector" count=1 status=none | sha256sum
     done

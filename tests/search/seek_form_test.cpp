@@ -677,8 +677,8 @@ TEST_F(SeekFormTest, AFailedTrackReadTellsWhereAndWhyAndEndsAsAStop) {
 TEST_F(SeekFormTest, TheBoxOfAFailedTrackGivesTheDevicesReason) {
     openOn();
     FaultyDeviceApi faulty(device, parseFaultList("bad=9"));  // track 1,0
-    main.reset();
     seek.reset();
+    main.reset();
     main = std::make_unique<TFmMain>(faulty, state);
     seek = std::make_unique<TFmSeekDisk>(*main);
     showFrom(0, 0);
