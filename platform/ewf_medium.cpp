@@ -175,14 +175,15 @@ std::unique_ptr<Medium> openEwfMedium(const std::string& path, std::string& whyN
     }
     // libewf opens a set that stops short and answers its missing part with
     // zeros; the last segment of a whole set ends with its "done" section.
+    // Which segment was cut libewf does not tell: any of those found may be.
     if (libewf_handle_segment_files_corrupted(handle.get(), error.out()) != 0) {
         const std::string first = baseName(segments.names()[0]);
         const std::string last = baseName(segments.last());
         const std::string next = baseName(nextSegmentName(segments.last()));
-        whyNot = "the evidence files end early: " +
-                 (next.empty() ? std::string("the segment after ") + last : next) +
-                 " is missing, or " + last + " is truncated";
-        if (segments.count() > 1) whyNot += " (found " + first + " to " + last + ")";
+        whyNot =
+            "the evidence files end early: " +
+            (next.empty() ? std::string("the segment after ") + last : next) + " is missing, or " +
+            (segments.count() > 1 ? "one of " + first + " to " + last : last) + " is truncated";
         return nullptr;
     }
 

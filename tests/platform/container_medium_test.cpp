@@ -248,6 +248,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BrokenImage{"EwfTruncated", "ewf-truncated", "disk.E01", ImageFormat::Ewf,
                     "disk.E02 is missing, or disk.E01 is truncated"},
+        // libewf does not say which segment is cut, so none is blamed alone.
+        BrokenImage{"EwfFirstOfSeveralSegmentsTruncated", "ewf-first-truncated", "disk.E01",
+                    ImageFormat::Ewf, "is missing, or one of disk.E01 to disk.E"},
         BrokenImage{"EwfMissingMiddleSegment", "ewf-gap", "disk.E01", ImageFormat::Ewf,
                     "disk.E02 is missing, or disk.E01 is truncated"},
         BrokenImage{"EwfMissingMiddleSegmentOpenedByTheLast", "ewf-gap", "disk.E03",
