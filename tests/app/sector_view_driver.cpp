@@ -1,12 +1,15 @@
 // Drives the main window headless over real images or devices, as a user
 // would: scroll steps, locates, a full boot-signature scan. Used by the
-// read-only check (under strace) and by the long runs (for memory).
+// read-only check (under strace), by the long runs (for memory) and to see
+// what the window shows of an image.
 //
-//   sector_view_driver [--steps N] [--rss-every K] [--locate] [--scan] IMAGE...
+//   sector_view_driver [--steps N] [--rss-every K] [--locate] [--scan] [--rows] IMAGE...
 //
-// Prints "rss STEP KIB" every K steps, "hits N" after the scan and
-// "boxes N" at the end; exits 1 when a read failed (a message box was
-// shown) or the view did not show what was asked for, 2 on bad arguments.
+// Prints "rss STEP KIB" every K steps, "hits N" after the scan, with --rows
+// "sector N" and then "row " before each row of the hex view as its cells
+// show it (offset, hex bytes, characters, separated by a space), and
+// "boxes N" at the end; exits 1 when a read failed (a message box was shown)
+// or the view did not show what was asked for, 2 on bad arguments.
 #include <QApplication>
 #include <QLineEdit>
 
@@ -35,6 +38,7 @@ struct Options {
     long rssEvery = 0;
     bool locate = false;
     bool scan = false;
+    bool rows = false;
     std::vector<std::string> paths;
 };
 
@@ -63,6 +67,20 @@ public:
     bool stop = false;
 };
 
+// The sector the hex view shows and its rows, as the cells show them.
+void printRows(TFmMain& form) {
+    std::cout << "sector " << form.ViewLba << '\n';
+    const HexGridModel& model = form.Vst->hexModel();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        std::cout << "row";
+        for (int column = 0; column < HexGridModel::kColumnCount; ++column) {
+            std::cout << ' ' << model.data(model.index(row, column)).toString().toStdString();
+        }
+        std::cout << '\n';
+    }
+    std::cout.flush();
+}
+
 bool parse(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -75,6 +93,8 @@ bool parse(int argc, char** argv, Options& options) {
             options.locate = true;
         } else if (arg == "--scan") {
             options.scan = true;
+        } else if (arg == "--rows") {
+            options.rows = true;
         } else if (arg.starts_with("-")) {
             return false;
         } else {
@@ -148,6 +168,7 @@ int drive(const Options& options) {
             viewsRight = false;
         }
     }
+    if (options.rows) printRows(form);
     return viewsRight ? 0 : 1;
 }
 
@@ -159,7 +180,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
         std::cerr << "usage: sector_view_driver [--steps N] [--rss-every K] [--locate] [--scan] "
-                     "IMAGE...\n";
+                     "[--rows] IMAGE...\n";
         return 2;
     }
     // Boxes are counted, never shown: nothing may wait for a click.
