@@ -25,6 +25,7 @@ bench: build
 	build/bench/sector_view_bench
 	bench/scan_vs_dd.sh build
 	build/bench/windowed_scan_bench build/bench-1g.img
+	bench/images_vs_library.sh build
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer;
 # any report fails.
