@@ -41,6 +41,12 @@ protected:
     // inside the disk. False with why set to one line when it cannot.
     [[nodiscard]] virtual bool readFromLibrary(std::uint64_t offset, std::uint8_t* buffer,
                                                std::size_t length, std::string& why) = 0;
+    // Whether any byte of [offset, offset + length), read from the library
+    // just now, is known to be damaged, with why set to one line: a library
+    // may answer a damaged part with filler bytes instead of failing. Asked
+    // for the range each read was asked for, so only reads that touch the
+    // damage fail, not every read of its chunk. None by default.
+    [[nodiscard]] virtual bool damaged(std::uint64_t offset, std::size_t length, std::string& why);
 
 private:
     bool fail(std::uint64_t offset, std::size_t length, const std::string& why);

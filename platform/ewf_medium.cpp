@@ -113,14 +113,13 @@ protected:
             why = got < 0 ? error.text() : "the evidence files end early";
             return false;
         }
-        return !corruptChunkIn(offset, length, why);
+        return true;
     }
 
-private:
     // libewf answers a chunk whose checksum fails, or that a damaged segment
-    // lacks, with zeros and records the sectors as a checksum error; such a
-    // read fails here, also when the chunk comes again from libewf's cache.
-    bool corruptChunkIn(std::uint64_t offset, std::size_t length, std::string& why) {
+    // lacks, with zeros and records the sectors as a checksum error; a read
+    // touching them fails here, also when the chunk comes again from a cache.
+    bool damaged(std::uint64_t offset, std::size_t length, std::string& why) override {
         EwfError error;
         std::uint32_t count = 0;
         if (libewf_handle_get_number_of_checksum_errors(handle_.get(), &count, error.out()) != 1) {
@@ -146,6 +145,7 @@ private:
         return false;
     }
 
+private:
     Handle handle_;
 };
 
