@@ -20,8 +20,10 @@ class ChunkedMedium : public Medium {
 public:
     // The chunk size used for a library whose own unit is grainBytes (an EWF
     // chunk, a QCOW2 cluster; 0 when unknown): kMinimumChunkBytes rounded up to
-    // a whole number of grains, or the grain where it is larger.
-    static constexpr std::size_t kMinimumChunkBytes = 64 * 1024;
+    // a whole number of grains, or the grain where it is larger. 256 KiB asks
+    // the library a quarter as often as 64 KiB would, each call costing file
+    // system calls and locking inside it, and stays in the processor's cache.
+    static constexpr std::size_t kMinimumChunkBytes = 256 * 1024;
     [[nodiscard]] static std::size_t chunkBytesFor(std::size_t grainBytes);
 
     [[nodiscard]] std::uint64_t sizeBytes() const override { return sizeBytes_; }

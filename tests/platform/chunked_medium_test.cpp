@@ -70,11 +70,12 @@ protected:
     }
 };
 
-TEST(ChunkBytesTest, RoundsTheLibrarysGrainUpToAtLeast64KiB) {
-    EXPECT_EQ(ChunkedMedium::chunkBytesFor(0), 65536u);
-    EXPECT_EQ(ChunkedMedium::chunkBytesFor(512), 65536u);
-    EXPECT_EQ(ChunkedMedium::chunkBytesFor(32768), 65536u);    // an EWF chunk
-    EXPECT_EQ(ChunkedMedium::chunkBytesFor(3 * 512), 66048u);  // 43 grains
+TEST(ChunkBytesTest, RoundsTheLibrarysGrainUpToAtLeast256KiB) {
+    EXPECT_EQ(ChunkedMedium::chunkBytesFor(0), 262144u);
+    EXPECT_EQ(ChunkedMedium::chunkBytesFor(512), 262144u);
+    EXPECT_EQ(ChunkedMedium::chunkBytesFor(32768), 262144u);    // eight EWF chunks
+    EXPECT_EQ(ChunkedMedium::chunkBytesFor(65536), 262144u);    // four QCOW2 clusters
+    EXPECT_EQ(ChunkedMedium::chunkBytesFor(3 * 512), 262656u);  // 171 grains
     EXPECT_EQ(ChunkedMedium::chunkBytesFor(2 * 1048576), 2097152u);
 }
 

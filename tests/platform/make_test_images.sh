@@ -2,7 +2,7 @@
 # The images the container tests read, made by the formats' own tools into
 # OUTDIR (made anew): raw.img, a 16 MiB disk with an MBR, a FAT and an ext4
 # partition, random and text-filled stretches and an odd size (not a whole
-# number of 64 KiB chunks); every container variant of it
+# number of chunks); every container variant of it
 # (scripts/make-container-images.sh); and under broken/ the inputs a reader
 # must refuse or fail on. OUTDIR/ready marks a finished set. Exit 77 when a
 # tool is missing.
