@@ -71,7 +71,9 @@ man_pages() {
         [ ! -s "$WORK/warnings" ] || fail "$program.1 renders with warnings: $(cat "$WORK/warnings")"
         MANWIDTH=80 man -l "$page" >"$WORK/page" 2>/dev/null
         include=$source/man/$program.h2m
-        grep -v '^$' "$include" | head -n 1 | grep -q '^\[' ||
+        # Not through head: an include longer than a pipe's first read would
+        # kill the grep feeding it, and pipefail would take that for a fault.
+        [[ $(grep -m 1 -v '^$' "$include") == \[* ]] ||
             fail "$program.h2m has text before its first section"
         sections=$(sed -n 's/^\[[<>=]\?\(.*\)\]$/\1/p' "$include" | tr ' ' _)
         [ "$program" = sectorview-cli ] && sections+=" COMMANDS"
