@@ -98,8 +98,12 @@ same_as_raw() {
     done <"$WORK/dumps"
     # The stretch in the middle lies in the text that fills the free space,
     # so a compressed container had real data to give back there.
-    dd if="$IMAGE" bs=$SECTOR_BYTES skip=$((sectors / 2 / 128 * 128 - 5)) count=10 status=none |
-        grep -qa 'SectorView sample line' || fail "no filling text in the middle of the raw disk"
+    # (Through a file: grep -q leaving a pipe early would kill dd, and
+    # pipefail would take that for a fault.)
+    dd if="$IMAGE" of="$WORK/middle" bs=$SECTOR_BYTES skip=$((sectors / 2 / 128 * 128 - 5)) \
+        count=10 status=none
+    grep -qa 'SectorView sample line' "$WORK/middle" ||
+        fail "no filling text in the middle of the raw disk"
 
     # scan: every hit, in order.
     on_both scan scan
