@@ -78,17 +78,19 @@ same_as_raw() {
     # dump: the MBR, every partition's first sector (boot sectors and the
     # extended partition's first record), every sector the scan of the raw
     # disk finds (the other boot records and backups), a stretch of the text
-    # that fills the free space across a 64 KiB boundary, and the last sector.
-    local sectors last lba count
+    # that fills the free space across a 256 KiB boundary (where the media's
+    # chunks and the formats' grains end), and the last sector.
+    local sectors last middle lba count
     sectors=$(($(stat -c %s "$IMAGE") / SECTOR_BYTES))
     last=$((sectors - 1))
+    middle=$((sectors / 2 / 512 * 512 - 5))
     run_cli scan "$IMAGE"
     [ $status -eq 0 ] || fail "scan of the raw disk: exit $status"
     {
         echo "0 1"
         partitions | awk '{ print $2, 1 }'
         hits_as_lba <"$WORK/out" | awk '{ print $1, 1 }'
-        echo "$((sectors / 2 / 128 * 128 - 5)) 10"
+        echo "$middle 10"
         echo "$last 1"
     } | sort -n -u >"$WORK/dumps"
     [ "$(wc -l <"$WORK/dumps")" -ge 10 ] || fail "too few sectors to dump: $(cat "$WORK/dumps")"
@@ -100,8 +102,7 @@ same_as_raw() {
     # so a compressed container had real data to give back there.
     # (Through a file: grep -q leaving a pipe early would kill dd, and
     # pipefail would take that for a fault.)
-    dd if="$IMAGE" of="$WORK/middle" bs=$SECTOR_BYTES skip=$((sectors / 2 / 128 * 128 - 5)) \
-        count=10 status=none
+    dd if="$IMAGE" of="$WORK/middle" bs=$SECTOR_BYTES skip="$middle" count=10 status=none
     grep -qa 'SectorView sample line' "$WORK/middle" ||
         fail "no filling text in the middle of the raw disk"
 
