@@ -26,6 +26,7 @@ bench: build
 	bench/scan_vs_dd.sh build
 	build/bench/windowed_scan_bench build/bench-1g.img
 	bench/loop_device.sh build
+	bench/images_vs_library.sh build
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer;
 # any report fails.

@@ -25,7 +25,8 @@ constexpr const char* kHelp =
     R"(Usage: sectorview [IMAGE_OR_DEVICE ...]
 
 Shows the sectors of up to four disk images or devices, read-only;
-without arguments, of the machine's whole disks.
+without arguments, of the machine's whole disks. An image may be raw or an
+EWF (E01), QCOW2, VMDK, VHD or VHDX container.
 
 Options:
   -h, --help     show this help and exit

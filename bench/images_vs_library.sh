@@ -1,92 +1,147 @@
 #!/usr/bin/env bash
-# Sequential track reads (63 × 512 = 32256 bytes, as the scan reads) through
-# SectorView's container media against each format's own library reading the
-# same image in aligned 64 KiB chunks, side by side in one run; the target is
-# a ratio of at least 0.8. The library asked for the tracks directly is shown
-# too: that is what the chunk cache saves.
+# Image containers read by SectorView against each format's own library
+# reading the same image in aligned 64 KiB chunks, side by side in one run;
+# the target is a ratio of at least 0.8 for every format.
+#
+# 1. The scan: `sectorview-cli scan IMAGE >/dev/null`, the whole program
+#    (backend, probe, core scan, one read per track), against library_read,
+#    a process that opens the image through its library alone and reads the
+#    same bytes (the whole cylinders) in aligned 64 KiB chunks. Rounds
+#    alternate the two over every image; the median time of each is taken.
+# 2. The media alone, in process (image_read_bench): sequential track reads
+#    (63 × 512 = 32256 bytes) through the container media against the library
+#    in 64 KiB chunks, and the library asked for the tracks directly, which
+#    is what the chunk cache saves.
 #
 # The images hold a copy of the sample disk whose free space is filled with
-# compressible text, so compressed formats have real clusters to inflate: the
-# FAT file systems get a file through mtools, the ext4 ones through debugfs,
-# the gap before the first partition a dd; all on the copy, without mounting.
-# They are made once under BUILD_DIR/bench-images and reused.
+# compressible text (scripts/fill-free-space.sh), so compressed formats have
+# real clusters to inflate. They are made once under BUILD_DIR/bench-images
+# and reused; every side reads them from the page cache.
 #
-# usage: bench/images_vs_library.sh BUILD_DIR
+# usage: bench/images_vs_library.sh BUILD_DIR [ROUNDS]
 set -euo pipefail
 
-if [[ $# -ne 1 ]]; then
-    echo "usage: $0 BUILD_DIR" >&2
+if [[ $# -lt 1 || $# -gt 2 ]]; then
+    echo "usage: $0 BUILD_DIR [ROUNDS]" >&2
     exit 2
 fi
 build=$(realpath "$1")
+rounds=${2:-9}
 root=$(cd "$(dirname "$0")/.." && pwd)
+cli=$build/sectorview-cli
 bench=$build/bench/image_read_bench
+library_read=$build/bench/library_read
 sample=$build/sample-disk.img
 work=$build/bench-images
 filled=$work/filled.img
 export PATH="$PATH:/usr/local/sbin:/usr/sbin:/sbin"
-export MTOOLS_SKIP_CHECK=1
+export LC_ALL=C
 
-for file in "$bench" "$sample"; do
+for file in "$cli" "$bench" "$library_read" "$sample"; do
     [[ -e $file ]] || { echo "$0: $file not found; build first" >&2; exit 1; }
 done
 for tool in mcopy mdir debugfs sfdisk ewfacquire qemu-img; do
     command -v "$tool" >/dev/null || { echo "$0: $tool not found (make deps)" >&2; exit 1; }
 done
 
-# text BYTES: that many bytes of numbered lines, compressible as text is.
-text() {
-    { seq -f 'SectorView sample line %010g: the quick brown fox jumps over the lazy dog.' \
-        1 $(($1 / 70 + 1)) || true; } | head -c "$1"
-}
-
-# fill_fat OFFSET: a text file over 95% of the free space of the FAT file
-# system at byte OFFSET of the copy.
-fill_fat() {
-    local free
-    free=$(mdir -i "$filled.part@@$1" :: | awk '/bytes free/ { gsub(/[^0-9]/, ""); print }')
-    text $((free / 100 * 95 / 512 * 512)) >"$work/fill.txt"
-    mcopy -i "$filled.part@@$1" "$work/fill.txt" ::/FILL.TXT
-}
-
-# fill_ext4 OFFSET: the same for the ext4 file system at byte OFFSET.
-fill_ext4() {
-    local device="$filled.part?offset=$1" blocks size
-    blocks=$(debugfs -R stats "$device" 2>/dev/null | awk -F: '/^Free blocks/ { print $2 + 0 }')
-    size=$(debugfs -R stats "$device" 2>/dev/null | awk -F: '/^Block size/ { print $2 + 0 }')
-    text $((blocks * size / 100 * 90)) >"$work/fill.txt"
-    debugfs -w -R "write $work/fill.txt fill.txt" "$device" >/dev/null 2>&1
+# One folder per variant (scripts/make-container-images.sh), and the file
+# given to the programs in it.
+variants=(ewf qcow2 qcow2-zlib vmdk-sparse vmdk-stream vmdk-flat vhdx vhd-dynamic vhd-fixed)
+image_of() {
+    local files=("$work/$1"/disk.{E01,qcow2,vmdk,vhdx,vhd})
+    local file
+    for file in "${files[@]}"; do [[ -f $file ]] && { echo "$file"; return; }; done
 }
 
 if [[ ! -f $filled || $filled -ot $sample ]]; then
     echo "filling the free space of a copy of $sample"
     rm -rf "$work"
     mkdir -p "$work"
-    cp "$sample" "$filled.part"
-    text $((2047 * 512)) | dd of="$filled.part" bs=512 seek=1 conv=notrunc status=none
-    while read -r start type; do
-        case $type in
-            1 | 4 | 6 | b | c | e) fill_fat $((start * 512)) ;;
-            83) fill_ext4 $((start * 512)) ;;
-        esac
-    done < <(sfdisk -d "$filled.part" |
-        sed -n -E 's/.*start= *([0-9]+),.*type= *([0-9a-f]+).*/\1 \2/p')
-    rm -f "$work/fill.txt"
-    echo "packing it into the containers"
-    SEGMENT_BYTES=$((16 * 1048576)) "$root/scripts/make-container-images.sh" "$filled.part" \
-        "$work" ewf qcow2 qcow2-zlib vmdk-sparse vmdk-stream vhdx vhd-dynamic
+    "$root/scripts/fill-free-space.sh" "$sample" "$filled.part"
     mv "$filled.part" "$filled"
 fi
+missing=()
+for variant in "${variants[@]}"; do [[ -d $work/$variant ]] || missing+=("$variant"); done
+if [[ ${#missing[@]} -gt 0 ]]; then
+    echo "packing it into: ${missing[*]}"
+    SEGMENT_BYTES=$((16 * 1048576)) "$root/scripts/make-container-images.sh" "$filled" "$work" \
+        "${missing[@]}"
+fi
 
-images=("$work/ewf/disk.E01" "$work/qcow2/disk.qcow2" "$work/qcow2-zlib/disk.qcow2"
-    "$work/vmdk-sparse/disk.vmdk" "$work/vmdk-stream/disk.vmdk" "$work/vhdx/disk.vhdx"
-    "$work/vhd-dynamic/disk.vhd")
+images=()
 echo "raw disk: $(stat -c %s "$filled") bytes; containers:"
-for image in "${images[@]}"; do
-    echo "  ${image#"$work"/}: $(du -cb "$(dirname "$image")"/* | tail -1 | cut -f1) bytes"
+for variant in "${variants[@]}"; do
+    images+=("$(image_of "$variant")")
+    echo "  ${images[-1]#"$work"/}: $(du -cb "$work/$variant"/* | tail -1 | cut -f1) bytes"
 done
-# Every side reads from the page cache.
 cat "$work"/*/* >/dev/null
 
+# seconds COMMAND...: runs it with its output thrown away and prints the
+# seconds it took, on the clock and on the processor (user and system); a
+# command that fails ends the benchmark.
+seconds() {
+    local TIMEFORMAT='%3R %3U %3S' status=0
+    { time "$@" >/dev/null 2>"$work/stderr"; } 2>"$work/time" || status=$?
+    if [[ $status -ne 0 ]]; then
+        echo "$0: failed: $* ($(cat "$work/stderr"))" >&2
+        exit 1
+    fi
+    awk '{ printf "%s %.3f\n", $1, $2 + $3 }' "$work/time"
+}
+
+median() {
+    sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+
+echo
+echo "1. scan (sectorview-cli scan) against the library in 64 KiB chunks (library_read),"
+echo "   whole processes, $rounds alternating rounds, median"
+times=$(mktemp)
+trap 'rm -f "$times" "$work/stderr" "$work/time"' EXIT
+# measure IMAGE SIDE COMMAND...: one run of COMMAND, noted as SIDE's for IMAGE.
+measure() {
+    local image=$1 side=$2 measured
+    shift 2
+    measured=$(seconds "$@")
+    echo "$image $side $measured" >>"$times"
+}
+for ((round = 1; round <= rounds; ++round)); do
+    for image in "${images[@]}"; do
+        # Which side goes first changes every round.
+        if ((round % 2)); then
+            measure "$image" library "$library_read" "$image"
+            measure "$image" scan "$cli" scan "$image"
+        else
+            measure "$image" scan "$cli" scan "$image"
+            measure "$image" library "$library_read" "$image"
+        fi
+    done
+done
+# side IMAGE SIDE COLUMN: the median of SIDE's times for IMAGE, column 3 on
+# the clock, 4 on the processor.
+side() {
+    awk -v i="$1" -v s="$2" -v c="$3" '$1 == i && $2 == s { print $c }' "$times" | median
+}
+printf '%-24s %-6s %8s %8s %8s %8s %8s %8s\n' image format scan library scan library \
+    "scan/" "scan/"
+printf '%-24s %-6s %8s %8s %8s %8s %8s %8s\n' "" "" "s" "s" "MB/s" "MB/s" library "library"
+printf '%-24s %-6s %8s %8s %8s %8s %8s %8s\n' "" "" "" "" "" "" "" "(CPU)"
+worst=
+for image in "${images[@]}"; do
+    bytes=$("$library_read" "$image" | cut -d' ' -f1)
+    format=$("$cli" drives "$image" | cut -f 8)
+    line=$(awk -v n="${image#"$work"/}" -v f="$format" -v b="$bytes" -v s="$(side "$image" scan 3)" \
+        -v l="$(side "$image" library 3)" -v sc="$(side "$image" scan 4)" \
+        -v lc="$(side "$image" library 4)" \
+        'BEGIN { printf "%-24s %-6s %8.3f %8.3f %8.0f %8.0f %8.2f %8.2f", n, f, s, l,
+                 b / s / 1e6, b / l / 1e6, l / s, lc / sc }')
+    echo "$line"
+    ratio=$(awk '{ print $(NF - 1) }' <<<"$line")
+    worst=$(printf '%s\n%s\n' "$worst" "$ratio" | sed '/^$/d' | sort -g | head -n 1)
+done
+echo "target: scan / library >= 0.80 for every format; lowest: $worst"
+
+echo
+echo "2. track reads through the media against the library, in process"
 "$bench" --rounds 5 "${images[@]}"
 echo "target: medium / lib 64K >= 0.80 for every format"

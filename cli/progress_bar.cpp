@@ -10,13 +10,16 @@ constexpr int kBarWidth = 30;
 
 }  // namespace
 
-void ProgressBar::show(int percent, const std::string& label) {
-    if (!enabled_) return;
-    const auto now = std::chrono::steady_clock::now();
+bool ProgressBar::due() const {
     // A bar taken away for a hit comes back at the next tick, not at once.
-    if (everDrawn_ && now - lastDraw_ < kRedrawInterval) return;
+    return enabled_ &&
+           (!everDrawn_ || std::chrono::steady_clock::now() - lastDraw_ >= kRedrawInterval);
+}
+
+void ProgressBar::show(int percent, const std::string& label) {
+    if (!due()) return;
     everDrawn_ = true;
-    lastDraw_ = now;
+    lastDraw_ = std::chrono::steady_clock::now();
     drawn_ = true;
 
     percent = std::clamp(percent, 0, 100);

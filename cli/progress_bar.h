@@ -11,6 +11,8 @@ class ProgressBar {
 public:
     ProgressBar(std::ostream& out, bool enabled) : out_(out), enabled_(enabled) {}
 
+    // Whether show() would draw now; a caller can skip making its label.
+    [[nodiscard]] bool due() const;
     // percent from 0 to 100; the label follows the bar.
     void show(int percent, const std::string& label);
     // Erases the bar, if one was drawn.

@@ -27,6 +27,8 @@ public:
         if (!out_) stop_ = true;
     }
     void PumpEvents() override {
+        // Called once a track: the label is made only when it is drawn.
+        if (!bar_.due()) return;
         bar_.show(progress_.percentThrough(cylinder_, head_),
                   "cylinder " + std::to_string(cylinder_) + " head " + std::to_string(head_));
     }

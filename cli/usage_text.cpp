@@ -13,7 +13,9 @@ Commands:
   scan      find the sectors that end with the boot signature 55 AA
 
 Up to four images or devices given become \\.\PhysicalDrive0 to 3 in order;
-without any, the whole disks of this machine are used.
+without any, the whole disks of this machine are used. An image is read as
+the disk it holds: raw, or an EWF (E01), QCOW2, VMDK, VHD or VHDX container,
+told apart by its content.
 
 Options:
   -h, --help     show this help and exit
@@ -26,7 +28,8 @@ constexpr const char* kDrivesHelp =
     R"(Usage: sectorview-cli drives [IMAGE_OR_DEVICE ...]
 
 Prints one tab-separated line per answering drive: device path, backing path,
-cylinders, heads, sectors per track, bytes per sector, total bytes.
+cylinders, heads, sectors per track, bytes per sector, total bytes, and the
+format read: raw, ewf, qcow2, vmdk, vhd or vhdx.
 )";
 
 constexpr const char* kDumpHelp =

@@ -65,5 +65,11 @@ bool ChunkedMedium::readAt(std::uint64_t offset, std::uint8_t* buffer, std::size
         position += take;
         done += take;
     }
+    std::string why;
+    if (damaged(offset, length, why)) return fail(offset, length, why);
     return true;
+}
+
+bool ChunkedMedium::damaged(std::uint64_t, std::size_t, std::string&) {
+    return false;
 }

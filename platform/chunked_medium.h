@@ -20,8 +20,10 @@ class ChunkedMedium : public Medium {
 public:
     // The chunk size used for a library whose own unit is grainBytes (an EWF
     // chunk, a QCOW2 cluster; 0 when unknown): kMinimumChunkBytes rounded up to
-    // a whole number of grains, or the grain where it is larger.
-    static constexpr std::size_t kMinimumChunkBytes = 64 * 1024;
+    // a whole number of grains, or the grain where it is larger. 256 KiB asks
+    // the library a quarter as often as 64 KiB would, each call costing file
+    // system calls and locking inside it, and stays in the processor's cache.
+    static constexpr std::size_t kMinimumChunkBytes = 256 * 1024;
     [[nodiscard]] static std::size_t chunkBytesFor(std::size_t grainBytes);
 
     [[nodiscard]] std::uint64_t sizeBytes() const override { return sizeBytes_; }
@@ -41,6 +43,12 @@ protected:
     // inside the disk. False with why set to one line when it cannot.
     [[nodiscard]] virtual bool readFromLibrary(std::uint64_t offset, std::uint8_t* buffer,
                                                std::size_t length, std::string& why) = 0;
+    // Whether any byte of [offset, offset + length), read from the library
+    // just now, is known to be damaged, with why set to one line: a library
+    // may answer a damaged part with filler bytes instead of failing. Asked
+    // for the range each read was asked for, so only reads that touch the
+    // damage fail, not every read of its chunk. None by default.
+    [[nodiscard]] virtual bool damaged(std::uint64_t offset, std::size_t length, std::string& why);
 
 private:
     bool fail(std::uint64_t offset, std::size_t length, const std::string& why);

@@ -113,14 +113,13 @@ protected:
             why = got < 0 ? error.text() : "the evidence files end early";
             return false;
         }
-        return !corruptChunkIn(offset, length, why);
+        return true;
     }
 
-private:
     // libewf answers a chunk whose checksum fails, or that a damaged segment
-    // lacks, with zeros and records the sectors as a checksum error; such a
-    // read fails here, also when the chunk comes again from libewf's cache.
-    bool corruptChunkIn(std::uint64_t offset, std::size_t length, std::string& why) {
+    // lacks, with zeros and records the sectors as a checksum error; a read
+    // touching them fails here, also when the chunk comes again from a cache.
+    bool damaged(std::uint64_t offset, std::size_t length, std::string& why) override {
         EwfError error;
         std::uint32_t count = 0;
         if (libewf_handle_get_number_of_checksum_errors(handle_.get(), &count, error.out()) != 1) {
@@ -146,6 +145,7 @@ private:
         return false;
     }
 
+private:
     Handle handle_;
 };
 
@@ -175,14 +175,15 @@ std::unique_ptr<Medium> openEwfMedium(const std::string& path, std::string& whyN
     }
     // libewf opens a set that stops short and answers its missing part with
     // zeros; the last segment of a whole set ends with its "done" section.
+    // Which segment was cut libewf does not tell: any of those found may be.
     if (libewf_handle_segment_files_corrupted(handle.get(), error.out()) != 0) {
         const std::string first = baseName(segments.names()[0]);
         const std::string last = baseName(segments.last());
         const std::string next = baseName(nextSegmentName(segments.last()));
-        whyNot = "the evidence files end early: " +
-                 (next.empty() ? std::string("the segment after ") + last : next) +
-                 " is missing, or " + last + " is truncated";
-        if (segments.count() > 1) whyNot += " (found " + first + " to " + last + ")";
+        whyNot =
+            "the evidence files end early: " +
+            (next.empty() ? std::string("the segment after ") + last : next) + " is missing, or " +
+            (segments.count() > 1 ? "one of " + first + " to " + last : last) + " is truncated";
         return nullptr;
     }
 

@@ -46,14 +46,20 @@ void LinuxDeviceApi::fail(std::size_t drive, const std::string& line, const std:
 Medium* LinuxDeviceApi::mediumOf(std::size_t drive, const char* devicePath) {
     const std::string& path = backingPaths_[drive];
     const auto held = drives_.find(drive);
+    const auto now = std::chrono::steady_clock::now();
     if (held != drives_.end()) {
+        auto& checked = pathChecked_[drive];
+        if (now - checked < options_.pathCheckInterval) return held->second.medium.get();
         std::string gone;
-        const auto now = identityOf(path, gone);
-        if (now && *now == held->second.identity) return held->second.medium.get();
+        const auto named = identityOf(path, gone);
+        if (named && *named == held->second.identity) {
+            checked = now;
+            return held->second.medium.get();
+        }
         const std::string why =
-            now ? "the drive changed: its path names another file or device than the one "
-                  "opened, and nothing more is read from it"
-                : "the drive is gone (" + gone + "), and nothing more is read from it";
+            named ? "the drive changed: its path names another file or device than the one "
+                    "opened, and nothing more is read from it"
+                  : "the drive is gone (" + gone + "), and nothing more is read from it";
         fail(drive, path + " (" + devicePath + "): " + why, why);
         return nullptr;
     }
@@ -67,6 +73,7 @@ Medium* LinuxDeviceApi::mediumOf(std::size_t drive, const char* devicePath) {
         return nullptr;
     }
     problems_.erase(drive);
+    pathChecked_[drive] = now;
     return drives_.emplace(drive, std::move(*opened)).first->second.medium.get();
 }
 

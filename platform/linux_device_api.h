@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -19,10 +20,14 @@
 // access but reading fails, and there is no call that writes.
 //
 // Each drive is opened once, at its first open, and held until the backend
-// goes: later opens of the drive are answered from it, after checking that
-// its path still names the same file or device, so the page cache survives
-// between reads and a file renamed over the path never lends its sectors.
-// Closing a handle keeps the drive open.
+// goes: later opens of the drive are answered from it, so the page cache
+// survives between reads and a file renamed over the path never lends its
+// sectors. Every byte read comes from the file or device opened; once its
+// path names another one, or nothing, the drive reads nothing more. That is
+// checked at an open when the last check is pathCheckInterval old or older,
+// so a scan, which opens the drive for every track, looks at the path a few
+// times a second rather than once a track. Closing a handle keeps the drive
+// open.
 //
 // Geometry is what a firmware reports (firmware_geometry.h) for the drive's
 // size and logical sector size (512 for an image file, or what an image
@@ -38,6 +43,9 @@ struct LinuxDeviceOptions {
     std::string program = "sectorview";
     // Asked when a disk's node may not be opened (EACCES, EPERM).
     PrivilegedOpen privilegedOpen;
+    // How long a check that a drive's path still names what was opened
+    // holds; zero checks at every open.
+    std::chrono::milliseconds pathCheckInterval{100};
 };
 
 class LinuxDeviceApi : public DeviceApi {
@@ -86,6 +94,8 @@ private:
     std::vector<std::string> backingPaths_;
     Options options_;
     std::map<std::size_t, DriveMedium> drives_;
+    // When each held drive's path was last found to name what was opened.
+    std::map<std::size_t, std::chrono::steady_clock::time_point> pathChecked_;
     std::map<std::size_t, std::string> problems_;
     std::set<std::size_t> reported_;
     std::string lastError_;

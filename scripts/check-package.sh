@@ -17,6 +17,7 @@ set -euo pipefail
 started=$SECONDS
 suite=bookworm
 build=$(realpath "$1")
+source=$(cd "$(dirname "$0")/.." && pwd)
 cache=$build/package-check
 pristine=$cache/$suite-minbase
 root=$cache/root
@@ -130,6 +131,13 @@ echo "deb $mirror $suite main" >"$root/etc/apt/sources.list"
 rm -f "$root/etc/apt/sources.list.d/"*
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
 cp "$deb" "$image" "$root/"
+# The sample disk in a container of each image library's format, made here by
+# the formats' own tools: the installed program reads them only when Depends
+# brought the libraries.
+mkdir -p "$root/containers"
+"$source/scripts/make-container-images.sh" "$image" "$root/containers" \
+    ewf qcow2-zlib vmdk-stream vhd-dynamic vhdx >/dev/null ||
+    die "cannot pack the sample disk into containers (make deps)"
 mount -t proc proc "$root/proc"
 mount --bind /sys "$root/sys"
 mount --bind /dev "$root/dev"
@@ -193,6 +201,19 @@ if check "scan" sectorview-cli scan /sample-disk.img && [ "$(wc -l </tmp/out)" -
     pass "sectorview-cli scan: 9 hits"
 else fail "sectorview-cli scan: $(cat /tmp/out /tmp/err)"; fi
 
+# Each container reads as the sample disk, through the library Depends brought.
+expected_hits=$(sectorview-cli scan /sample-disk.img 2>/dev/null)
+for image in /containers/*/disk.E01 /containers/*/disk.qcow2 /containers/*/disk.vmdk \
+    /containers/*/disk.vhd /containers/*/disk.vhdx; do
+    format=${image##*.}
+    case $format in E01) format=ewf ;; vhdx | vhd | vmdk | qcow2) ;; esac
+    if check "$format" sectorview-cli drives "$image" && [ "$(cut -f 8 /tmp/out)" = "$format" ] &&
+        [ "$(cut -f 3 /tmp/out)" = 16 ] && check "$format scan" sectorview-cli scan "$image" &&
+        [ "$(cat /tmp/out)" = "$expected_hits" ]; then
+        pass "$image reads as the sample disk ($format)"
+    else fail "$image: $(cat /tmp/out /tmp/err)"; fi
+done
+
 if check "font" fc-list ':lang=zh' family && grep -q 'AR PL UMing CN' /tmp/out; then
     pass "the CJK font that stands in for 宋体 is installed"
 else fail "no AR PL UMing: $(cat /tmp/out /tmp/err)"; fi
@@ -236,12 +257,15 @@ else
     echo "FAIL: the package holds: $(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }')"
     status=1
 fi
-if [[ ", $depends," == *", fonts-arphic-uming,"* ]]; then
-    echo "PASS: Depends names fonts-arphic-uming"
-else
-    echo "FAIL: Depends lacks fonts-arphic-uming"
-    status=1
-fi
+for package in fonts-arphic-uming libewf2 libqcow1 libvmdk1 libvhdi1; do
+    named=", $package[ ,]"  # the package, with or without a version
+    if [[ ", $depends," =~ $named ]]; then
+        echo "PASS: Depends names $package"
+    else
+        echo "FAIL: Depends lacks $package"
+        status=1
+    fi
+done
 # What lets a user read a disk without root; installed by default, not needed.
 if [[ ", $recommends," == *", udisks2,"* && ", $recommends," == *", polkitd,"* ]]; then
     echo "PASS: Recommends names udisks2 and polkitd"

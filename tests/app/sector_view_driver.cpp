@@ -13,8 +13,8 @@
 //             "row OFFSET<TAB>HEX<TAB>CHARACTERS"
 //
 // Prints "rss STEP KIB" every K steps, "hits N" after the scan and
-// "boxes N" at the end; exits 1 when a read failed (a message box was
-// shown) or the view did not show what was asked for, 2 on bad arguments.
+// "boxes N" at the end; exits 1 when a read failed (a message box was shown)
+// or the view did not show what was asked for, 2 on bad arguments.
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>

@@ -19,7 +19,8 @@ public:
         : ChunkedMedium(ImageFormat::Qcow2, disk.size(), 512, grainBytes), disk_(std::move(disk)) {}
 
     std::vector<std::pair<std::uint64_t, std::size_t>> reads;
-    std::uint64_t failAt = UINT64_MAX;  // a library read covering this offset fails
+    std::uint64_t failAt = UINT64_MAX;     // a library read covering this offset fails
+    std::uint64_t damagedAt = UINT64_MAX;  // this byte is read, but known to be damaged
 
 protected:
     bool readFromLibrary(std::uint64_t offset, std::uint8_t* buffer, std::size_t length,
@@ -30,6 +31,11 @@ protected:
             return false;
         }
         std::copy_n(disk_.begin() + static_cast<std::ptrdiff_t>(offset), length, buffer);
+        return true;
+    }
+    bool damaged(std::uint64_t offset, std::size_t length, std::string& why) override {
+        if (damagedAt < offset || damagedAt - offset >= length) return false;
+        why = "checksum mismatch";
         return true;
     }
 
@@ -64,11 +70,12 @@ protected:
     }
 };
 
-TEST(ChunkBytesTest, RoundsTheLibrarysGrainUpToAtLeast64KiB) {
-    EXPECT_EQ(ChunkedMedium::chunkBytesFor(0), 65536u);
-    EXPECT_EQ(ChunkedMedium::chunkBytesFor(512), 65536u);
-    EXPECT_EQ(ChunkedMedium::chunkBytesFor(32768), 65536u);    // an EWF chunk
-    EXPECT_EQ(ChunkedMedium::chunkBytesFor(3 * 512), 66048u);  // 43 grains
+TEST(ChunkBytesTest, RoundsTheLibrarysGrainUpToAtLeast256KiB) {
+    EXPECT_EQ(ChunkedMedium::chunkBytesFor(0), 262144u);
+    EXPECT_EQ(ChunkedMedium::chunkBytesFor(512), 262144u);
+    EXPECT_EQ(ChunkedMedium::chunkBytesFor(32768), 262144u);    // eight EWF chunks
+    EXPECT_EQ(ChunkedMedium::chunkBytesFor(65536), 262144u);    // four QCOW2 clusters
+    EXPECT_EQ(ChunkedMedium::chunkBytesFor(3 * 512), 262656u);  // 171 grains
     EXPECT_EQ(ChunkedMedium::chunkBytesFor(2 * 1048576), 2097152u);
 }
 
@@ -121,6 +128,22 @@ TEST_F(ChunkedMediumTest, AFailedLibraryReadFailsTheRequestAndIsNotKept) {
     EXPECT_FALSE(medium_.readAt(kChunk + 100, out.data(), 512));  // asks again, fails again
     medium_.failAt = UINT64_MAX;
     EXPECT_EQ(read(kChunk + 100, 512), expected(kChunk + 100, 512));
+}
+
+// A damaged stretch the library read without failing fails only the reads
+// that touch it; the rest of its chunk reads, from the chunk kept.
+TEST_F(ChunkedMediumTest, OnlyReadsTouchingKnownDamageFail) {
+    medium_.damagedAt = kChunk + 4096;
+    std::vector<std::uint8_t> out(kTrack);
+    EXPECT_FALSE(medium_.readAt(kChunk + 4000, out.data(), 512));
+    EXPECT_NE(medium_.errorText().find("checksum mismatch"), std::string::npos)
+        << medium_.errorText();
+    EXPECT_EQ(read(kChunk, 4096), expected(kChunk, 4096));
+    EXPECT_EQ(read(kChunk + 4097, kTrack), expected(kChunk + 4097, kTrack));
+    EXPECT_FALSE(medium_.readAt(kChunk - 100, out.data(), kTrack));
+    const std::vector<std::pair<std::uint64_t, std::size_t>> chunks = {
+        {kChunk, kChunk}, {0, kChunk}, {kChunk, kChunk}};
+    EXPECT_EQ(medium_.reads, chunks);
 }
 
 TEST(ChunkedMediumGrainTest, ReadsAlignToALargerGrain) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/chunked_medium.h"
 #include "platform/image_format.h"
 #include "platform/open_container.h"
 #include "tests/support/temp_files.h"
@@ -156,7 +157,7 @@ TEST_P(ContainerReadTest, IsTheRawDiskInTrackReadsToTheLastByte) {
 
 TEST_P(ContainerReadTest, AnswersScatteredReadsLikeTheRawDisk) {
     const std::uint64_t size = disk_.size();
-    constexpr std::uint64_t kChunk = 64 * 1024;
+    constexpr std::uint64_t kChunk = ChunkedMedium::kMinimumChunkBytes;
     // Aligned, straddling a chunk and a megabyte, a whole run of chunks, the
     // first and the last sector, the odd tail.
     const std::vector<std::pair<std::uint64_t, std::size_t>> reads = {
@@ -248,6 +249,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BrokenImage{"EwfTruncated", "ewf-truncated", "disk.E01", ImageFormat::Ewf,
                     "disk.E02 is missing, or disk.E01 is truncated"},
+        // libewf does not say which segment is cut, so none is blamed alone.
+        BrokenImage{"EwfFirstOfSeveralSegmentsTruncated", "ewf-first-truncated", "disk.E01",
+                    ImageFormat::Ewf, "is missing, or one of disk.E01 to disk.E"},
         BrokenImage{"EwfMissingMiddleSegment", "ewf-gap", "disk.E01", ImageFormat::Ewf,
                     "disk.E02 is missing, or disk.E01 is truncated"},
         BrokenImage{"EwfMissingMiddleSegmentOpenedByTheLast", "ewf-gap", "disk.E03",

@@ -12,12 +12,14 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/linux_device_api.h"
@@ -326,7 +328,9 @@ TEST_F(LinuxDeviceApiTest, ADriveWhosePathChangedReadsNothingMore) {
     const std::string other = (dir_ / "other.img").string();
     test_files::WriteImage(other, 4096, {{0, {0x22}}});
     std::ostringstream diagnostics;
-    LinuxDeviceApi api({image}, reportingTo(diagnostics));
+    LinuxDeviceOptions options = reportingTo(diagnostics);
+    options.pathCheckInterval = std::chrono::milliseconds(0);  // every open looks
+    LinuxDeviceApi api({image}, options);
     const DeviceHandle before = OpenForReading(api, kDrive0);
     ASSERT_NE(before, kInvalidHandle);
     EXPECT_NE(api.CloseHandle(before), 0);
@@ -344,6 +348,41 @@ TEST_F(LinuxDeviceApiTest, ADriveWhosePathChangedReadsNothingMore) {
     EXPECT_EQ(lines[0].find("sectorview: " + image + " (\\\\.\\PhysicalDrive0): the drive changed"),
               0u)
         << lines[0];
+}
+
+// Opens in quick succession, as a scan makes one per track, look at the path
+// once per interval; until a look finds the change, the bytes still come
+// from the file opened, never from the one renamed over it.
+TEST_F(LinuxDeviceApiTest, APathChangeIsNoticedWithinTheCheckInterval) {
+    const std::string image = MakeImage(4096, {{0, {0x11}}});
+    const std::string other = (dir_ / "other.img").string();
+    test_files::WriteImage(other, 4096, {{0, {0x22}}});
+    std::ostringstream diagnostics;
+    LinuxDeviceOptions options = reportingTo(diagnostics);
+    options.pathCheckInterval = std::chrono::milliseconds(200);
+    LinuxDeviceApi api({image}, options);
+    const auto firstByte = [&api]() -> std::optional<std::uint8_t> {
+        const DeviceHandle handle = OpenForReading(api, kDrive0);
+        if (handle == kInvalidHandle) return std::nullopt;
+        std::array<std::uint8_t, 512> sector{};
+        std::uint32_t got = 0;
+        const int ok = api.ReadFile(handle, sector.data(), 512, &got);
+        api.CloseHandle(handle);
+        return ok ? std::optional<std::uint8_t>(sector[0]) : std::nullopt;
+    };
+    const auto opened = std::chrono::steady_clock::now();
+    ASSERT_EQ(firstByte(), 0x11);
+
+    fs::rename(other, image);
+    const auto afterRename = firstByte();
+    if (std::chrono::steady_clock::now() - opened < options.pathCheckInterval) {
+        EXPECT_EQ(afterRename, 0x11) << "within the interval the drive reads what it opened";
+    }
+    EXPECT_NE(afterRename, 0x22);
+    std::this_thread::sleep_for(options.pathCheckInterval);
+    EXPECT_EQ(firstByte(), std::nullopt);
+    EXPECT_NE(api.problemOf(kDrive0).find("the drive changed"), std::string::npos);
+    EXPECT_NE(diagnostics.str().find("the drive changed"), std::string::npos);
 }
 
 TEST_F(LinuxDeviceApiTest, LeavesTheImageAndMissingPathsAsTheyWere) {

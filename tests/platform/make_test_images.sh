@@ -2,7 +2,7 @@
 # The images the container tests read, made by the formats' own tools into
 # OUTDIR (made anew): raw.img, a 16 MiB disk with an MBR, a FAT and an ext4
 # partition, random and text-filled stretches and an odd size (not a whole
-# number of 64 KiB chunks); every container variant of it
+# number of chunks); every container variant of it
 # (scripts/make-container-images.sh); and under broken/ the inputs a reader
 # must refuse or fail on. OUTDIR/ready marks a finished set. Exit 77 when a
 # tool is missing.
@@ -63,14 +63,17 @@ segments=$(ls ewf/disk.E* | wc -l)
 mkdir -p broken
 cd broken
 
-# EWF: a single-segment set cut in half; a set without its second segment;
-# a single segment with a stretch of its chunk data overwritten; the header
-# of an EWF2 (Ex01) segment, which this libewf does not read.
-mkdir -p ewf-single ewf-truncated ewf-gap ewf-damaged ewf2
+# EWF: a single-segment set cut in half; a split set whose first segment is
+# cut in half; a set without its second segment; a single segment with a
+# stretch of its chunk data overwritten; the header of an EWF2 (Ex01)
+# segment, which this libewf does not read.
+mkdir -p ewf-single ewf-truncated ewf-first-truncated ewf-gap ewf-damaged ewf2
 ewfacquire -u -q -c fast -t ewf-single/disk -C case -D description -e examiner -E evidence \
     -N notes ../raw.img >/dev/null
 single=ewf-single/disk.E01
 head -c $(($(stat -c %s "$single") / 2)) "$single" >ewf-truncated/disk.E01
+cp ../ewf/disk.E* ewf-first-truncated/
+truncate -s $(($(stat -c %s ../ewf/disk.E01) / 2)) ewf-first-truncated/disk.E01
 cp ../ewf/disk.E* ewf-gap/
 rm ewf-gap/disk.E02
 cp "$single" ewf-damaged/disk.E01

@@ -1,0 +1,60 @@
+// The library's side of the scan benchmark (bench/images_vs_library.sh): the
+// bytes `sectorview-cli scan IMAGE` reads, the disk's whole cylinders, read
+// through the container's own library alone in aligned 64 KiB chunks (the
+// last one cut at their end), as one whole process like the scan. Prints the
+// bytes read; exits 1 when the image cannot be opened or a read fails.
+//
+// usage: library_read IMAGE
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench/direct_image.h"
+#include "platform/firmware_geometry.h"
+#include "platform/image_format.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s IMAGE\n", argv[0]);
+        return 2;
+    }
+    const std::string path = argv[1];
+    std::string why;
+    const auto format = detectImageFile(path, why);
+    if (!format || *format == ImageFormat::Raw) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(),
+                     format ? "a raw image, no container" : why.c_str());
+        return 1;
+    }
+    DirectImage image = openDirect(*format, path);
+    if (!image.read) {
+        std::fprintf(stderr, "%s: its library cannot open it\n", path.c_str());
+        return 1;
+    }
+    // The benchmark's images have 512-byte sectors.
+    const DiskGeometry geometry = firmwareGeometry(image.sizeBytes, 512);
+    const std::uint64_t bytes = std::uint64_t{512} * geometry.SectorsPerTrack *
+                                geometry.TracksPerCylinder *
+                                static_cast<std::uint64_t>(geometry.Cylinders);
+
+    constexpr std::size_t kChunkBytes = 64 * 1024;
+    std::vector<std::uint8_t> chunk(kChunkBytes);
+    std::uint64_t sum = 0;  // keeps the reads from being thought useless
+    for (std::uint64_t offset = 0; offset < bytes; offset += kChunkBytes) {
+        const std::size_t length = std::min<std::uint64_t>(kChunkBytes, bytes - offset);
+        if (!image.read(offset, chunk.data(), length)) {
+            std::fprintf(stderr, "%s: cannot read %zu bytes at %llu\n", path.c_str(), length,
+                         static_cast<unsigned long long>(offset));
+            image.close();
+            return 1;
+        }
+        sum += chunk[length - 1];
+    }
+    image.close();
+    std::printf("%llu bytes (%llu)\n", static_cast<unsigned long long>(bytes),
+                static_cast<unsigned long long>(sum));
+    return 0;
+}
