@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <system_error>
 
@@ -24,6 +25,13 @@ const char* kindOf(mode_t mode) {
     if (S_ISCHR(mode)) return "a character device";
     if (S_ISSOCK(mode)) return "a socket";
     return "not a regular file";
+}
+
+// "an EWF image", "a QCOW2 image", ...: the format as a message names it.
+std::string imageNamed(ImageFormat format) {
+    std::string name(imageFormatName(format));
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return (format == ImageFormat::Ewf ? "an " : "a ") + name + " image";
 }
 
 FileIdentity identityFrom(const struct stat& st) {
@@ -102,8 +110,7 @@ std::optional<DriveMedium> openDriveMedium(const std::string& path,
             std::string unreadable;
             std::unique_ptr<Medium> container = openContainer(format, path, unreadable);
             if (!container) {
-                whyNot = {0, "a " + std::string(imageFormatName(format)) +
-                                 " image that cannot be read: " + unreadable};
+                whyNot = {0, imageNamed(format) + " that cannot be read: " + unreadable};
                 return std::nullopt;
             }
             return DriveMedium{std::move(container), identity};
