@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The device layer has no code path that can write: outside comments and
 # string literals its sources name no write call, no open flag but O_RDONLY,
-# no output file stream and no ioctl but the two size queries; and the
+# no output file stream and no ioctl but the two size queries; the image
+# libraries are opened with their read flags and asked for no write; and the
 # udisks2 client names no call of udisks2 but those that read, and no access
 # mode but "r".
 #
@@ -13,7 +14,9 @@ root=$1
 forbidden='\b(write|pwrite|pwrite64|writev|pwritev|pwritev2|fwrite|fputs|fputc|fprintf|'\
 'ftruncate|truncate|fallocate|creat|fopen|fdopen|mmap|sync_file_range|copy_file_range|'\
 'sendfile|splice)[[:space:]]*\(|\bO_(RDWR|WRONLY|CREAT|TRUNC|APPEND)\b|'\
-'\b(ofstream|fstream|FILE)\b|\bBLK[A-Z]*(DISCARD|ZEROOUT|RRPART|PG|BSZSET|FLSBUF|ROSET)\b'
+'\b(ofstream|fstream|FILE)\b|\bBLK[A-Z]*(DISCARD|ZEROOUT|RRPART|PG|BSZSET|FLSBUF|ROSET)\b|'\
+'\blib(ewf|qcow|vmdk|vhdi)_[a-z_]*write[a-z_]*\b|\bLIB(EWF|QCOW|VMDK|VHDI)_(OPEN|ACCESS_FLAG)_'\
+'(WRITE|READ_WRITE|WRITE_RESUME|RESUME)\b'
 
 # The code of a C++ file without comments and with empty string literals.
 code_of() {
@@ -27,6 +30,10 @@ problems() {
     # Every open is for reading only, every ioctl a size query.
     code_of "$1" | grep -n -E '\bopen[[:space:]]*\(' | grep -v 'O_RDONLY' || true
     code_of "$1" | grep -n -E '\bioctl[[:space:]]*\(' | grep -v -E 'BLKSSZGET|BLKGETSIZE64' || true
+    # Each statement opening an image through its library passes its read flags.
+    code_of "$1" | tr '\n' ' ' | sed 's/;/;\n/g' |
+        grep -E '\blib(ewf_handle|qcow_file|vmdk_handle|vhdi_file)_open[[:space:]]*\(' |
+        grep -v -E 'get_access_flags_read\(\)' || true
 }
 
 # udisks_problems FILE: prints each string a udisks2 client could send to
@@ -55,10 +62,16 @@ udisks_problems() {
 probe=$(mktemp)
 trap 'rm -f "$probe"' EXIT
 for line in '::pwrite(fd, buffer, n, offset);' 'int fd = ::open(path, O_RDWR);' \
-    'ioctl(fd, BLKDISCARD, range);' 'std::ofstream out(path);' 'write (fd, b, 1);'; do
-    printf '// only a comment: write(fd)\n%s\n' "$line" >"$probe"
+    'ioctl(fd, BLKDISCARD, range);' 'std::ofstream out(path);' 'write (fd, b, 1);' \
+    'libqcow_file_open(file, path, LIBQCOW_OPEN_READ_WRITE, &error);' \
+    'libewf_handle_write_random(handle, buffer, size, offset, &error);' \
+    'flags = libvhdi_get_access_flags_read_write();' \
+    'libvmdk_handle_open(handle, path, 3, &error);'; do
+    printf '// only a comment: write(fd)\n%s\nnext();\n' "$line" >"$probe"
     [ -n "$(problems "$probe")" ] || { echo "FAIL: the check misses: $line" >&2; exit 1; }
 done
+printf 'libqcow_file_open(file.get(), path.c_str(), libqcow_get_access_flags_read(),\n    error.out());\n' >"$probe"
+[ -z "$(problems "$probe")" ] || { echo "FAIL: the check refuses a read-only open" >&2; exit 1; }
 for line in 'openCall(objectPath, "OpenForRestore", error, reply);' \
     'sd_bus_message_append(message, "s", "rw");' 'constexpr const char* kMode = "w";'; do
     printf '// only a comment: "OpenForRestore"\nnewCall(path, "OpenDevice");\n%s\n' "$line" >"$probe"
@@ -70,6 +83,9 @@ files=("$root"/platform/linux_device_api.cpp "$root"/platform/linux_device_api.h
     "$root"/platform/device_api.h "$root"/platform/drive_map.cpp "$root"/platform/medium.h
     "$root"/platform/drive_medium.* "$root"/platform/raw_medium.*
     "$root"/platform/udisks_open.* "$root"/platform/polkit_text_agent.*
+    "$root"/platform/image_format.* "$root"/platform/chunked_medium.*
+    "$root"/platform/library_error.* "$root"/platform/open_container.*
+    "$root"/platform/container_openers.h "$root"/platform/*_medium.cpp
     "$root"/disk/*.cpp "$root"/disk/*.h)
 for file in "${files[@]}"; do
     found=$(
