@@ -170,9 +170,11 @@ void checkScan(FakeDeviceApi& fake, FaultyDeviceApi& device, const DriveState& s
         FUZZ_CHECK(c >= startCylinder && c < state.Cylinders);
         FUZZ_CHECK(h >= startHead && h < state.TracksPerCylinder);
         if (i > 0) FUZZ_CHECK(touch.tracks[i - 1] < touch.tracks[i]);
-        const std::uint32_t first = state.SectorsPerTrack * (h + c * state.TracksPerCylinder);
+        // The track's first sector in 64 bits: past 2^32 it is where it is.
+        const std::uint64_t first =
+            std::uint64_t{state.SectorsPerTrack} * (h + std::uint64_t{c} * state.TracksPerCylinder);
         if (i == reads.size()) break;
-        FUZZ_CHECK(reads[i].position == std::uint64_t{first} * state.BytesPerSector);
+        FUZZ_CHECK(reads[i].position == first * state.BytesPerSector);
         FUZZ_CHECK(reads[i].bytesToRead == askedOfDisk(device.plan(), trackBytes));
     }
     // Every hit names a sector of a track read that lies wholly inside the
