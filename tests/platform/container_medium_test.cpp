@@ -87,6 +87,16 @@ protected:
         ASSERT_TRUE(fs::is_directory(folder_)) << folder_;
         hashesBefore_ = hashesOf(folder_);
     }
+    // Opens the folder and recognises file in it by its content.
+    void detectImage(const std::string& folder, const std::string& file) {
+        openFolder(folder);
+        if (IsSkipped() || HasFatalFailure()) return;
+        image_ = folder_ / file;
+        std::string why;
+        const auto format = detectImageFile(image_.string(), why);
+        ASSERT_TRUE(format.has_value()) << why;
+        format_ = *format;
+    }
     void TearDown() override {
         if (!folder_.empty()) {
             EXPECT_EQ(hashesOf(folder_), hashesBefore_) << "a file of " << folder_ << " changed";
@@ -95,6 +105,8 @@ protected:
 
     fs::path root_;
     fs::path folder_;
+    fs::path image_;
+    ImageFormat format_{};
     std::map<std::string, std::uint64_t> hashesBefore_;
 };
 
@@ -113,14 +125,11 @@ void PrintTo(const GoodImage& image, std::ostream* out) {
 class ContainerReadTest : public ImageFolderTest, public ::testing::WithParamInterface<GoodImage> {
 protected:
     void SetUp() override {
-        openFolder(GetParam().folder);
+        detectImage(GetParam().folder, GetParam().file);
         if (IsSkipped() || HasFatalFailure()) return;
-        const fs::path image = folder_ / GetParam().file;
+        ASSERT_EQ(format_, GetParam().format);
         std::string why;
-        const auto format = detectImageFile(image.string(), why);
-        ASSERT_TRUE(format.has_value()) << why;
-        ASSERT_EQ(*format, GetParam().format);
-        medium_ = openContainer(*format, image.string(), why);
+        medium_ = openContainer(format_, image_.string(), why);
         ASSERT_NE(medium_, nullptr) << why;
         disk_ = fileBytes(root_ / GetParam().expected);
         ASSERT_FALSE(disk_.empty());
@@ -231,14 +240,11 @@ class BrokenContainerTest : public ImageFolderTest,
                             public ::testing::WithParamInterface<BrokenImage> {};
 
 TEST_P(BrokenContainerTest, IsRefusedWithAOneLineReason) {
-    openFolder(std::string("broken/") + GetParam().folder);
+    detectImage(std::string("broken/") + GetParam().folder, GetParam().file);
     if (IsSkipped() || HasFatalFailure()) return;
-    const fs::path image = folder_ / GetParam().file;
+    ASSERT_EQ(format_, GetParam().format);
     std::string why;
-    const auto format = detectImageFile(image.string(), why);
-    ASSERT_TRUE(format.has_value()) << why;
-    ASSERT_EQ(*format, GetParam().format);
-    const std::unique_ptr<Medium> medium = openContainer(*format, image.string(), why);
+    const std::unique_ptr<Medium> medium = openContainer(format_, image_.string(), why);
     EXPECT_EQ(medium, nullptr);
     EXPECT_NE(why.find(GetParam().reason), std::string::npos) << why;
     EXPECT_EQ(why.find('\n'), std::string::npos) << why;
@@ -277,14 +283,10 @@ class DamagedContainerTest : public ImageFolderTest {
 protected:
     std::vector<std::uint64_t> failedTracks(const std::string& folder, const std::string& file,
                                             const std::string& reasonPart) {
-        openFolder(folder);
+        detectImage(folder, file);
         if (IsSkipped() || HasFatalFailure()) return {};
-        const fs::path image = folder_ / file;
         std::string why;
-        const auto format = detectImageFile(image.string(), why);
-        EXPECT_TRUE(format.has_value()) << why;
-        if (!format) return {};
-        const std::unique_ptr<Medium> medium = openContainer(*format, image.string(), why);
+        const std::unique_ptr<Medium> medium = openContainer(format_, image_.string(), why);
         if (medium == nullptr) {
             ADD_FAILURE() << "refused: " << why;
             return {};
