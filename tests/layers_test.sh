@@ -23,13 +23,14 @@ without_qt="platform disk cli"
 failures=0
 for layer in "${!stands_on[@]}"; do
     allowed=" $layer ${stands_on[$layer]} "
-    while IFS=: read -r file line folder; do
+    while IFS= read -r hit; do
+        [[ "$hit" =~ ^([^:]+):([0-9]+):[^\"]*\"([a-z_]+)/ ]] || continue
+        folder=${BASH_REMATCH[3]}
         if [[ "$allowed" != *" $folder "* ]]; then
-            echo "FAIL: $file:$line: $layer/ includes $folder/, above it or beside it" >&2
+            echo "FAIL: ${BASH_REMATCH[1]}:${BASH_REMATCH[2]}: $layer/ includes $folder/, above it or beside it" >&2
             failures=$((failures + 1))
         fi
-    done < <(cd "$root" && grep -rnoE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[a-z_]+/' "$layer" |
-        sed -E 's/#[[:space:]]*include[[:space:]]*"([a-z_]+)\/$/\1/; s/:[[:space:]]*/:/2')
+    done < <(cd "$root" && grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[a-z_]+/' "$layer")
 done
 
 for layer in $without_qt; do
