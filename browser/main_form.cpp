@@ -286,6 +286,21 @@ void TFmMain::BtnSeekClick() {
     if (FmSeekDisk) FmSeekDisk->showModalFrom(state_.CurCylinder, state_.CurHead);
 }
 
+void TFmMain::locate(const Chs& hit) {
+    state_.CurCylinder = hit.cylinder;
+    state_.CurHead = hit.head;
+    state_.CurSector = hit.sector;
+    EdtCurCdr->setText(unsignedField(hit.cylinder));
+    EdtCurTrk->setText(unsignedField(hit.head));
+    EdtCurStr->setText(unsignedField(hit.sector));
+    EdtCurChange();
+    BtnRead->click();
+}
+
+void TFmMain::detachSeekWindow(const SeekWindow* window) {
+    if (FmSeekDisk == window) FmSeekDisk = nullptr;
+}
+
 void TFmMain::uncheckBrowseModes() {
     // Radio buttons cannot be unchecked while exclusive; no click follows.
     for (QRadioButton* mode : {StlCdr, StlTrk}) {

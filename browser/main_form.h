@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "browser/position_keys.h"
+#include "browser/seek_window.h"
 #include "disk/drive_probe.h"
 #include "disk/drive_state.h"
 #include "disk/hex_row.h"
@@ -22,19 +23,11 @@ class StrictScrollBar;
 class UpDown;
 enum class UpDownDirection;
 
-// The search window as the main window opens it: modally, from a start
-// cylinder and head.
-class SeekWindow {
-public:
-    virtual ~SeekWindow() = default;
-    virtual void showModalFrom(std::uint32_t cylinder, std::uint32_t head) = 0;
-};
-
 // The main window: the drive list and information panel, the hex view of one
 // sector, the scroll bar that moves through the drive, and the position
 // controls. Its handlers carry the browser's logic; the disk work is the
 // core's (probe, reader, rows).
-class TFmMain : public QWidget {
+class TFmMain : public QWidget, public SeekHost {
     Q_OBJECT
 
 public:
@@ -61,10 +54,14 @@ public:
     void EnumerateDrives();
     [[nodiscard]] int ReadSectors(std::uint64_t lba, std::uint32_t count,
                                   std::uint8_t* buffer) const;
-    // The drive record and the reader behind ReadSectors, for the search
-    // window's scan and its jumps to a hit.
-    DriveState& driveState() { return state_; }
-    const SectorReader& reader() const { return reader_; }
+    // The search window's view of this window: the drive record and the
+    // reader behind ReadSectors for its scan, and the move to a hit.
+    DriveState& driveState() override { return state_; }
+    const SectorReader& reader() const override { return reader_; }
+    void locate(const Chs& hit) override;
+    QWidget* hostWindow() override { return window(); }
+    void attachSeekWindow(SeekWindow* window) override { FmSeekDisk = window; }
+    void detachSeekWindow(const SeekWindow* window) override;
 
     std::uint64_t ViewLba = 0;
     SeekWindow* FmSeekDisk = nullptr;  // set by the search window when it is made

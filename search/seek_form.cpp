@@ -35,14 +35,13 @@ private:
 
 }  // namespace
 
-TFmSeekDisk::TFmSeekDisk(TFmMain& mainForm, QWidget* parent)
-    : QDialog(parent), mainForm_(mainForm) {
+TFmSeekDisk::TFmSeekDisk(SeekHost& host, QWidget* parent) : QDialog(parent), host_(host) {
     buildLayout();
-    mainForm_.FmSeekDisk = this;
+    host_.attachSeekWindow(this);
 }
 
 TFmSeekDisk::~TFmSeekDisk() {
-    if (mainForm_.FmSeekDisk == this) mainForm_.FmSeekDisk = nullptr;
+    host_.detachSeekWindow(this);
 }
 
 void TFmSeekDisk::showModalFrom(std::uint32_t cylinder, std::uint32_t head) {
@@ -53,11 +52,11 @@ void TFmSeekDisk::showModalFrom(std::uint32_t cylinder, std::uint32_t head) {
     exec();
     // The main window takes the keyboard back; without a window manager
     // nobody else would hand it over, and its accelerators would go dead.
-    mainForm_.window()->activateWindow();
+    host_.hostWindow()->activateWindow();
 }
 
 void TFmSeekDisk::centreOnMainWindow() {
-    const QWidget* owner = mainForm_.window();
+    const QWidget* owner = host_.hostWindow();
     // Kept above its owner by the window manager while it is shown.
     if (QWindow* ownerWindow = owner->windowHandle()) {
         winId();
@@ -88,9 +87,10 @@ void TFmSeekDisk::runScan(std::uint32_t cylinder, std::uint32_t head) {
     enterPumpingHandler();
     {
         const Pumping pumping(pumpingHandlers_);
-        DriveState& state = mainForm_.driveState();
-        SeekTouchPoints touch(*this, StopRequested, state, cylinder, head);
-        ScanBootSignatures(state, mainForm_.reader(), touch, cylinder, head);
+        DriveState& state = host_.driveState();
+        SeekTouchPoints touch({*LstBox, *EdtCurCdr, *EdtCurTrk, *WorkBar}, StopRequested, state,
+                              cylinder, head);
+        ScanBootSignatures(state, host_.reader(), touch, cylinder, head);
         touch.showLastPosition();
         // Stopped with the caption still on stop: nobody asked, a track could
         // not be read. The search ends as a stop does, and says where and why.
@@ -99,7 +99,7 @@ void TFmSeekDisk::runScan(std::uint32_t cylinder, std::uint32_t head) {
             AppService::current().MessageBox(
                 QString::fromUtf8(kTrackUnreadableText)
                     .arg(EdtCurCdr->text(), EdtCurTrk->text(),
-                         QString::fromStdString(mainForm_.reader().lastFailure())),
+                         QString::fromStdString(host_.reader().lastFailure())),
                 QString::fromUtf8(kTrackUnreadableCaption), MessageIcon::Error);
         }
     }
@@ -156,16 +156,6 @@ void TFmSeekDisk::LstBoxClick() {
     const int index = LstBox->ItemIndex();
     if (index < 0) return;
     const QByteArray line = LstBox->item(index)->data(Qt::UserRole).toByteArray();
-    const Chs hit =
-        ParseResultLine(std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
-
-    DriveState& state = mainForm_.driveState();
-    state.CurCylinder = hit.cylinder;
-    state.CurHead = hit.head;
-    state.CurSector = hit.sector;
-    mainForm_.EdtCurCdr->setText(unsignedField(hit.cylinder));
-    mainForm_.EdtCurTrk->setText(unsignedField(hit.head));
-    mainForm_.EdtCurStr->setText(unsignedField(hit.sector));
-    mainForm_.EdtCurChange();
-    mainForm_.BtnRead->click();
+    host_.locate(
+        ParseResultLine(std::string_view(line.constData(), static_cast<std::size_t>(line.size()))));
 }

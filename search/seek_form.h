@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <cstdint>
 
-#include "browser/main_form.h"
+#include "browser/seek_window.h"
 
 class ClickListBox;
 class QLabel;
@@ -24,8 +24,8 @@ class TFmSeekDisk : public QDialog, public SeekWindow {
     Q_OBJECT
 
 public:
-    // Registers itself as the main window's search window.
-    explicit TFmSeekDisk(TFmMain& mainForm, QWidget* parent = nullptr);
+    // Attaches itself to host (the main window) as its search window.
+    explicit TFmSeekDisk(SeekHost& host, QWidget* parent = nullptr);
     ~TFmSeekDisk() override;
 
     // Writes the start fields, centres on the main window and runs modally
@@ -74,7 +74,7 @@ private:
     void enterPumpingHandler();
     void leavePumpingHandler();
 
-    TFmMain& mainForm_;
+    SeekHost& host_;
     bool StopRequested = false;
     // Handlers that pump events (a scan, the exit button), nested ones too:
     // while one runs, the modal loop has not regained control.

@@ -8,7 +8,6 @@
 
 #include "disk/number_text.h"
 #include "platform/code_page.h"
-#include "search/seek_form.h"
 #include "widgets/app_service.h"
 #include "widgets/click_list_box.h"
 #include "widgets/number_fields.h"
@@ -23,9 +22,12 @@ int itemHeight(const QWidget* list) {
 
 }  // namespace
 
-SeekTouchPoints::SeekTouchPoints(TFmSeekDisk& form, bool& stopRequested, const DriveState& geometry,
-                                 std::uint32_t startCylinder, std::uint32_t startHead)
-    : form_(form), stopRequested_(stopRequested), progress_(geometry, startCylinder, startHead) {}
+SeekTouchPoints::SeekTouchPoints(const SeekControls& controls, bool& stopRequested,
+                                 const DriveState& geometry, std::uint32_t startCylinder,
+                                 std::uint32_t startHead)
+    : controls_(controls),
+      stopRequested_(stopRequested),
+      progress_(geometry, startCylinder, startHead) {}
 
 void SeekTouchPoints::ShowScanPosition(std::uint32_t cylinder, std::uint32_t head) {
     attempted_ = true;
@@ -37,9 +39,9 @@ void SeekTouchPoints::AddResultLine(const std::string& gbkLine) {
     // Shown as Unicode; the GBK bytes stay with the item for the jump back.
     auto* item = new QListWidgetItem(QString::fromStdString(gbkToUtf8(gbkLine)));
     item->setData(Qt::UserRole, QByteArray(gbkLine.data(), static_cast<qsizetype>(gbkLine.size())));
-    item->setSizeHint(QSize(form_.LstBox->fontMetrics().horizontalAdvance(item->text()) + 4,
-                            itemHeight(form_.LstBox)));
-    form_.LstBox->addItem(item);
+    item->setSizeHint(QSize(controls_.hits.fontMetrics().horizontalAdvance(item->text()) + 4,
+                            itemHeight(&controls_.hits)));
+    controls_.hits.addItem(item);
 }
 
 void SeekTouchPoints::PumpEvents() {
@@ -52,7 +54,7 @@ void SeekTouchPoints::PumpEvents() {
 
 void SeekTouchPoints::showLastPosition() {
     if (!attempted_) return;
-    showUnsigned(form_.EdtCurCdr, cylinder_);
-    showUnsigned(form_.EdtCurTrk, head_);
-    form_.WorkBar->setValue(progress_.percentThrough(cylinder_, head_));
+    showUnsigned(&controls_.cylinder, cylinder_);
+    showUnsigned(&controls_.head, head_);
+    controls_.progress.setValue(progress_.percentThrough(cylinder_, head_));
 }

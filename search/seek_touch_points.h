@@ -7,7 +7,17 @@
 #include "disk/boot_signature_scan.h"
 #include "disk/scan_progress.h"
 
-class TFmSeekDisk;
+class ClickListBox;
+class QLineEdit;
+class QProgressBar;
+
+// The search window's controls a scan writes.
+struct SeekControls {
+    ClickListBox& hits;
+    QLineEdit& cylinder;
+    QLineEdit& head;
+    QProgressBar& progress;
+};
 
 // Binds one scan to the search window: the current-position fields, the list
 // of hits, the progress bar and the window's stop flag.
@@ -18,7 +28,7 @@ class TFmSeekDisk;
 // showLastPosition brings them up to the last track attempted.
 class SeekTouchPoints : public ScanTouchPoints {
 public:
-    SeekTouchPoints(TFmSeekDisk& form, bool& stopRequested, const DriveState& geometry,
+    SeekTouchPoints(const SeekControls& controls, bool& stopRequested, const DriveState& geometry,
                     std::uint32_t startCylinder, std::uint32_t startHead);
 
     void ShowScanPosition(std::uint32_t cylinder, std::uint32_t head) override;
@@ -32,7 +42,7 @@ public:
     static constexpr qint64 kDisplayIntervalMs = 16;
 
 private:
-    TFmSeekDisk& form_;
+    SeekControls controls_;
     bool& stopRequested_;
     ScanProgress progress_;
     bool attempted_ = false;

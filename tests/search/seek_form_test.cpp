@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/main_form.h"
 #include "disk/chs.h"
 #include "disk/result_line.h"
 #include "platform/code_page.h"
