@@ -84,8 +84,7 @@ void TFmMain::ListDriverClick() {
     const unsigned n = Probe.ListToDrive[index];
     const DriveRecord& drive = Probe.DriveSlots[n];
 
-    selectDrivePath(state_, n);
-    static_cast<DriveGeometry&>(state_) = drive;
+    selectDriveWithGeometry(state_, n, drive);
     state_.CurLba = 0;
     state_.CurHead = 0;
     state_.CurCylinder = 0;
@@ -274,7 +273,7 @@ void TFmMain::BtnReadClick() {
     ReadStyleChange();
     // The sector window moves to a target past the scroll bar's reach; a
     // target past the drive stands for its last sector.
-    const std::uint64_t sectors = sectorCount(state_);
+    const std::uint64_t sectors = sectorsInCylinders(state_);
     sectorWindow_ = sectorWindowFor(target, sectors, windowBefore);
     const std::uint64_t shown = std::min(target, sectors == 0 ? 0 : sectors - 1);
     SclBar->setPosition(static_cast<std::int32_t>(

@@ -13,14 +13,8 @@ std::int32_t lastPositionOf(std::uint64_t count) {
 
 }  // namespace
 
-std::uint64_t sectorCount(const DriveGeometry& drive) {
-    // At most (2^32 − 1)^3: the product may wrap 64 bits only for geometries
-    // no disk reports, and then it is merely a smaller count.
-    return std::uint64_t{drive.Cylinders} * drive.TracksPerCylinder * drive.SectorsPerTrack;
-}
-
 std::int32_t sectorModeScrollMax(const DriveGeometry& drive) {
-    const std::uint64_t sectors = sectorCount(drive);
+    const std::uint64_t sectors = sectorsInCylinders(drive);
     if (sectors == 0) return kSectorModeScrollMin;
     return static_cast<std::int32_t>(
         std::min<std::uint64_t>(sectors, static_cast<std::uint64_t>(kLargestScrollPosition)));

@@ -13,11 +13,7 @@
 inline constexpr std::int32_t kLargestScrollPosition = std::numeric_limits<std::int32_t>::max();
 inline constexpr std::int32_t kSectorModeScrollMin = 1;
 
-// Cylinders × heads × sectors per track, in 64 bits: the sectors of the
-// drive's whole cylinders.
-[[nodiscard]] std::uint64_t sectorCount(const DriveGeometry& drive);
-
-// Sector mode runs from 1 to the sector count, held at the largest position.
+// Sector mode runs from 1 to the sectors in whole cylinders, held at the largest position.
 // A drive without a whole cylinder gets the one-position range 1..1, so its
 // first sector can still be shown.
 [[nodiscard]] std::int32_t sectorModeScrollMax(const DriveGeometry& drive);

@@ -14,10 +14,6 @@ std::string describeDrive(const Drives& drives, const char* devicePath) {
     return std::string(devicePath) + " (" + (backing.empty() ? "nothing mapped" : backing) + ")";
 }
 
-std::uint64_t SelectedDrive::sectorsInCylinders() const {
-    return std::uint64_t{state.Cylinders} * state.TracksPerCylinder * state.SectorsPerTrack;
-}
-
 std::optional<SelectedDrive> selectDrive(const Drives& drives, std::uint32_t driveNumber,
                                          std::ostream& err) {
     const char* path = drivePathOf(static_cast<int>(driveNumber));
@@ -37,15 +33,7 @@ std::optional<SelectedDrive> selectDrive(const Drives& drives, std::uint32_t dri
             << ": it reports no sector size\n";
         return std::nullopt;
     }
-    SelectedDrive drive;
-    selectDrivePath(drive.state, driveNumber);
-    static_cast<DriveGeometry&>(drive.state) = recordOf(geometry);
-    drive.sectors = drive.sectorsInCylinders();
-    std::int64_t length = 0;
-    if (queryDriveLength(drives.device, path, length) && length >= 0) {
-        drive.sectors = static_cast<std::uint64_t>(length) / geometry.BytesPerSector;
-    }
-    return drive;
+    return selectedDriveOf(drives.device, driveNumber, recordOf(geometry));
 }
 
 void notePartialCylinder(const Drives& drives, const SelectedDrive& drive, std::ostream& err) {

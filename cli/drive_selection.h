@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "disk/drive_state.h"
+#include "disk/selected_drive.h"
 #include "platform/device_api.h"
 
 // The drives a command works on: the device interface, the image or device
@@ -27,16 +27,6 @@ struct Drives {
 
 // "\\.\PhysicalDriveN (backing path)", the way messages name a drive.
 [[nodiscard]] std::string describeDrive(const Drives& drives, const char* devicePath);
-
-// A drive selected as picking it in the drive list does: its path and the
-// geometry it reports, and how many sectors the whole drive has (whole
-// cylinders and the sectors after the last of them).
-struct SelectedDrive {
-    DriveState state;
-    std::uint64_t sectors = 0;
-
-    [[nodiscard]] std::uint64_t sectorsInCylinders() const;
-};
 
 // Drive n selected; when it cannot be read says why on err, in one line, and
 // gives nothing.

@@ -50,14 +50,8 @@ int runDrivesCommand(const Drives& drives, std::ostream& out, std::ostream& err)
             << drive.TracksPerCylinder << '\t' << drive.SectorsPerTrack << '\t'
             << drive.BytesPerSector << '\t' << drive.TotalBytes << '\t'
             << (drives.formatOf ? drives.formatOf(path) : std::string()) << '\n';
-        std::int64_t length = 0;
-        if (queryDriveLength(drives.device, path, length) && drive.BytesPerSector != 0) {
-            SelectedDrive selected;
-            selectDrivePath(selected.state, static_cast<unsigned>(results.ListToDrive[i]));
-            static_cast<DriveGeometry&>(selected.state) = drive;
-            selected.sectors = static_cast<std::uint64_t>(length) / drive.BytesPerSector;
-            notePartialCylinder(drives, selected, err);
-        }
+        notePartialCylinder(drives, selectedDriveOf(drives.device, results.ListToDrive[i], drive),
+                            err);
     }
     if (!out) return kExitFailure;
     // Drives there were, and none could be read: nothing listed is no success.

@@ -13,6 +13,11 @@ struct DriveGeometry {
     std::uint32_t BytesPerSector = 0;
 };
 
+// Cylinders × heads × sectors per track, in 64 bits: the sectors of the
+// drive's whole cylinders. At most (2^32 − 1)^3: the product may wrap 64 bits
+// only for geometries no disk reports, and then it is merely a smaller count.
+[[nodiscard]] std::uint64_t sectorsInCylinders(const DriveGeometry& drive);
+
 // The selected drive and the current position: the one record that the
 // browser, the search and the reader share. Counts and coordinates are the
 // 32-bit numbers the probe records; the absolute sector is 64-bit, so a disk
@@ -35,3 +40,8 @@ DriveState& theDriveState();
 // Points the device path at drive n: '1'..'3' for drives 1 to 3, '0' for
 // drive 0 and for any other number. Only the digit changes.
 void selectDrivePath(DriveState& state, unsigned driveNumber);
+
+// Selects drive n as picking it in the drive list does: the device path,
+// then the geometry it reported, as a whole. The position stays as it was.
+void selectDriveWithGeometry(DriveState& state, unsigned driveNumber,
+                             const DriveGeometry& geometry);
