@@ -15,7 +15,7 @@
 #include "platform/drive_map.h"
 #include "platform/faulty_device_api.h"
 #include "platform/linux_device_api.h"
-#include "platform/udisks_open.h"
+#include "platform/udisks/udisks_open.h"
 #include "search/seek_form.h"
 #include "widgets/app_service.h"
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/image_format.h"
+#include "platform/media/image_format.h"
 
 // An image container opened by its own library alone (libewf, libqcow,
 // libvmdk, libvhdi), read-only, as a program without SectorView's media

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "bench/direct_image.h"
-#include "platform/image_format.h"
-#include "platform/open_container.h"
+#include "platform/media/image_format.h"
+#include "platform/media/open_container.h"
 
 namespace {
 

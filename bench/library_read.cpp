@@ -14,7 +14,7 @@
 
 #include "bench/direct_image.h"
 #include "platform/firmware_geometry.h"
-#include "platform/image_format.h"
+#include "platform/media/image_format.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -13,8 +13,8 @@
 #include "cli/fd_output.h"
 #include "platform/faulty_device_api.h"
 #include "platform/linux_device_api.h"
-#include "platform/polkit_text_agent.h"
-#include "platform/udisks_open.h"
+#include "platform/udisks/polkit_text_agent.h"
+#include "platform/udisks/udisks_open.h"
 
 int main(int argc, char** argv) {
     // The commands tell each drive's trouble themselves, so the backend keeps

@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <system_error>
 
-#include "platform/image_format.h"
-#include "platform/open_container.h"
-#include "platform/raw_medium.h"
+#include "platform/media/image_format.h"
+#include "platform/media/open_container.h"
+#include "platform/media/raw_medium.h"
 
 namespace {
 

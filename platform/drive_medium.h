@@ -2,12 +2,12 @@
 
 #include <sys/types.h>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "platform/medium.h"
+#include "platform/media/medium.h"
+#include "platform/udisks/privileged_open.h"
 
 // Opening the disk or image behind a drive, once, and knowing it again.
 
@@ -24,11 +24,6 @@ struct FileIdentity {
 // What path names now (following links); nothing, with whyNot, when it names
 // nothing the system lets us look at.
 [[nodiscard]] std::optional<FileIdentity> identityOf(const std::string& path, std::string& whyNot);
-
-// Another way to a read-only descriptor of a block device, asked only when
-// the node itself may not be opened (EACCES, EPERM) and is a block device's:
-// the descriptor, or -1 with whyNot saying why it was refused.
-using PrivilegedOpen = std::function<int(const std::string& path, std::string& whyNot)>;
 
 // Why a drive could not be opened: the system's errno where there is one (0
 // otherwise), and one line for the user.

@@ -32,7 +32,7 @@
 #include "disk/hex_row.h"
 #include "platform/faulty_device_api.h"
 #include "platform/linux_device_api.h"
-#include "platform/udisks_open.h"
+#include "platform/udisks/udisks_open.h"
 #include "tests/support/recording_app_service.h"
 #include "widgets/app_service.h"
 #include "widgets/click_list_box.h"

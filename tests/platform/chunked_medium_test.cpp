@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/chunked_medium.h"
+#include "platform/media/chunked_medium.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/chunked_medium.h"
-#include "platform/image_format.h"
-#include "platform/open_container.h"
+#include "platform/media/chunked_medium.h"
+#include "platform/media/image_format.h"
+#include "platform/media/open_container.h"
 #include "tests/support/temp_files.h"
 
 namespace {

@@ -80,12 +80,9 @@ done
 
 status=0
 files=("$root"/platform/linux_device_api.cpp "$root"/platform/linux_device_api.h
-    "$root"/platform/device_api.h "$root"/platform/drive_map.cpp "$root"/platform/medium.h
-    "$root"/platform/drive_medium.* "$root"/platform/raw_medium.*
-    "$root"/platform/udisks_open.* "$root"/platform/polkit_text_agent.*
-    "$root"/platform/image_format.* "$root"/platform/chunked_medium.*
-    "$root"/platform/library_error.* "$root"/platform/open_container.*
-    "$root"/platform/container_openers.h "$root"/platform/*_medium.cpp
+    "$root"/platform/device_api.h "$root"/platform/drive_map.cpp "$root"/platform/drive_medium.*
+    "$root"/platform/media/*.cpp "$root"/platform/media/*.h
+    "$root"/platform/udisks/*.cpp "$root"/platform/udisks/*.h
     "$root"/disk/*.cpp "$root"/disk/*.h)
 for file in "${files[@]}"; do
     found=$(

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/image_format.h"
-#include "platform/library_error.h"
+#include "platform/media/image_format.h"
+#include "platform/media/library_error.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/polkit_text_agent.h"
-#include "platform/udisks_open.h"
+#include "platform/udisks/polkit_text_agent.h"
+#include "platform/udisks/udisks_open.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/chunked_medium.h"
-#include "platform/container_openers.h"
-#include "platform/image_format.h"
-#include "platform/library_error.h"
+#include "platform/media/chunked_medium.h"
+#include "platform/media/container_openers.h"
+#include "platform/media/image_format.h"
+#include "platform/media/library_error.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/chunked_medium.h"
-#include "platform/container_openers.h"
-#include "platform/library_error.h"
+#include "platform/media/chunked_medium.h"
+#include "platform/media/container_openers.h"
+#include "platform/media/library_error.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/raw_medium.h"
+#include "platform/media/raw_medium.h"
 
 #include <linux/fs.h>
 #include <sys/ioctl.h>

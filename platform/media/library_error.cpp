@@ -1,4 +1,4 @@
-#include "platform/library_error.h"
+#include "platform/media/library_error.h"
 
 #include <cctype>
 

@@ -1,4 +1,4 @@
-#include "platform/image_format.h"
+#include "platform/media/image_format.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/image_format.h"
-#include "platform/medium.h"
+#include "platform/media/image_format.h"
+#include "platform/media/medium.h"
 
 // The disk inside the image container at path, opened read-only (the
 // library's read access flags only) through the format's own library:

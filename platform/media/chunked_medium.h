@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/image_format.h"
-#include "platform/medium.h"
+#include "platform/media/image_format.h"
+#include "platform/media/medium.h"
 
 // A Medium over an image library that reads best at its own grain. The
 // library is asked only for whole aligned chunks (the last one cut at the end

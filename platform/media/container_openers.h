@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/medium.h"
+#include "platform/media/medium.h"
 
 // One opener per image library, behind openContainer (open_container.h);
 // each returns null with whyNot set when the library cannot read path.

@@ -1,8 +1,8 @@
-#include "platform/open_container.h"
+#include "platform/media/open_container.h"
 
 #include <filesystem>
 
-#include "platform/container_openers.h"
+#include "platform/media/container_openers.h"
 
 std::unique_ptr<Medium> openContainer(ImageFormat format, const std::string& path,
                                       std::string& whyNot) {

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <string>
 
-#include "platform/drive_medium.h"
+#include "platform/udisks/privileged_open.h"
 
 // A read-only descriptor for one block device, handed over by the system's
 // disk service, udisks2, for a user who may not open the node itself. polkit

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/medium.h"
+#include "platform/media/medium.h"
 
 // A block device or a raw image file read through one read-only descriptor,
 // which the medium owns and closes. Its size is the device's (BLKGETSIZE64)

@@ -1,4 +1,4 @@
-#include "platform/polkit_text_agent.h"
+#include "platform/udisks/polkit_text_agent.h"
 
 #include <fcntl.h>
 #include <poll.h>

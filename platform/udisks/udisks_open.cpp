@@ -1,4 +1,4 @@
-#include "platform/udisks_open.h"
+#include "platform/udisks/udisks_open.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "platform/chunked_medium.h"
+#include "platform/media/chunked_medium.h"
 
 #include <algorithm>
 #include <cstring>
