@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# The top folders are layers: each includes only itself and the layers it
-# stands on, so no include cycle can form between them; the device layer, the
-# core and the command line include no Qt.
+# The top folders are layers, and platform/ has rooms of its own: each
+# includes only itself and what it stands on, so no include cycle can form
+# between them; the device layer, the core and the command line include no Qt.
 #
 #   layers_test.sh SOURCE_DIR
 set -euo pipefail
 export LC_ALL=C
 root=$1
 
-# Each layer and the folders it may include besides itself.
+# Each layer or room and what it may include besides itself. A layer that
+# stands on platform stands on its rooms too; within platform/, media/ (what
+# a drive's bytes come from) and udisks/ (the disk service) stand on nothing.
 declare -A stands_on=(
-    [platform]=""
+    [platform/media]=""
+    [platform/udisks]=""
+    [platform]="platform/media platform/udisks"
     [disk]="platform"
     [widgets]="disk platform"
     [browser]="widgets disk platform"
@@ -20,18 +24,41 @@ declare -A stands_on=(
 )
 without_qt="platform disk cli"
 
-failures=0
-for layer in "${!stands_on[@]}"; do
-    allowed=" $layer ${stands_on[$layer]} "
-    while IFS= read -r hit; do
-        [[ "$hit" =~ ^([^:]+):([0-9]+):[^\"]*\"([a-z_]+)/ ]] || continue
-        folder=${BASH_REMATCH[3]}
-        if [[ "$allowed" != *" $folder "* ]]; then
-            echo "FAIL: ${BASH_REMATCH[1]}:${BASH_REMATCH[2]}: $layer/ includes $folder/, above it or beside it" >&2
-            failures=$((failures + 1))
+# The room a folder belongs to: the longest room that is the folder or holds it.
+room_of() {
+    local folder=$1 room best=""
+    for room in "${!stands_on[@]}"; do
+        if [[ "$folder" == "$room" || "$folder" == "$room"/* ]] && [ ${#room} -gt ${#best} ]; then
+            best=$room
         fi
-    done < <(cd "$root" && grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[a-z_]+/' "$layer")
-done
+    done
+    echo "$best"
+}
+
+# Whether room may include target: itself, what it stands on, and the rooms
+# of what it stands on (platform/media for a layer on platform).
+may_include() {
+    local room=$1 target=$2 allowed
+    for allowed in "$room" ${stands_on[$room]}; do
+        [[ "$target" == "$allowed" ]] && return 0
+        [[ "$room" != "$allowed" && "$target" == "$allowed"/* ]] && return 0
+    done
+    return 1
+}
+
+failures=0
+while IFS= read -r hit; do
+    [[ "$hit" =~ ^([^:]+):([0-9]+):[^\"]*\"([a-z_/]+)/[^/\"]+\" ]] || continue
+    file=${BASH_REMATCH[1]} line=${BASH_REMATCH[2]}
+    room=$(room_of "$(dirname "$file")")
+    target=$(room_of "${BASH_REMATCH[3]}")
+    [ -n "$target" ] || target=${BASH_REMATCH[3]%%/*}
+    if ! may_include "$room" "$target"; then
+        echo "FAIL: $file:$line: $room/ includes $target/, above it or beside it" >&2
+        failures=$((failures + 1))
+    fi
+done < <(cd "$root" && grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[a-z_]+/' \
+    $(printf '%s\n' "${!stands_on[@]}" | grep -v /))
 
 for layer in $without_qt; do
     if qt=$(cd "$root" && grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' "$layer"); then
