@@ -13,9 +13,7 @@
 #include "browser/unreadable_drives.h"
 #include "platform/device_path.h"
 #include "platform/drive_map.h"
-#include "platform/faulty_device_api.h"
-#include "platform/linux_device_api.h"
-#include "platform/udisks/udisks_open.h"
+#include "platform/linux_backend.h"
 #include "search/seek_form.h"
 #include "widgets/app_service.h"
 
@@ -76,13 +74,8 @@ int main(int argc, char* argv[]) {
     }
     // A disk whose node this user may not open is asked of the desktop's
     // disk service, whose agent may ask for a password.
-    LinuxDeviceApi linuxDevice(paths,
-                               {&std::cerr, "sectorview", privilegedOpenThroughUdisks(true)});
-    // SECTORVIEW_FAULTS simulates a failing disk for manual checks; unset, it
-    // passes everything through.
-    const std::unique_ptr<DeviceApi> faultyDevice =
-        wrapWithFaultsFromEnvironment(linuxDevice, std::cerr, "sectorview");
-    DeviceApi& device = *faultyDevice;
+    LinuxBackend backend(paths, {"sectorview", std::cerr});
+    DeviceApi& device = backend.device();
 
     // An error while the windows are built is shown and ends the program.
     std::unique_ptr<TFmMain> mainForm;
@@ -110,7 +103,7 @@ int main(int argc, char* argv[]) {
     // told in the window too, once, over it.
     std::vector<UnreadableDrive> unreadable;
     for (std::size_t n = 0; n < commandLinePaths.size(); ++n) {
-        const std::string why = linuxDevice.problemOf(drivePathOf(static_cast<int>(n)));
+        const std::string why = backend.directory().problemOf(drivePathOf(static_cast<int>(n)));
         if (!why.empty()) unreadable.push_back({commandLinePaths[n], why});
     }
     if (!unreadable.empty()) {

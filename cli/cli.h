@@ -13,7 +13,7 @@
 // returns what command returns. The program builds the Linux backend; tests
 // pass in-memory drives.
 using WithDrives = std::function<int(const std::vector<std::string>& driveMap,
-                                     const std::function<int(const Drives&)>& command)>;
+                                     const std::function<int(const MappedDrives&)>& command)>;
 
 struct CliStreams {
     std::ostream& out;

@@ -3,29 +3,27 @@
 #include "disk/drive_probe.h"
 #include "platform/device_path.h"
 
-std::string Drives::backingPathOf(const char* devicePath) const {
-    const auto number = driveNumberOf(devicePath);
-    if (!number || *number >= backingPaths.size()) return {};
-    return backingPaths[*number];
-}
-
-std::string describeDrive(const Drives& drives, const char* devicePath) {
-    const std::string backing = drives.backingPathOf(devicePath);
+std::string describeDrive(const MappedDrives& drives, const char* devicePath) {
+    const std::string backing = drives.directory.backingPathOf(devicePath);
     return std::string(devicePath) + " (" + (backing.empty() ? "nothing mapped" : backing) + ")";
 }
 
-std::optional<SelectedDrive> selectDrive(const Drives& drives, std::uint32_t driveNumber,
+void noteUnreadableDrive(const MappedDrives& drives, const char* devicePath, std::ostream& err) {
+    const std::string why = drives.directory.problemOf(devicePath);
+    err << "sectorview-cli: cannot read " << describeDrive(drives, devicePath) << ": "
+        << (why.empty() ? "it does not answer" : why) << '\n';
+}
+
+std::optional<SelectedDrive> selectDrive(const MappedDrives& drives, std::uint32_t driveNumber,
                                          std::ostream& err) {
     const char* path = drivePathOf(static_cast<int>(driveNumber));
-    if (drives.backingPathOf(path).empty()) {
+    if (drives.directory.backingPathOf(path).empty()) {
         err << "sectorview-cli: drive " << driveNumber << " has no image or device mapped to it\n";
         return std::nullopt;
     }
     DiskGeometry geometry;
     if (!QueryDriveGeometry(drives.device, path, geometry)) {
-        const std::string why = drives.problemOf ? drives.problemOf(path) : std::string();
-        err << "sectorview-cli: cannot read " << describeDrive(drives, path) << ": "
-            << (why.empty() ? "it does not answer" : why) << '\n';
+        noteUnreadableDrive(drives, path, err);
         return std::nullopt;
     }
     if (geometry.BytesPerSector == 0) {
@@ -36,7 +34,8 @@ std::optional<SelectedDrive> selectDrive(const Drives& drives, std::uint32_t dri
     return selectedDriveOf(drives.device, driveNumber, recordOf(geometry));
 }
 
-void notePartialCylinder(const Drives& drives, const SelectedDrive& drive, std::ostream& err) {
+void notePartialCylinder(const MappedDrives& drives, const SelectedDrive& drive,
+                         std::ostream& err) {
     const std::uint64_t inCylinders = drive.sectorsInCylinders();
     if (drive.sectors <= inCylinders) return;
     const std::uint64_t after = drive.sectors - inCylinders;

@@ -29,33 +29,31 @@ private:
 
 }  // namespace
 
-int runDrivesCommand(const Drives& drives, std::ostream& out, std::ostream& err) {
+int runDrivesCommand(const MappedDrives& drives, std::ostream& out, std::ostream& err) {
     ProbeResults results;
     CollectingProbeView view(err);
     EnumerateDrives(drives.device, results, view);
 
     // Every drive of the map that did not answer, with its reason.
-    for (std::size_t n = 0; n < drives.backingPaths.size(); ++n) {
+    for (std::size_t n = 0; n < drives.directory.backingPaths().size(); ++n) {
         const char* path = drivePathOf(static_cast<int>(n));
         if (std::find(view.items.begin(), view.items.end(), path) != view.items.end()) continue;
-        const std::string why = drives.problemOf ? drives.problemOf(path) : std::string();
-        err << "sectorview-cli: cannot read " << describeDrive(drives, path) << ": "
-            << (why.empty() ? "it does not answer" : why) << '\n';
+        noteUnreadableDrive(drives, path, err);
     }
 
     for (std::size_t i = 0; i < view.items.size() && out; ++i) {
         const char* path = view.items[i].c_str();
         const DriveRecord& drive = results.DriveSlots[results.ListToDrive[i]];
-        out << path << '\t' << drives.backingPathOf(path) << '\t' << drive.Cylinders << '\t'
-            << drive.TracksPerCylinder << '\t' << drive.SectorsPerTrack << '\t'
+        out << path << '\t' << drives.directory.backingPathOf(path) << '\t' << drive.Cylinders
+            << '\t' << drive.TracksPerCylinder << '\t' << drive.SectorsPerTrack << '\t'
             << drive.BytesPerSector << '\t' << drive.TotalBytes << '\t'
-            << (drives.formatOf ? drives.formatOf(path) : std::string()) << '\n';
+            << drives.directory.formatOf(path) << '\n';
         notePartialCylinder(drives, selectedDriveOf(drives.device, results.ListToDrive[i], drive),
                             err);
     }
     if (!out) return kExitFailure;
     // Drives there were, and none could be read: nothing listed is no success.
-    if (view.items.empty() && !drives.backingPaths.empty()) {
+    if (view.items.empty() && !drives.directory.backingPaths().empty()) {
         err << "sectorview-cli: no drive answered\n";
         return kExitFailure;
     }

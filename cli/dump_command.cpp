@@ -18,7 +18,7 @@ std::string rangesOf(const DriveGeometry& drive) {
 
 }  // namespace
 
-int runDumpCommand(const Drives& drives, const CommandLine& line, std::ostream& out,
+int runDumpCommand(const MappedDrives& drives, const CommandLine& line, std::ostream& out,
                    std::ostream& err) {
     const auto selected = selectDrive(drives, line.drive, err);
     if (!selected) return kExitFailure;

@@ -2,45 +2,23 @@
 // scan on the command line. Read-only: nothing is ever opened for writing.
 #include <unistd.h>
 
-#include <chrono>
 #include <iostream>
-#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "cli/cli.h"
 #include "cli/fd_output.h"
-#include "platform/faulty_device_api.h"
-#include "platform/linux_device_api.h"
-#include "platform/udisks/polkit_text_agent.h"
-#include "platform/udisks/udisks_open.h"
+#include "platform/linux_backend.h"
 
 int main(int argc, char** argv) {
     // The commands tell each drive's trouble themselves, so the backend keeps
-    // its diagnostics to itself. SECTORVIEW_FAULTS simulates a failing disk
-    // for manual checks, as in the window; unset, everything passes through.
+    // its lines to itself. On a terminal polkit's text agent asks there for
+    // a password udisks2 needs.
     const WithDrives linuxDrives = [](const std::vector<std::string>& driveMap,
-                                      const std::function<int(const Drives&)>& command) {
-        // A disk whose node this user may not open is asked of the system's
-        // disk service; on a terminal polkit's text agent, started at the
-        // first such disk and kept for the run, asks for the password there.
-        PolkitTextAgent agent;
-        bool agentTried = false;
-        const PrivilegedOpen throughUdisks = [&](const std::string& path, std::string& whyNot) {
-            if (!std::exchange(agentTried, true)) {
-                agent = PolkitTextAgent::startForThisProcess(std::chrono::seconds(5));
-            }
-            return privilegedOpenThroughUdisks(agent.running())(path, whyNot);
-        };
-        LinuxDeviceApi device(driveMap, {nullptr, "sectorview-cli", throughUdisks});
-        const std::unique_ptr<DeviceApi> faulty =
-            wrapWithFaultsFromEnvironment(device, std::cerr, "sectorview-cli");
-        const Drives drives{
-            *faulty, driveMap,
-            [&device](const char* devicePath) { return device.formatOf(devicePath); },
-            [&device](const char* devicePath) { return device.problemOf(devicePath); }};
-        return command(drives);
+                                      const std::function<int(const MappedDrives&)>& command) {
+        LinuxBackend backend(driveMap,
+                             {"sectorview-cli", std::cerr, false, PasswordAsker::Terminal});
+        return command(MappedDrives{backend.device(), backend.directory()});
     };
     FdOutputBuffer stdoutBuffer(STDOUT_FILENO);
     std::ostream out(&stdoutBuffer);

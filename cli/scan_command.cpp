@@ -48,7 +48,7 @@ private:
 
 }  // namespace
 
-int runScanCommand(const Drives& drives, const CommandLine& line, std::ostream& out,
+int runScanCommand(const MappedDrives& drives, const CommandLine& line, std::ostream& out,
                    std::ostream& err, bool progressBar) {
     const auto selected = selectDrive(drives, line.drive, err);
     if (!selected) return kExitFailure;

@@ -14,12 +14,6 @@ LinuxDeviceApi::LinuxDeviceApi(std::vector<std::string> backingPaths, Options op
 
 LinuxDeviceApi::~LinuxDeviceApi() = default;
 
-std::string LinuxDeviceApi::backingPathOf(const char* devicePath) const {
-    const auto number = driveNumberOf(devicePath);
-    if (!number || *number >= backingPaths_.size()) return {};
-    return backingPaths_[*number];
-}
-
 std::string LinuxDeviceApi::formatOf(const char* devicePath) const {
     const auto number = driveNumberOf(devicePath);
     if (!number) return {};

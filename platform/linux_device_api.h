@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/device_api.h"
+#include "platform/drive_directory.h"
 #include "platform/drive_medium.h"
 
 // The device API over Linux block devices and disk image files. Drive n
@@ -48,7 +49,7 @@ struct LinuxDeviceOptions {
     std::chrono::milliseconds pathCheckInterval{100};
 };
 
-class LinuxDeviceApi : public DeviceApi {
+class LinuxDeviceApi : public DeviceApi, public DriveDirectory {
 public:
     using Options = LinuxDeviceOptions;
 
@@ -57,13 +58,11 @@ public:
     LinuxDeviceApi(const LinuxDeviceApi&) = delete;
     LinuxDeviceApi& operator=(const LinuxDeviceApi&) = delete;
 
-    // The backing path of a device path, or "" when it has none.
-    std::string backingPathOf(const char* devicePath) const;
-    // "raw", "ewf", "qcow2", ... of a drive opened so far; "" for any other.
-    std::string formatOf(const char* devicePath) const;
+    const std::vector<std::string>& backingPaths() const override { return backingPaths_; }
+    std::string formatOf(const char* devicePath) const override;
     // Why the drive cannot be read now (it cannot be opened, or changed or
     // went after it was opened), as the diagnostics said; "" when it can.
-    std::string problemOf(const char* devicePath) const;
+    std::string problemOf(const char* devicePath) const override;
 
     DeviceHandle CreateFile(const char* path, std::uint32_t desiredAccess, std::uint32_t shareMode,
                             std::uint32_t creationDisposition,

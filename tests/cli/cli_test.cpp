@@ -42,6 +42,7 @@ protected:
         fake.addDrive(drivePathOf(1), FakeDrive::withGeometry(2, 2, 4, 512));
         fake.drive(drivePathOf(1)).put(510, {0x55, 0xAA});
         fake.drive(drivePathOf(1)).put(7 * 512 + 510, {0x55, 0xAA});
+        for (int n = 0; n < 4; ++n) fake.formats[drivePathOf(n)] = "raw";
     }
 
     // Runs the program with args after its name, over fake (or a device the
@@ -56,16 +57,14 @@ protected:
         std::ostringstream err;
         DeviceApi& used = device ? *device : fake;
         const WithDrives inMemory = [&](const std::vector<std::string>& driveMap,
-                                        const std::function<int(const Drives&)>& command) {
-            return command(Drives{used, driveMap, [](const char*) { return std::string("raw"); },
-                                  [this](const char* path) { return problems[path]; }});
+                                        const std::function<int(const MappedDrives&)>& command) {
+            fake.driveMap = driveMap;
+            return command(MappedDrives{used, fake});
         };
         const int status = runCli(args, inMemory, {out, err, terminal, [] { return ENOSPC; }});
         const auto* text = dynamic_cast<std::ostringstream*>(&out);
         return {status, text ? text->str() : std::string(), err.str()};
     }
-
-    std::map<std::string, std::string> problems;  // what the backend would say of a drive
 
     FakeDeviceApi fake;
 };
@@ -220,7 +219,7 @@ TEST_F(CliTest, ADriveThatDoesNotAnswerFailsWithItsName) {
               "sectorview-cli: cannot read \\\\.\\PhysicalDrive0 (a): it does not answer\n");
     EXPECT_EQ(silent.out, "");
     // One line, with the backend's reason when it has one.
-    problems[drivePathOf(0)] = "Too many levels of symbolic links";
+    fake.problems[drivePathOf(0)] = "Too many levels of symbolic links";
     EXPECT_EQ(run({"dump", "--lba", "0", "a"}).err,
               "sectorview-cli: cannot read \\\\.\\PhysicalDrive0 (a): Too many levels of "
               "symbolic links\n");

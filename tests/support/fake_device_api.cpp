@@ -155,3 +155,20 @@ int FakeDeviceApi::CloseHandle(DeviceHandle handle) {
     calls_.push_back(call);
     return open_.erase(handle) > 0 ? 1 : 0;
 }
+
+namespace {
+
+std::string entryOf(const std::map<std::string, std::string>& entries, const char* devicePath) {
+    const auto entry = entries.find(devicePath);
+    return entry == entries.end() ? std::string() : entry->second;
+}
+
+}  // namespace
+
+std::string FakeDeviceApi::formatOf(const char* devicePath) const {
+    return entryOf(formats, devicePath);
+}
+
+std::string FakeDeviceApi::problemOf(const char* devicePath) const {
+    return entryOf(problems, devicePath);
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/device_api.h"
+#include "platform/drive_directory.h"
 
 // In-memory drives with scripted answers, for tests. Contents are sparse: a
 // drive of any size reads as zeros except where put placed bytes. Every call
@@ -51,8 +52,17 @@ struct DeviceCall {
     std::uint64_t position = 0;                                           // ReadFile
 };
 
-class FakeDeviceApi : public DeviceApi {
+class FakeDeviceApi : public DeviceApi, public DriveDirectory {
 public:
+    // The directory: the drive map, and what a backend would say of each
+    // drive's format and trouble (by device path; "" when not set).
+    std::vector<std::string> driveMap;
+    std::map<std::string, std::string> formats;
+    std::map<std::string, std::string> problems;
+    const std::vector<std::string>& backingPaths() const override { return driveMap; }
+    std::string formatOf(const char* devicePath) const override;
+    std::string problemOf(const char* devicePath) const override;
+
     void addDrive(const std::string& path, FakeDrive drive);
     FakeDrive& drive(const std::string& path) { return drives_.at(path); }
     void removeDrive(const std::string& path) { drives_.erase(path); }

@@ -1,0 +1,24 @@
+#include "platform/linux_backend.h"
+
+#include <chrono>
+#include <utility>
+
+#include "platform/faulty_device_api.h"
+#include "platform/udisks/udisks_open.h"
+
+LinuxBackend::LinuxBackend(std::vector<std::string> driveMap, const Options& options)
+    : asker_(options.asker),
+      linux_(std::move(driveMap),
+             {options.tellUnreadable ? &options.messages : nullptr, options.program,
+              [this](const std::string& path, std::string& whyNot) {
+                  return openThroughUdisks(path, whyNot);
+              }}),
+      device_(wrapWithFaultsFromEnvironment(linux_, options.messages, options.program)) {}
+
+int LinuxBackend::openThroughUdisks(const std::string& path, std::string& whyNot) {
+    if (asker_ == PasswordAsker::Desktop) return privilegedOpenThroughUdisks(true)(path, whyNot);
+    if (!std::exchange(agentTried_, true)) {
+        agent_ = PolkitTextAgent::startForThisProcess(std::chrono::seconds(5));
+    }
+    return privilegedOpenThroughUdisks(agent_.running())(path, whyNot);
+}
