@@ -1,5 +1,7 @@
 // The behaviour the probe and the reader rely on, checked against every
-// backend: the in-memory fake must answer like the Linux backend does.
+// backend: the in-memory fake must answer like the Linux backend does, and
+// the fault wrapper with nothing to simulate, which every read of the
+// programs passes through, like the backend inside it.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "platform/device_api.h"
+#include "platform/faulty_device_api.h"
 #include "platform/linux_device_api.h"
 #include "tests/support/fake_device_api.h"
 #include "tests/support/temp_files.h"
@@ -52,6 +55,21 @@ private:
     std::unique_ptr<LinuxDeviceApi> api_;
 };
 
+// The fault wrapper with an empty plan, over the Linux backend, as the
+// programs read when SECTORVIEW_FAULTS is unset.
+class UnfaultedLinuxBackend {
+public:
+    DeviceApi& MakeDrive0(std::uint64_t sizeBytes, const std::vector<Patch>& patches) {
+        DeviceApi& inner = linux_.MakeDrive0(sizeBytes, patches);
+        api_ = std::make_unique<FaultyDeviceApi>(inner, FaultPlan{});
+        return *api_;
+    }
+
+private:
+    LinuxBackend linux_;
+    std::unique_ptr<FaultyDeviceApi> api_;
+};
+
 template <class Backend>
 class DeviceContractTest : public ::testing::Test {
 protected:
@@ -89,12 +107,13 @@ protected:
     Backend backend_;
 };
 
-using Backends = ::testing::Types<FakeBackend, LinuxBackend>;
+using Backends = ::testing::Types<FakeBackend, LinuxBackend, UnfaultedLinuxBackend>;
 class BackendNames {
 public:
     template <class T>
     static std::string GetName(int) {
-        return std::is_same_v<T, FakeBackend> ? "Fake" : "Linux";
+        if (std::is_same_v<T, FakeBackend>) return "Fake";
+        return std::is_same_v<T, LinuxBackend> ? "Linux" : "UnfaultedLinux";
     }
 };
 TYPED_TEST_SUITE(DeviceContractTest, Backends, BackendNames);
