@@ -3,20 +3,22 @@
 # build-fuzz/.
 SAMPLE := build/sample-disk.img
 FUZZ_SECONDS ?= 60
+# PRESET=ci builds into build/ too, with every warning an error.
+PRESET ?= default
 
-.PHONY: deps configure build test run bench format sanitize fuzz soak package package-check
+.PHONY: deps configure build test run bench format shellcheck sanitize fuzz soak package package-check
 
 deps:
 	scripts/install-deps.sh
 
 configure: deps
-	cmake --preset default
+	cmake --preset $(PRESET)
 
 build: configure
-	cmake --build --preset default
+	cmake --build --preset $(PRESET)
 
 test: build
-	ctest --preset default
+	ctest --preset $(PRESET)
 
 run: build
 	build/sectorview $(SAMPLE)
@@ -44,12 +46,17 @@ soak: build
 # build/sectorview_<version>_<arch>.deb: the programs, menu entry, icon and
 # manual pages.
 package: build
-	cmake --build --preset default --target package
+	cmake --build --preset $(PRESET) --target package
 
 # The package installed and run on a fresh minimal Debian bookworm (as root;
 # needs Debian's archive).
 package-check: package
 	scripts/check-package.sh build
+
+# Every shell script, the sourced ones followed (.shellcheckrc); warnings and
+# errors fail.
+shellcheck: deps
+	git ls-files -z '*.sh' .ci/run | xargs -0 shellcheck -x --severity=warning
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -15,6 +15,7 @@
 #include "platform/drive_map.h"
 #include "platform/linux_backend.h"
 #include "search/seek_form.h"
+#include "version.h"
 #include "widgets/app_service.h"
 
 namespace {
@@ -40,7 +41,7 @@ bool answeredInformationRequest(int argc, char* argv[]) {
             return true;
         }
         if (argument == "--version") {
-            std::cout << "sectorview " << SECTORVIEW_VERSION << '\n';
+            std::cout << "sectorview " << kSectorViewVersion << '\n';
             return true;
         }
     }

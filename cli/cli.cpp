@@ -8,6 +8,7 @@
 #include "cli/exit_codes.h"
 #include "cli/usage_text.h"
 #include "platform/drive_map.h"
+#include "version.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ int run(const std::vector<std::string>& args, const WithDrives& withDrives,
             return kExitOk;
         }
         if (line.version) {
-            streams.out << "sectorview-cli " << SECTORVIEW_VERSION << '\n';
+            streams.out << "sectorview-cli " << kSectorViewVersion << '\n';
             return kExitOk;
         }
         return runCommand(line, withDrives, streams);

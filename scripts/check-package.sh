@@ -258,7 +258,7 @@ else
     status=1
 fi
 for package in fonts-arphic-uming libewf2 libqcow1 libvmdk1 libvhdi1; do
-    named=", $package[ ,]"  # the package, with or without a version
+    named=", ${package}[ ,]"  # the package, with or without a version
     if [[ ", $depends," =~ $named ]]; then
         echo "PASS: Depends names $package"
     else

@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
     fdisk dosfstools e2fsprogs time
-    clang-format
+    clang-format shellcheck
     xvfb xauth fonts-arphic-uming fonts-wqy-zenhei
     dbus-daemon at-spi2-core python3-pyatspi
     clang libclang-rt-14-dev valgrind strace

@@ -9,9 +9,9 @@
 set -euo pipefail
 self=$(realpath "$0")
 cd "$(dirname "$self")/.."
-build=build-fuzz
+build="build-fuzz"
 seconds=${FUZZ_SECONDS:-60}
-targets=(fuzz_number_text fuzz_hex_row fuzz_result_line fuzz_geometry fuzz_image_header)
+mapfile -t targets <fuzz/targets.txt
 
 # run_one TARGET: one bounded fuzzing run; its log is BUILD_DIR/logs/TARGET.log.
 run_one() {

@@ -8,13 +8,14 @@
 #   scripts/run-sanitized-tests.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=build-asan
+build="build-asan"
 
 cmake --preset asan >/dev/null
 
 reports=$PWD/$build/sanitizer-reports
 rm -rf "$reports"
 mkdir -p "$reports"
+# shellcheck source=sanitizer-env.sh
 source scripts/sanitizer-env.sh "$reports"
 
 # The build runs the test programs too, to list their tests.

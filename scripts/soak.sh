@@ -11,7 +11,7 @@ set -euo pipefail
 export LC_ALL=C
 cd "$(dirname "$0")/.."
 build=build
-asan=build-asan
+asan="build-asan"
 steps=${SOAK_STEPS:-100000}
 image_gib=${SOAK_IMAGE_GIB:-8}
 flat_kib=${SOAK_FLAT_KIB:-1024}
@@ -72,6 +72,7 @@ rm -rf "$reports"
 mkdir -p "$reports"
 leak_run() {
     (
+        # shellcheck source=sanitizer-env.sh
         source scripts/sanitizer-env.sh "$reports"
         # Nothing here throws through Qt, so no suppression needs whole
         # stacks; the quick unwinder makes the run seven times faster.
@@ -110,6 +111,7 @@ elapsed memcheck
 echo "== the main window's scan of the same image under LeakSanitizer"
 big_scan() {
     (
+        # shellcheck source=sanitizer-env.sh
         source scripts/sanitizer-env.sh "$reports"
         export ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=1"
         "$asan/sector_view_driver" --scan "$big" >"$work/big.out"

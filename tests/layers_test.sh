@@ -46,6 +46,7 @@ may_include() {
     return 1
 }
 
+mapfile -t layers < <(printf '%s\n' "${!stands_on[@]}" | grep -v /)
 failures=0
 while IFS= read -r hit; do
     [[ "$hit" =~ ^([^:]+):([0-9]+):[^\"]*\"([a-z_/]+)/[^/\"]+\" ]] || continue
@@ -57,8 +58,7 @@ while IFS= read -r hit; do
         echo "FAIL: $file:$line: $room/ includes $target/, above it or beside it" >&2
         failures=$((failures + 1))
     fi
-done < <(cd "$root" && grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[a-z_]+/' \
-    $(printf '%s\n' "${!stands_on[@]}" | grep -v /))
+done < <(cd "$root" && grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[a-z_]+/' "${layers[@]}")
 
 for layer in $without_qt; do
     if qt=$(cd "$root" && grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' "$layer"); then

@@ -55,7 +55,7 @@ before=$(hashes)
 if [ -n "${ASAN_OPTIONS+set}" ]; then export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"; fi
 
 # seccomp-bpf stops only at the traced calls, which keeps the GUI run quick.
-strace_options=(-f -qq -e trace=open,openat,openat2,creat,truncate)
+strace_options=(-f -qq -e 'trace=open,openat,openat2,creat,truncate')
 if strace --seccomp-bpf -f -qq -o /dev/null true 2>/dev/null; then
     strace_options=(--seccomp-bpf "${strace_options[@]}")
 fi

@@ -13,6 +13,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=../support/system_daemons.sh
+# shellcheck source=../support/system_daemons.sh
 . "$here/../support/system_daemons.sh"
 sysd_become_reaper "$0" "$@"
 

@@ -19,6 +19,7 @@
 #include "platform/device_path.h"
 #include "platform/faulty_device_api.h"
 #include "tests/support/fake_device_api.h"
+#include "version.h"
 
 namespace {
 
@@ -132,14 +133,14 @@ TEST_F(CliTest, CommandLinesThatCannotRunSayWhyAndExit2) {
 TEST_F(CliTest, HelpAndVersionGoToStandardOutput) {
     const struct {
         std::vector<std::string> args;
-        const char* firstLine;
+        std::string firstLine;
     } cases[] = {
         {{"--help"}, "Usage: sectorview-cli COMMAND"},
         {{"-h"}, "Usage: sectorview-cli COMMAND"},
         {{"drives", "--help"}, "Usage: sectorview-cli drives "},
         {{"dump", "-h", "a.img"}, "Usage: sectorview-cli dump "},
         {{"scan", "--help"}, "Usage: sectorview-cli scan "},
-        {{"--version"}, "sectorview-cli " SECTORVIEW_VERSION "\n"},
+        {{"--version"}, std::string("sectorview-cli ") + kSectorViewVersion + "\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0]);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # drives_test.sh CLI IMAGE CASE: the drive list against the image sizes.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 # The line drives prints for drive N backed by FILE, from the file size alone.

@@ -4,6 +4,7 @@
 # through sfdisk's view of the partition table:
 #   mbr, first_ebr (the extended partition's first sector), fat16_boot,
 #   fat32_boot, fat32_backup_boot (its backup boot sector), last, past_end.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 mode=$1

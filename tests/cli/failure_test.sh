@@ -3,6 +3,7 @@
 # exit code EXIT and a message on stderr, print nothing on stdout, and leave
 # the image as it was. In ARGS, @IMAGE@ stands for the sample image and
 # @MISSING@ for a path that does not exist.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 expected_status=$1

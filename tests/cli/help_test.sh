@@ -2,6 +2,7 @@
 # help_test.sh CLI IMAGE ARGS...: a help request prints the usage of the
 # program or command on stdout and exits 0; --version prints the program's
 # name and EXPECTED_VERSION (the project's version) on one line.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 run_cli "$@"

@@ -9,6 +9,7 @@
 #     stdout and a line on stderr naming the file and holding each EXPECTED
 #     part of the reason.
 # Either way no file of FOLDER changes.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 mode=$1

@@ -2,6 +2,7 @@
 # large_disk_test.sh CLI IMAGE DRIVER CASE: a sparse image of 3 TiB (6442450944
 # sectors, no space used) read past 2^31 and 2^32 sectors, where every sector
 # must show under its own number, checked against od's reading of the file.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 driver=$1
 case_name=$2

@@ -1,4 +1,6 @@
 # shellcheck shell=bash
+# Its variables are read by the tests that source it.
+# shellcheck disable=SC2034
 # Shared by the sectorview-cli tests: sourced with the CLI and the sample
 # image as the first two arguments, which it takes off.
 set -euo pipefail

@@ -2,6 +2,7 @@
 # output_failure_test.sh CLI IMAGE: output that cannot be written fails every
 # command with the reason on stderr and exit status 1: standard output on a
 # full device (/dev/full) and closed (>&-). Nothing reads as success.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 commands=(

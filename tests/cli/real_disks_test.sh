@@ -3,6 +3,7 @@
 # they come: a loop device of 4096-byte sectors, a floppy image, files that
 # are no disks, a file renamed over a drive while it is read, and a loop
 # device whose page cache must survive between reads.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 case_name=$1
 

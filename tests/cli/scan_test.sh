@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # scan_test.sh CLI IMAGE CASE: the boot signature scan against the partition
 # table and against a scan of the image with od.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 # The sectors that must carry 55 AA: the MBR, every extended boot record of
