@@ -9,6 +9,7 @@
 #include "platform/media/chunked_medium.h"
 #include "platform/media/container_openers.h"
 #include "platform/media/library_error.h"
+#include "platform/media/library_handle.h"
 
 namespace {
 
@@ -87,14 +88,15 @@ private:
     char* singlePointer_ = nullptr;
 };
 
-struct HandleDeleter {
-    void operator()(libewf_handle_t* handle) const {
-        EwfError error;
-        libewf_handle_close(handle, error.out());
-        libewf_handle_free(&handle, error.out());
-    }
+struct Ewf {
+    using Object = libewf_handle_t;
+    using Error = EwfError;
+    static constexpr auto initialize = libewf_handle_initialize;
+    static constexpr auto close = libewf_handle_close;
+    static constexpr auto free = libewf_handle_free;
+    static constexpr auto readAt = libewf_handle_read_random;
 };
-using Handle = std::unique_ptr<libewf_handle_t, HandleDeleter>;
+using Handle = LibraryHandle<Ewf>;
 
 class EwfMedium : public ChunkedMedium {
 public:
@@ -106,14 +108,7 @@ public:
 protected:
     bool readFromLibrary(std::uint64_t offset, std::uint8_t* buffer, std::size_t length,
                          std::string& why) override {
-        EwfError error;
-        const ssize_t got = libewf_handle_read_random(handle_.get(), buffer, length,
-                                                      static_cast<off64_t>(offset), error.out());
-        if (got < 0 || static_cast<std::size_t>(got) != length) {
-            why = got < 0 ? error.text() : "the evidence files end early";
-            return false;
-        }
-        return true;
+        return handle_.readAt(offset, buffer, length, "the evidence files end early", why);
     }
 
     // libewf answers a chunk whose checksum fails, or that a damaged segment
@@ -162,12 +157,8 @@ std::unique_ptr<Medium> openEwfMedium(const std::string& path, std::string& whyN
     }
 
     const SegmentNames segments(path);
-    libewf_handle_t* raw = nullptr;
-    if (libewf_handle_initialize(&raw, error.out()) != 1) {
-        whyNot = error.text();
-        return nullptr;
-    }
-    Handle handle(raw);
+    Handle handle = Handle::make(whyNot);
+    if (!handle) return nullptr;
     if (libewf_handle_open(handle.get(), segments.names(), segments.count(),
                            libewf_get_access_flags_read(), error.out()) != 1) {
         whyNot = error.text();

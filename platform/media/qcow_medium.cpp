@@ -1,32 +1,30 @@
 // QEMU copy-on-write images (QCOW versions 1 to 3) through libqcow.
 #include <libqcow.h>
 
-#include <filesystem>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/media/chunked_medium.h"
 #include "platform/media/container_openers.h"
+#include "platform/media/image_chain.h"
 #include "platform/media/image_format.h"
 #include "platform/media/library_error.h"
+#include "platform/media/library_handle.h"
 
 namespace {
 
 using QcowError = LibraryError<libqcow_error_t, libqcow_error_backtrace_sprint, libqcow_error_free>;
 
-// A backing chain longer than this is taken for a loop.
-constexpr int kMaxChainLength = 32;
-
-struct FileDeleter {
-    void operator()(libqcow_file_t* file) const {
-        QcowError error;
-        libqcow_file_close(file, error.out());
-        libqcow_file_free(&file, error.out());
-    }
+struct Qcow {
+    using Object = libqcow_file_t;
+    using Error = QcowError;
+    static constexpr auto initialize = libqcow_file_initialize;
+    static constexpr auto close = libqcow_file_close;
+    static constexpr auto free = libqcow_file_free;
+    static constexpr auto readAt = libqcow_file_read_buffer_at_offset;
 };
-using File = std::unique_ptr<libqcow_file_t, FileDeleter>;
+using File = LibraryHandle<Qcow>;
 
 std::uint64_t bigEndian(const std::vector<std::uint8_t>& bytes, std::size_t at, int width) {
     std::uint64_t value = 0;
@@ -57,6 +55,44 @@ HeaderFacts headerFacts(const std::vector<std::uint8_t>& header) {
     return facts;
 }
 
+// The overlay's part in its chain of backing files.
+struct QcowLinks {
+    using Handle = File;
+    static constexpr ImageFormat kFormat = ImageFormat::Qcow2;
+    static constexpr const char* kParent = "backing file";
+    static constexpr const char* kParents = "backing files";
+    static constexpr const char* kOtherFormat = "and libqcow reads through QCOW backing files only";
+    static constexpr auto parentNameSize = libqcow_file_get_utf8_backing_filename_size;
+    static constexpr auto parentName = libqcow_file_get_utf8_backing_filename;
+    static constexpr auto setParent = libqcow_file_set_parent_file;
+
+    // Opens path, refusing what libqcow would misread: encryption, and
+    // zstd compression named as such.
+    static bool openImage(File& file, const std::string& path, std::string& whyNot) {
+        QcowError error;
+        if (libqcow_file_open(file.get(), path.c_str(), libqcow_get_access_flags_read(),
+                              error.out()) != 1) {
+            whyNot = error.text();
+            std::string unused;
+            const auto ends = readImageEnds(path, unused);
+            if (ends && headerFacts(ends->head).zstd) {
+                whyNot = "its clusters are zstd-compressed, and libqcow " +
+                         std::string(libqcow_get_version()) + " reads only zlib compression (" +
+                         whyNot + ")";
+            }
+            return false;
+        }
+        std::uint32_t encryption = 0;
+        if (libqcow_file_get_encryption_method(file.get(), &encryption, error.out()) == 1 &&
+            encryption != 0) {
+            whyNot = "it is encrypted";
+            return false;
+        }
+        return true;
+    }
+};
+using QcowChain = ImageChain<QcowLinks>;
+
 class QcowMedium : public ChunkedMedium {
 public:
     // chain: the image read last, its backing file, and so on.
@@ -64,135 +100,36 @@ public:
         : ChunkedMedium(ImageFormat::Qcow2, sizeBytes, 512, clusterBytes),
           chain_(std::move(chain)) {}
     ~QcowMedium() override {
-        for (File& file : chain_) file.reset();  // an overlay before its backing file
+        QcowChain::release(chain_);  // an overlay before its backing file
     }
 
 protected:
     bool readFromLibrary(std::uint64_t offset, std::uint8_t* buffer, std::size_t length,
                          std::string& why) override {
-        QcowError error;
-        const ssize_t got = libqcow_file_read_buffer_at_offset(
-            chain_.front().get(), buffer, length, static_cast<off64_t>(offset), error.out());
-        if (got < 0 || static_cast<std::size_t>(got) != length) {
-            why = got < 0 ? error.text() : "the image ends early";
-            return false;
-        }
-        return true;
+        return chain_.front().readAt(offset, buffer, length, "the image ends early", why);
     }
 
 private:
     std::vector<File> chain_;
 };
 
-// Opens path and, behind it, its backing files; appends them to chain (path
-// first) and gives the cluster size of path. False with whyNot set.
-bool openChain(const std::string& path, std::vector<File>& chain, std::set<std::string>& seen,
-               std::size_t& clusterBytes, std::string& whyNot) {
-    std::error_code ignored;
-    const std::string identity = std::filesystem::weakly_canonical(path, ignored).string();
-    if (chain.size() >= kMaxChainLength || !seen.insert(identity).second) {
-        whyNot =
-            "its chain of backing files loops or is longer than " + std::to_string(kMaxChainLength);
-        return false;
-    }
+}  // namespace
+
+std::unique_ptr<Medium> openQcowMedium(const std::string& path, std::string& whyNot) {
     std::string whyUnread;
     const auto ends = readImageEnds(path, whyUnread);
     if (!ends) {
         whyNot = whyUnread;
-        return false;
-    }
-    const HeaderFacts facts = headerFacts(ends->head);
-    clusterBytes = facts.clusterBytes;
-
-    QcowError error;
-    libqcow_file_t* raw = nullptr;
-    if (libqcow_file_initialize(&raw, error.out()) != 1) {
-        whyNot = error.text();
-        return false;
-    }
-    File file(raw);
-    if (libqcow_file_open(file.get(), path.c_str(), libqcow_get_access_flags_read(), error.out()) !=
-        1) {
-        whyNot = error.text();
-        if (facts.zstd) {
-            whyNot = "its clusters are zstd-compressed, and libqcow " +
-                     std::string(libqcow_get_version()) + " reads only zlib compression (" +
-                     whyNot + ")";
-        }
-        return false;
-    }
-    std::uint32_t encryption = 0;
-    if (libqcow_file_get_encryption_method(file.get(), &encryption, error.out()) == 1 &&
-        encryption != 0) {
-        whyNot = "it is encrypted";
-        return false;
-    }
-
-    std::size_t nameSize = 0;
-    const int hasBacking =
-        libqcow_file_get_utf8_backing_filename_size(file.get(), &nameSize, error.out());
-    if (hasBacking < 0) {
-        whyNot = error.text();
-        return false;
-    }
-    std::string backing;
-    if (hasBacking == 1 && nameSize > 1) {
-        std::vector<std::uint8_t> name(nameSize);
-        if (libqcow_file_get_utf8_backing_filename(file.get(), name.data(), name.size(),
-                                                   error.out()) != 1) {
-            whyNot = error.text();
-            return false;
-        }
-        backing = siblingPath(path, reinterpret_cast<const char*>(name.data()));
-    }
-    chain.push_back(std::move(file));
-    if (backing.empty()) return true;
-
-    std::string whyNotDetected;
-    const auto format = detectImageFile(backing, whyNotDetected);
-    if (!format) {
-        whyNot = "its backing file " + backing + " cannot be read: " + whyNotDetected;
-        return false;
-    }
-    if (*format != ImageFormat::Qcow2) {
-        whyNot = "its backing file " + backing + " is a " + std::string(imageFormatName(*format)) +
-                 " image, and libqcow reads through QCOW backing files only";
-        return false;
-    }
-    const std::size_t child = chain.size() - 1;
-    std::string whyParent;
-    std::size_t parentClusterBytes = 0;
-    if (!openChain(backing, chain, seen, parentClusterBytes, whyParent)) {
-        whyNot = "its backing file " + backing + ": " + whyParent;
-        return false;
-    }
-    if (libqcow_file_set_parent_file(chain[child].get(), chain[child + 1].get(), error.out()) !=
-        1) {
-        whyNot = error.text();
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-std::unique_ptr<Medium> openQcowMedium(const std::string& path, std::string& whyNot) {
-    std::vector<File> chain;
-    std::set<std::string> seen;
-    const auto release = [&chain] {
-        for (File& file : chain) file.reset();
-    };
-    std::size_t clusterBytes = 0;
-    if (!openChain(path, chain, seen, clusterBytes, whyNot)) {
-        release();
         return nullptr;
     }
+    QcowChain chain;
+    if (!chain.openWithParents(path, whyNot)) return nullptr;
     QcowError error;
     size64_t mediaSize = 0;
     if (libqcow_file_get_media_size(chain.front().get(), &mediaSize, error.out()) != 1) {
         whyNot = error.text();
-        release();
         return nullptr;
     }
-    return std::make_unique<QcowMedium>(std::move(chain), mediaSize, clusterBytes);
+    return std::make_unique<QcowMedium>(chain.take(), mediaSize,
+                                        headerFacts(ends->head).clusterBytes);
 }

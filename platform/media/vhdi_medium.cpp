@@ -7,19 +7,21 @@
 #include "platform/media/chunked_medium.h"
 #include "platform/media/container_openers.h"
 #include "platform/media/library_error.h"
+#include "platform/media/library_handle.h"
 
 namespace {
 
 using VhdiError = LibraryError<libvhdi_error_t, libvhdi_error_backtrace_sprint, libvhdi_error_free>;
 
-struct FileDeleter {
-    void operator()(libvhdi_file_t* file) const {
-        VhdiError error;
-        libvhdi_file_close(file, error.out());
-        libvhdi_file_free(&file, error.out());
-    }
+struct Vhdi {
+    using Object = libvhdi_file_t;
+    using Error = VhdiError;
+    static constexpr auto initialize = libvhdi_file_initialize;
+    static constexpr auto close = libvhdi_file_close;
+    static constexpr auto free = libvhdi_file_free;
+    static constexpr auto readAt = libvhdi_file_read_buffer_at_offset;
 };
-using File = std::unique_ptr<libvhdi_file_t, FileDeleter>;
+using File = LibraryHandle<Vhdi>;
 
 class VhdiMedium : public ChunkedMedium {
 public:
@@ -29,14 +31,7 @@ public:
 protected:
     bool readFromLibrary(std::uint64_t offset, std::uint8_t* buffer, std::size_t length,
                          std::string& why) override {
-        VhdiError error;
-        const ssize_t got = libvhdi_file_read_buffer_at_offset(
-            file_.get(), buffer, length, static_cast<off64_t>(offset), error.out());
-        if (got < 0 || static_cast<std::size_t>(got) != length) {
-            why = got < 0 ? error.text() : "the disk ends early";
-            return false;
-        }
-        return true;
+        return file_.readAt(offset, buffer, length, "the disk ends early", why);
     }
 
 private:
@@ -46,13 +41,9 @@ private:
 }  // namespace
 
 std::unique_ptr<Medium> openVhdiMedium(const std::string& path, std::string& whyNot) {
+    File file = File::make(whyNot);
+    if (!file) return nullptr;
     VhdiError error;
-    libvhdi_file_t* raw = nullptr;
-    if (libvhdi_file_initialize(&raw, error.out()) != 1) {
-        whyNot = error.text();
-        return nullptr;
-    }
-    File file(raw);
     if (libvhdi_file_open(file.get(), path.c_str(), libvhdi_get_access_flags_read(), error.out()) !=
         1) {
         whyNot = error.text();

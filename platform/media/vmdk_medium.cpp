@@ -2,32 +2,55 @@
 // extents, child disks over their parents) through libvmdk.
 #include <libvmdk.h>
 
-#include <filesystem>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/media/chunked_medium.h"
 #include "platform/media/container_openers.h"
+#include "platform/media/image_chain.h"
 #include "platform/media/image_format.h"
 #include "platform/media/library_error.h"
+#include "platform/media/library_handle.h"
 
 namespace {
 
 using VmdkError = LibraryError<libvmdk_error_t, libvmdk_error_backtrace_sprint, libvmdk_error_free>;
 
-// A parent chain longer than this is taken for a loop.
-constexpr int kMaxChainLength = 32;
+struct Vmdk {
+    using Object = libvmdk_handle_t;
+    using Error = VmdkError;
+    static constexpr auto initialize = libvmdk_handle_initialize;
+    static constexpr auto close = libvmdk_handle_close;
+    static constexpr auto free = libvmdk_handle_free;
+    static constexpr auto readAt = libvmdk_handle_read_buffer_at_offset;
+};
+using Handle = LibraryHandle<Vmdk>;
 
-struct HandleDeleter {
-    void operator()(libvmdk_handle_t* handle) const {
+// A child disk's part in its chain of parent disks.
+struct VmdkLinks {
+    using Handle = ::Handle;
+    static constexpr ImageFormat kFormat = ImageFormat::Vmdk;
+    static constexpr const char* kParent = "parent disk";
+    static constexpr const char* kParents = "parent disks";
+    static constexpr const char* kOtherFormat = "not a VMDK";
+    static constexpr auto parentNameSize = libvmdk_handle_get_utf8_parent_filename_size;
+    static constexpr auto parentName = libvmdk_handle_get_utf8_parent_filename;
+    static constexpr auto setParent = libvmdk_handle_set_parent_handle;
+
+    // Opens path and its extent files, looked up beside the descriptor.
+    static bool openImage(Handle& handle, const std::string& path, std::string& whyNot) {
         VmdkError error;
-        libvmdk_handle_close(handle, error.out());
-        libvmdk_handle_free(&handle, error.out());
+        if (libvmdk_handle_open(handle.get(), path.c_str(), libvmdk_get_access_flags_read(),
+                                error.out()) != 1 ||
+            libvmdk_handle_open_extent_data_files(handle.get(), error.out()) != 1) {
+            whyNot = error.text();
+            return false;
+        }
+        return true;
     }
 };
-using Handle = std::unique_ptr<libvmdk_handle_t, HandleDeleter>;
+using VmdkChain = ImageChain<VmdkLinks>;
 
 // The grain (the unit of allocation and compression) a sparse extent's
 // "KDMV" header records, in bytes; 0 for other files.
@@ -46,118 +69,32 @@ public:
     VmdkMedium(std::vector<Handle> chain, std::uint64_t sizeBytes, std::size_t grainBytes)
         : ChunkedMedium(ImageFormat::Vmdk, sizeBytes, 512, grainBytes), chain_(std::move(chain)) {}
     ~VmdkMedium() override {
-        for (Handle& handle : chain_) handle.reset();  // a child before its parent
+        VmdkChain::release(chain_);  // a child before its parent
     }
 
 protected:
     bool readFromLibrary(std::uint64_t offset, std::uint8_t* buffer, std::size_t length,
                          std::string& why) override {
-        VmdkError error;
-        const ssize_t got = libvmdk_handle_read_buffer_at_offset(
-            chain_.front().get(), buffer, length, static_cast<off64_t>(offset), error.out());
-        if (got < 0 || static_cast<std::size_t>(got) != length) {
-            why = got < 0 ? error.text() : "the disk ends early";
-            return false;
-        }
-        return true;
+        return chain_.front().readAt(offset, buffer, length, "the disk ends early", why);
     }
 
 private:
     std::vector<Handle> chain_;
 };
 
-// Opens path, its extent files and, behind it, its parents; appends them to
-// chain (path first). False with whyNot set.
-bool openChain(const std::string& path, std::vector<Handle>& chain, std::set<std::string>& seen,
-               std::string& whyNot) {
-    std::error_code ignored;
-    const std::string identity = std::filesystem::weakly_canonical(path, ignored).string();
-    if (chain.size() >= kMaxChainLength || !seen.insert(identity).second) {
-        whyNot =
-            "its chain of parent disks loops or is longer than " + std::to_string(kMaxChainLength);
-        return false;
-    }
-    VmdkError error;
-    libvmdk_handle_t* raw = nullptr;
-    if (libvmdk_handle_initialize(&raw, error.out()) != 1) {
-        whyNot = error.text();
-        return false;
-    }
-    Handle handle(raw);
-    // The extent files are looked up beside the descriptor.
-    if (libvmdk_handle_open(handle.get(), path.c_str(), libvmdk_get_access_flags_read(),
-                            error.out()) != 1 ||
-        libvmdk_handle_open_extent_data_files(handle.get(), error.out()) != 1) {
-        whyNot = error.text();
-        return false;
-    }
-
-    std::size_t nameSize = 0;
-    const int hasParent =
-        libvmdk_handle_get_utf8_parent_filename_size(handle.get(), &nameSize, error.out());
-    if (hasParent < 0) {
-        whyNot = error.text();
-        return false;
-    }
-    std::string parent;
-    if (hasParent == 1 && nameSize > 1) {
-        std::vector<std::uint8_t> name(nameSize);
-        if (libvmdk_handle_get_utf8_parent_filename(handle.get(), name.data(), name.size(),
-                                                    error.out()) != 1) {
-            whyNot = error.text();
-            return false;
-        }
-        parent = siblingPath(path, reinterpret_cast<const char*>(name.data()));
-    }
-    chain.push_back(std::move(handle));
-    if (parent.empty()) return true;
-
-    std::string whyNotDetected;
-    const auto format = detectImageFile(parent, whyNotDetected);
-    if (!format) {
-        whyNot = "its parent disk " + parent + " cannot be read: " + whyNotDetected;
-        return false;
-    }
-    if (*format != ImageFormat::Vmdk) {
-        whyNot = "its parent disk " + parent + " is a " + std::string(imageFormatName(*format)) +
-                 " image, not a VMDK";
-        return false;
-    }
-    const std::size_t child = chain.size() - 1;
-    std::string whyParent;
-    if (!openChain(parent, chain, seen, whyParent)) {
-        whyNot = "its parent disk " + parent + ": " + whyParent;
-        return false;
-    }
-    if (libvmdk_handle_set_parent_handle(chain[child].get(), chain[child + 1].get(), error.out()) !=
-        1) {
-        whyNot = error.text();
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::unique_ptr<Medium> openVmdkMedium(const std::string& path, std::string& whyNot) {
-    std::vector<Handle> chain;
-    std::set<std::string> seen;
-    const auto release = [&chain] {
-        for (Handle& handle : chain) handle.reset();
-    };
-    if (!openChain(path, chain, seen, whyNot)) {
-        release();
-        return nullptr;
-    }
+    VmdkChain chain;
+    if (!chain.openWithParents(path, whyNot)) return nullptr;
     VmdkError error;
     size64_t mediaSize = 0;
     if (libvmdk_handle_get_media_size(chain.front().get(), &mediaSize, error.out()) != 1) {
         whyNot = error.text();
-        release();
         return nullptr;
     }
     std::string unused;
     const auto ends = readImageEnds(path, unused);
-    return std::make_unique<VmdkMedium>(std::move(chain), mediaSize,
+    return std::make_unique<VmdkMedium>(chain.take(), mediaSize,
                                         ends ? grainBytesOf(ends->head) : 0);
 }

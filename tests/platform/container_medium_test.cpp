@@ -270,6 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ImageFormat::Qcow2, "missing.qcow2 cannot be read: No such file"},
         BrokenImage{"Qcow2RawBackingFile", "qcow2-raw-backing", "overlay.qcow2", ImageFormat::Qcow2,
                     "base.img is a raw image"},
+        BrokenImage{"Qcow2BackingFilesInALoop", "qcow2-loop", "a.qcow2", ImageFormat::Qcow2,
+                    "a.qcow2: its chain of backing files loops"},
         BrokenImage{"VmdkExtentFileMissing", "vmdk-no-extent", "disk.vmdk", ImageFormat::Vmdk,
                     "disk-flat.vmdk"},
         BrokenImage{"VmdkParentMissing", "vmdk-no-parent", "child.vmdk", ImageFormat::Vmdk,

@@ -85,14 +85,17 @@ rm -r ewf-single
 
 # QCOW2: a header whose cluster size is out of range; zstd-compressed
 # clusters; an overlay whose backing file is missing, and one over a raw
-# backing file; a compressed image cut in half.
-mkdir -p qcow2-corrupt qcow2-zstd qcow2-no-backing qcow2-raw-backing qcow2-truncated
+# backing file; two overlays, each the other's backing file; a compressed
+# image cut in half.
+mkdir -p qcow2-corrupt qcow2-zstd qcow2-no-backing qcow2-raw-backing qcow2-loop qcow2-truncated
 cp ../qcow2/disk.qcow2 qcow2-corrupt/
 printf '\xff\xff\xff\xff' | dd of=qcow2-corrupt/disk.qcow2 bs=1 seek=20 conv=notrunc status=none
 qemu-img convert -f raw -O qcow2 -c -o compression_type=zstd ../raw.img qcow2-zstd/disk.qcow2
 (cd qcow2-no-backing && qemu-img create -q -f qcow2 -F qcow2 -b missing.qcow2 -u overlay.qcow2 16M)
 (cd qcow2-raw-backing && truncate -s 16M base.img &&
     qemu-img create -q -f qcow2 -F raw -b base.img overlay.qcow2)
+(cd qcow2-loop && qemu-img create -q -f qcow2 -F qcow2 -b b.qcow2 -u a.qcow2 16M &&
+    qemu-img create -q -f qcow2 -F qcow2 -b a.qcow2 -u b.qcow2 16M)
 head -c $(($(stat -c %s ../qcow2-zlib/disk.qcow2) / 2)) ../qcow2-zlib/disk.qcow2 \
     >qcow2-truncated/disk.qcow2
 
