@@ -125,14 +125,7 @@ void TFmMain::SclBarChange() {
         ViewLba = sectorWindow_ + position - 1u;
     }
 
-    const Chs chs = LbaToChs(state_, ViewLba);
-    state_.CurCylinder = chs.cylinder;
-    state_.CurHead = chs.head;
-    state_.CurSector = chs.sector;
-    EdtCurCdr->setText(unsignedField(state_.CurCylinder));
-    EdtCurTrk->setText(unsignedField(state_.CurHead));
-    EdtCurStr->setText(unsignedField(state_.CurSector));
-    EdtCurChange();
+    enterPosition(LbaToChs(state_, ViewLba));
 
     const std::uint64_t sectorOffset = ViewLba * state_.BytesPerSector;
     std::vector<std::uint8_t> sector(state_.BytesPerSector, 0);
@@ -285,14 +278,18 @@ void TFmMain::BtnSeekClick() {
     if (FmSeekDisk) FmSeekDisk->showModalFrom(state_.CurCylinder, state_.CurHead);
 }
 
-void TFmMain::locate(const Chs& hit) {
-    state_.CurCylinder = hit.cylinder;
-    state_.CurHead = hit.head;
-    state_.CurSector = hit.sector;
-    EdtCurCdr->setText(unsignedField(hit.cylinder));
-    EdtCurTrk->setText(unsignedField(hit.head));
-    EdtCurStr->setText(unsignedField(hit.sector));
+void TFmMain::enterPosition(const Chs& chs) {
+    state_.CurCylinder = chs.cylinder;
+    state_.CurHead = chs.head;
+    state_.CurSector = chs.sector;
+    EdtCurCdr->setText(unsignedField(chs.cylinder));
+    EdtCurTrk->setText(unsignedField(chs.head));
+    EdtCurStr->setText(unsignedField(chs.sector));
     EdtCurChange();
+}
+
+void TFmMain::locate(const Chs& hit) {
+    enterPosition(hit);
     BtnRead->click();
 }
 

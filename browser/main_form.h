@@ -122,6 +122,9 @@ private:
     Coordinate coordinateOf(const QObject* control);
     bool dropsPressAfterFailedExit(QObject* watched, QEvent* event);
 
+    // Makes chs the current position and writes it into the position edits,
+    // which EdtCurChange then reads back.
+    void enterPosition(const Chs& chs);
     void buildLayout();
     void uncheckBrowseModes();
     void buildHexView();
