@@ -69,11 +69,12 @@ bool benchImage(const std::string& path, int rounds) {
     std::vector<double> libraryTracks;
     for (int round = 0; round < rounds; ++round) {
         {
-            const std::unique_ptr<Medium> opened = openContainer(*format, path, why);
-            if (!opened) {
-                std::fprintf(stderr, "%s: %s\n", path.c_str(), why.c_str());
+            auto container = openContainer(*format, path);
+            if (!container) {
+                std::fprintf(stderr, "%s: %s\n", path.c_str(), container.reason().c_str());
                 return false;
             }
+            const std::unique_ptr<Medium> opened = container.release();
             // Whole tracks only, as the scan reads them.
             diskBytes = opened->sizeBytes();
             trackedBytes = diskBytes / kTrackBytes * kTrackBytes;

@@ -11,6 +11,7 @@
 #include "platform/media/image_format.h"
 #include "platform/media/open_container.h"
 #include "platform/media/raw_medium.h"
+#include "platform/udisks/udisks_open.h"
 
 namespace {
 
@@ -41,20 +42,20 @@ FileIdentity identityFrom(const struct stat& st) {
 
 // The descriptor of path, read-only; through privilegedOpen when the node
 // refuses this user.
-int openReadOnly(const std::string& path, const PrivilegedOpen& privilegedOpen,
-                 DriveOpenError& whyNot) {
+Opened<int> openReadOnly(const std::string& path, const PrivilegedOpen& privilegedOpen) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd >= 0) return fd;
+    if (fd >= 0) return Opened<int>::opened(fd);
     const int error = errno;
-    whyNot = {error, systemMessage(error)};
     // Only a disk's node is worth asking for: the disk service knows no file.
     struct stat st {};
     const bool blockDevice = ::stat(path.c_str(), &st) == 0 && S_ISBLK(st.st_mode);
-    if ((error != EACCES && error != EPERM) || !blockDevice || !privilegedOpen) return -1;
-    std::string refused;
-    const int granted = privilegedOpen(path, refused);
-    if (granted < 0) whyNot.text += "; " + refused;
-    return granted;
+    if ((error != EACCES && error != EPERM) || !blockDevice || !privilegedOpen) {
+        return Opened<int>::refused(systemMessage(error), error);
+    }
+    UdisksOpen granted = privilegedOpen(path);
+    if (!granted)
+        return Opened<int>::refused(systemMessage(error) + "; " + granted.reason(), error);
+    return Opened<int>::opened(granted.release());
 }
 
 }  // namespace
@@ -68,30 +69,29 @@ std::optional<FileIdentity> identityOf(const std::string& path, std::string& why
     return identityFrom(st);
 }
 
-std::optional<DriveMedium> openDriveMedium(const std::string& path,
-                                           const PrivilegedOpen& privilegedOpen,
-                                           DriveOpenError& whyNot) {
+Opened<DriveMedium> openDriveMedium(const std::string& path, const PrivilegedOpen& privilegedOpen) {
+    using Result = Opened<DriveMedium>;
     // What is no disk is not even opened: opening a device can act on it,
     // and a socket cannot be opened at all.
     struct stat named {};
     if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode) && !S_ISBLK(named.st_mode)) {
-        whyNot = {0,
-                  std::string("it is ") + kindOf(named.st_mode) + ", not a disk or a disk image"};
-        return std::nullopt;
+        return Result::refused(std::string("it is ") + kindOf(named.st_mode) +
+                               ", not a disk or a disk image");
     }
-    const int fd = openReadOnly(path, privilegedOpen, whyNot);
-    if (fd < 0) return std::nullopt;
+    Opened<int> opened = openReadOnly(path, privilegedOpen);
+    if (!opened) return Result::refused(opened.reason(), opened.error());
+    const int fd = opened.release();
 
     struct stat st {};
     if (fstat(fd, &st) != 0) {
-        whyNot = {errno, systemMessage(errno)};
+        const int error = errno;
         ::close(fd);
-        return std::nullopt;
+        return Result::refused(systemMessage(error), error);
     }
     if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode)) {
-        whyNot = {0, std::string("it is ") + kindOf(st.st_mode) + ", not a disk or a disk image"};
         ::close(fd);
-        return std::nullopt;
+        return Result::refused(std::string("it is ") + kindOf(st.st_mode) +
+                               ", not a disk or a disk image");
     }
     const FileIdentity identity = identityFrom(st);
 
@@ -100,27 +100,23 @@ std::optional<DriveMedium> openDriveMedium(const std::string& path,
         std::string unread;
         const auto ends = readImageEnds(fd, unread);
         if (!ends) {
-            whyNot = {errno, unread};
+            const int error = errno;
             ::close(fd);
-            return std::nullopt;
+            return Result::refused(unread, error);
         }
         const ImageFormat format = detectImageFormat(ends->head, ends->tail);
         if (format != ImageFormat::Raw) {
             ::close(fd);
-            std::string unreadable;
-            std::unique_ptr<Medium> container = openContainer(format, path, unreadable);
+            auto container = openContainer(format, path);
             if (!container) {
-                whyNot = {0, imageNamed(format) + " that cannot be read: " + unreadable};
-                return std::nullopt;
+                return Result::refused(imageNamed(format) +
+                                       " that cannot be read: " + container.reason());
             }
-            return DriveMedium{std::move(container), identity};
+            return Result::opened(DriveMedium{container.release(), identity});
         }
     }
     std::string unusable;
     std::unique_ptr<Medium> raw = RawMedium::adopt(fd, unusable);
-    if (!raw) {
-        whyNot = {0, unusable};
-        return std::nullopt;
-    }
-    return DriveMedium{std::move(raw), identity};
+    if (!raw) return Result::refused(unusable);
+    return Result::opened(DriveMedium{std::move(raw), identity});
 }

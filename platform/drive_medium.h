@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/media/medium.h"
+#include "platform/media/opened.h"
 #include "platform/udisks/privileged_open.h"
 
 // Opening the disk or image behind a drive, once, and knowing it again.
@@ -25,13 +26,6 @@ struct FileIdentity {
 // nothing the system lets us look at.
 [[nodiscard]] std::optional<FileIdentity> identityOf(const std::string& path, std::string& whyNot);
 
-// Why a drive could not be opened: the system's errno where there is one (0
-// otherwise), and one line for the user.
-struct DriveOpenError {
-    int error = 0;
-    std::string text;
-};
-
 struct DriveMedium {
     std::unique_ptr<Medium> medium;
     FileIdentity identity;
@@ -43,6 +37,7 @@ struct DriveMedium {
 // once, saying what it is. A file whose content is an image container
 // (EWF, QCOW2, VMDK, VHD, VHDX) is read through its format's library;
 // everything else is read as it is.
-[[nodiscard]] std::optional<DriveMedium> openDriveMedium(const std::string& path,
-                                                         const PrivilegedOpen& privilegedOpen,
-                                                         DriveOpenError& whyNot);
+// Refused with one line for the user, and the system's errno where there is
+// one.
+[[nodiscard]] Opened<DriveMedium> openDriveMedium(const std::string& path,
+                                                  const PrivilegedOpen& privilegedOpen);

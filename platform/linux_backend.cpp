@@ -4,21 +4,18 @@
 #include <utility>
 
 #include "platform/faulty_device_api.h"
-#include "platform/udisks/udisks_open.h"
 
 LinuxBackend::LinuxBackend(std::vector<std::string> driveMap, const Options& options)
     : asker_(options.asker),
       linux_(std::move(driveMap),
              {options.tellUnreadable ? &options.messages : nullptr, options.program,
-              [this](const std::string& path, std::string& whyNot) {
-                  return openThroughUdisks(path, whyNot);
-              }}),
+              [this](const std::string& path) { return openThroughUdisks(path); }}),
       device_(wrapWithFaultsFromEnvironment(linux_, options.messages, options.program)) {}
 
-int LinuxBackend::openThroughUdisks(const std::string& path, std::string& whyNot) {
-    if (asker_ == PasswordAsker::Desktop) return privilegedOpenThroughUdisks(true)(path, whyNot);
+UdisksOpen LinuxBackend::openThroughUdisks(const std::string& path) {
+    if (asker_ == PasswordAsker::Desktop) return privilegedOpenThroughUdisks(true)(path);
     if (!std::exchange(agentTried_, true)) {
         agent_ = PolkitTextAgent::startForThisProcess(std::chrono::seconds(5));
     }
-    return privilegedOpenThroughUdisks(agent_.running())(path, whyNot);
+    return privilegedOpenThroughUdisks(agent_.running())(path);
 }

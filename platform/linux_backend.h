@@ -9,6 +9,7 @@
 #include "platform/drive_directory.h"
 #include "platform/linux_device_api.h"
 #include "platform/udisks/polkit_text_agent.h"
+#include "platform/udisks/udisks_open.h"
 
 // Who may ask for a password when udisks2 needs an administrator's
 // authentication to open a disk.
@@ -42,7 +43,7 @@ public:
     const DriveDirectory& directory() const { return linux_; }
 
 private:
-    int openThroughUdisks(const std::string& path, std::string& whyNot);
+    UdisksOpen openThroughUdisks(const std::string& path);
 
     PasswordAsker asker_;
     PolkitTextAgent agent_;

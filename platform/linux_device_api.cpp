@@ -58,17 +58,18 @@ Medium* LinuxDeviceApi::mediumOf(std::size_t drive, const char* devicePath) {
         return nullptr;
     }
 
-    DriveOpenError error;
-    auto opened = openDriveMedium(path, options_.privilegedOpen, error);
+    Opened<DriveMedium> opened = openDriveMedium(path, options_.privilegedOpen);
     if (!opened) {
-        std::string why = error.text;
-        if (error.error == EACCES || error.error == EPERM) why += " \u2014 " + accessHintFor(path);
+        std::string why = opened.reason();
+        if (opened.error() == EACCES || opened.error() == EPERM) {
+            why += " \u2014 " + accessHintFor(path);
+        }
         fail(drive, "cannot open " + path + " (" + devicePath + "): " + why, why);
         return nullptr;
     }
     problems_.erase(drive);
     pathChecked_[drive] = now;
-    return drives_.emplace(drive, std::move(*opened)).first->second.medium.get();
+    return drives_.emplace(drive, opened.release()).first->second.medium.get();
 }
 
 Medium* LinuxDeviceApi::mediumOf(DeviceHandle handle) {

@@ -4,13 +4,16 @@
 #include <string>
 
 #include "platform/media/medium.h"
+#include "platform/media/opened.h"
+
+using OpenedMedium = Opened<std::unique_ptr<Medium>>;
 
 // One opener per image library, behind openContainer (open_container.h);
-// each returns null with whyNot set when the library cannot read path.
-std::unique_ptr<Medium> openEwfMedium(const std::string& path, std::string& whyNot);
-std::unique_ptr<Medium> openQcowMedium(const std::string& path, std::string& whyNot);
-std::unique_ptr<Medium> openVmdkMedium(const std::string& path, std::string& whyNot);
-std::unique_ptr<Medium> openVhdiMedium(const std::string& path, std::string& whyNot);
+// each is refused, saying why, when the library cannot read path.
+OpenedMedium openEwfMedium(const std::string& path);
+OpenedMedium openQcowMedium(const std::string& path);
+OpenedMedium openVmdkMedium(const std::string& path);
+OpenedMedium openVhdiMedium(const std::string& path);
 
 // The file a child image names as its parent or backing file: an absolute
 // name as it is, a relative one beside the child (the folder of childPath).

@@ -146,23 +146,23 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Medium> openEwfMedium(const std::string& path, std::string& whyNot) {
+OpenedMedium openEwfMedium(const std::string& path) {
     EwfError error;
     const int signature = libewf_check_file_signature(path.c_str(), error.out());
     if (signature != 1) {
-        whyNot = signature == 0 ? std::string("not an EWF version libewf ") + libewf_get_version() +
-                                      " reads (it reads EWF1: E01, S01, L01; not Ex01 or Lx01)"
-                                : error.text();
-        return nullptr;
+        return OpenedMedium::refused(
+            signature == 0 ? std::string("not an EWF version libewf ") + libewf_get_version() +
+                                 " reads (it reads EWF1: E01, S01, L01; not Ex01 or Lx01)"
+                           : error.text());
     }
 
     const SegmentNames segments(path);
+    std::string whyNot;
     Handle handle = Handle::make(whyNot);
-    if (!handle) return nullptr;
+    if (!handle) return OpenedMedium::refused(whyNot);
     if (libewf_handle_open(handle.get(), segments.names(), segments.count(),
                            libewf_get_access_flags_read(), error.out()) != 1) {
-        whyNot = error.text();
-        return nullptr;
+        return OpenedMedium::refused(error.text());
     }
     // libewf opens a set that stops short and answers its missing part with
     // zeros; the last segment of a whole set ends with its "done" section.
@@ -171,11 +171,10 @@ std::unique_ptr<Medium> openEwfMedium(const std::string& path, std::string& whyN
         const std::string first = baseName(segments.names()[0]);
         const std::string last = baseName(segments.last());
         const std::string next = baseName(nextSegmentName(segments.last()));
-        whyNot =
+        return OpenedMedium::refused(
             "the evidence files end early: " +
             (next.empty() ? std::string("the segment after ") + last : next) + " is missing, or " +
-            (segments.count() > 1 ? "one of " + first + " to " + last : last) + " is truncated";
-        return nullptr;
+            (segments.count() > 1 ? "one of " + first + " to " + last : last) + " is truncated");
     }
 
     size64_t mediaSize = 0;
@@ -184,10 +183,10 @@ std::unique_ptr<Medium> openEwfMedium(const std::string& path, std::string& whyN
     if (libewf_handle_get_media_size(handle.get(), &mediaSize, error.out()) != 1 ||
         libewf_handle_get_bytes_per_sector(handle.get(), &bytesPerSector, error.out()) != 1 ||
         libewf_handle_get_sectors_per_chunk(handle.get(), &sectorsPerChunk, error.out()) != 1) {
-        whyNot = error.text();
-        return nullptr;
+        return OpenedMedium::refused(error.text());
     }
     if (bytesPerSector == 0) bytesPerSector = 512;
-    return std::make_unique<EwfMedium>(std::move(handle), mediaSize, bytesPerSector,
-                                       std::size_t{sectorsPerChunk} * bytesPerSector);
+    return OpenedMedium::opened(
+        std::make_unique<EwfMedium>(std::move(handle), mediaSize, bytesPerSector,
+                                    std::size_t{sectorsPerChunk} * bytesPerSector));
 }

@@ -4,23 +4,21 @@
 
 #include "platform/media/container_openers.h"
 
-std::unique_ptr<Medium> openContainer(ImageFormat format, const std::string& path,
-                                      std::string& whyNot) {
+OpenedMedium openContainer(ImageFormat format, const std::string& path) {
     switch (format) {
         case ImageFormat::Ewf:
-            return openEwfMedium(path, whyNot);
+            return openEwfMedium(path);
         case ImageFormat::Qcow2:
-            return openQcowMedium(path, whyNot);
+            return openQcowMedium(path);
         case ImageFormat::Vmdk:
-            return openVmdkMedium(path, whyNot);
+            return openVmdkMedium(path);
         case ImageFormat::Vhd:
         case ImageFormat::Vhdx:
-            return openVhdiMedium(path, whyNot);
+            return openVhdiMedium(path);
         case ImageFormat::Raw:
             break;
     }
-    whyNot = "a raw image is no container: read it directly";
-    return nullptr;
+    return OpenedMedium::refused("a raw image is no container: read it directly");
 }
 
 std::string siblingPath(const std::string& childPath, const std::string& recordedName) {

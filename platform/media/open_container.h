@@ -5,6 +5,7 @@
 
 #include "platform/media/image_format.h"
 #include "platform/media/medium.h"
+#include "platform/media/opened.h"
 
 // The disk inside the image container at path, opened read-only (the
 // library's read access flags only) through the format's own library:
@@ -21,8 +22,8 @@
 //                through its parent (parentFileNameHint)
 //   Vhd, Vhdx    libvhdi: fixed and dynamic; differencing disks are refused
 //
-// Null when the library cannot read it, with whyNot set to one line saying
-// why (the caller adds the file name); Raw is not a container and is always
+// Refused when the library cannot read it, with one line saying why (the
+// caller adds the file name); Raw is not a container and is always
 // refused. Each Medium reads in aligned chunks (see ChunkedMedium).
-[[nodiscard]] std::unique_ptr<Medium> openContainer(ImageFormat format, const std::string& path,
-                                                    std::string& whyNot);
+[[nodiscard]] Opened<std::unique_ptr<Medium>> openContainer(ImageFormat format,
+                                                            const std::string& path);

@@ -115,21 +115,17 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Medium> openQcowMedium(const std::string& path, std::string& whyNot) {
-    std::string whyUnread;
-    const auto ends = readImageEnds(path, whyUnread);
-    if (!ends) {
-        whyNot = whyUnread;
-        return nullptr;
-    }
+OpenedMedium openQcowMedium(const std::string& path) {
+    std::string whyNot;
+    const auto ends = readImageEnds(path, whyNot);
+    if (!ends) return OpenedMedium::refused(whyNot);
     QcowChain chain;
-    if (!chain.openWithParents(path, whyNot)) return nullptr;
+    if (!chain.openWithParents(path, whyNot)) return OpenedMedium::refused(whyNot);
     QcowError error;
     size64_t mediaSize = 0;
     if (libqcow_file_get_media_size(chain.front().get(), &mediaSize, error.out()) != 1) {
-        whyNot = error.text();
-        return nullptr;
+        return OpenedMedium::refused(error.text());
     }
-    return std::make_unique<QcowMedium>(chain.take(), mediaSize,
-                                        headerFacts(ends->head).clusterBytes);
+    return OpenedMedium::opened(std::make_unique<QcowMedium>(chain.take(), mediaSize,
+                                                             headerFacts(ends->head).clusterBytes));
 }

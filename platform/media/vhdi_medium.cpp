@@ -40,14 +40,14 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Medium> openVhdiMedium(const std::string& path, std::string& whyNot) {
+OpenedMedium openVhdiMedium(const std::string& path) {
+    std::string whyNot;
     File file = File::make(whyNot);
-    if (!file) return nullptr;
+    if (!file) return OpenedMedium::refused(whyNot);
     VhdiError error;
     if (libvhdi_file_open(file.get(), path.c_str(), libvhdi_get_access_flags_read(), error.out()) !=
         1) {
-        whyNot = error.text();
-        return nullptr;
+        return OpenedMedium::refused(error.text());
     }
     int fileType = 0;
     std::uint32_t diskType = 0;
@@ -57,17 +57,16 @@ std::unique_ptr<Medium> openVhdiMedium(const std::string& path, std::string& why
         libvhdi_file_get_disk_type(file.get(), &diskType, error.out()) != 1 ||
         libvhdi_file_get_media_size(file.get(), &mediaSize, error.out()) != 1 ||
         libvhdi_file_get_bytes_per_sector(file.get(), &bytesPerSector, error.out()) != 1) {
-        whyNot = error.text();
-        return nullptr;
+        return OpenedMedium::refused(error.text());
     }
     if (diskType == LIBVHDI_DISK_TYPE_DIFFERENTIAL) {
-        whyNot =
+        return OpenedMedium::refused(
             "it is a differencing disk, and reading one through its parent is not "
-            "supported; open a merged copy (qemu-img convert) instead";
-        return nullptr;
+            "supported; open a merged copy (qemu-img convert) instead");
     }
     const ImageFormat format =
         fileType == LIBVHDI_FILE_TYPE_VHDX ? ImageFormat::Vhdx : ImageFormat::Vhd;
     if (bytesPerSector == 0) bytesPerSector = 512;
-    return std::make_unique<VhdiMedium>(std::move(file), format, mediaSize, bytesPerSector);
+    return OpenedMedium::opened(
+        std::make_unique<VhdiMedium>(std::move(file), format, mediaSize, bytesPerSector));
 }

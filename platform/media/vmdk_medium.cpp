@@ -84,17 +84,17 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Medium> openVmdkMedium(const std::string& path, std::string& whyNot) {
+OpenedMedium openVmdkMedium(const std::string& path) {
+    std::string whyNot;
     VmdkChain chain;
-    if (!chain.openWithParents(path, whyNot)) return nullptr;
+    if (!chain.openWithParents(path, whyNot)) return OpenedMedium::refused(whyNot);
     VmdkError error;
     size64_t mediaSize = 0;
     if (libvmdk_handle_get_media_size(chain.front().get(), &mediaSize, error.out()) != 1) {
-        whyNot = error.text();
-        return nullptr;
+        return OpenedMedium::refused(error.text());
     }
     std::string unused;
     const auto ends = readImageEnds(path, unused);
-    return std::make_unique<VmdkMedium>(chain.take(), mediaSize,
-                                        ends ? grainBytesOf(ends->head) : 0);
+    return OpenedMedium::opened(
+        std::make_unique<VmdkMedium>(chain.take(), mediaSize, ends ? grainBytesOf(ends->head) : 0));
 }

@@ -408,10 +408,8 @@ UdisksOpen openReadOnlyThroughUdisks(const std::string& devicePath, bool interac
 }
 
 PrivilegedOpen privilegedOpenThroughUdisks(bool interactive) {
-    return [interactive](const std::string& path, std::string& whyNot) {
-        UdisksOpen opened = openReadOnlyThroughUdisks(
-            path, interactive, interactive ? kUdisksInteractiveTimeout : kUdisksTimeout);
-        if (!opened) whyNot = opened.reason();
-        return opened.release();
+    return [interactive](const std::string& path) {
+        return openReadOnlyThroughUdisks(path, interactive,
+                                         interactive ? kUdisksInteractiveTimeout : kUdisksTimeout);
     };
 }

@@ -128,9 +128,9 @@ protected:
         detectImage(GetParam().folder, GetParam().file);
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_EQ(format_, GetParam().format);
-        std::string why;
-        medium_ = openContainer(format_, image_.string(), why);
-        ASSERT_NE(medium_, nullptr) << why;
+        auto opened = openContainer(format_, image_.string());
+        ASSERT_TRUE(opened) << opened.reason();
+        medium_ = opened.release();
         disk_ = fileBytes(root_ / GetParam().expected);
         ASSERT_FALSE(disk_.empty());
     }
@@ -243,9 +243,9 @@ TEST_P(BrokenContainerTest, IsRefusedWithAOneLineReason) {
     detectImage(std::string("broken/") + GetParam().folder, GetParam().file);
     if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_EQ(format_, GetParam().format);
-    std::string why;
-    const std::unique_ptr<Medium> medium = openContainer(format_, image_.string(), why);
-    EXPECT_EQ(medium, nullptr);
+    const auto opened = openContainer(format_, image_.string());
+    EXPECT_FALSE(opened);
+    const std::string& why = opened.reason();
     EXPECT_NE(why.find(GetParam().reason), std::string::npos) << why;
     EXPECT_EQ(why.find('\n'), std::string::npos) << why;
 }
@@ -287,12 +287,12 @@ protected:
                                             const std::string& reasonPart) {
         detectImage(folder, file);
         if (IsSkipped() || HasFatalFailure()) return {};
-        std::string why;
-        const std::unique_ptr<Medium> medium = openContainer(format_, image_.string(), why);
-        if (medium == nullptr) {
-            ADD_FAILURE() << "refused: " << why;
+        auto opened = openContainer(format_, image_.string());
+        if (!opened) {
+            ADD_FAILURE() << "refused: " << opened.reason();
             return {};
         }
+        const std::unique_ptr<Medium> medium = opened.release();
         const std::vector<std::uint8_t> disk = fileBytes(root_ / "raw.img");
         EXPECT_EQ(medium->sizeBytes(), disk.size());
         std::vector<std::uint64_t> failed;
@@ -329,9 +329,9 @@ TEST_F(DamagedContainerTest, TruncatedQcow2FailsReadsOfTheLostClusters) {
 }
 
 TEST(OpenContainerTest, RefusesARawImage) {
-    std::string why;
-    EXPECT_EQ(openContainer(ImageFormat::Raw, "/dev/null", why), nullptr);
-    EXPECT_FALSE(why.empty());
+    const auto opened = openContainer(ImageFormat::Raw, "/dev/null");
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(opened.reason().empty());
 }
 
 TEST(OpenContainerTest, NamesTheSystemsReasonForAMissingFile) {
@@ -340,10 +340,10 @@ TEST(OpenContainerTest, NamesTheSystemsReasonForAMissingFile) {
     EXPECT_EQ(why, "No such file or directory");
     for (const ImageFormat format : {ImageFormat::Ewf, ImageFormat::Qcow2, ImageFormat::Vmdk,
                                      ImageFormat::Vhd, ImageFormat::Vhdx}) {
-        why.clear();
-        EXPECT_EQ(openContainer(format, "/nonexistent/disk.E01", why), nullptr);
-        EXPECT_FALSE(why.empty()) << imageFormatName(format);
-        EXPECT_EQ(why.find('\n'), std::string::npos) << why;
+        const auto opened = openContainer(format, "/nonexistent/disk.E01");
+        EXPECT_FALSE(opened);
+        EXPECT_FALSE(opened.reason().empty()) << imageFormatName(format);
+        EXPECT_EQ(opened.reason().find('\n'), std::string::npos) << opened.reason();
     }
 }
 
