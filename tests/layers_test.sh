@@ -15,10 +15,11 @@ declare -A stands_on=(
     [widgets]="disk platform"
     [browser]="widgets disk platform"
     [search]="browser widgets disk platform"
-    [cli]="disk platform"
-    [app]="browser search widgets disk platform cli"
+    [structures]="disk platform"
+    [cli]="structures disk platform"
+    [app]="browser search widgets structures disk platform cli"
 )
-without_qt="platform disk cli"
+without_qt="platform disk structures cli"
 
 failures=0
 for layer in "${!stands_on[@]}"; do
