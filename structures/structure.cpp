@@ -24,6 +24,8 @@ std::string_view kindName(StructureKind kind) {
             return "fat32-fsinfo";
         case StructureKind::ExfatBoot:
             return "exfat";
+        case StructureKind::ExfatExtendedBoot:
+            return "exfat-extended-boot";
         case StructureKind::ExfatChecksum:
             return "exfat-checksum";
         case StructureKind::NtfsBoot:

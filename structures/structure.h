@@ -23,7 +23,8 @@ enum class StructureKind {
     Fat32Boot,
     Fat32FsInfo,
     ExfatBoot,
-    ExfatChecksum,  // the boot checksum sector of an exFAT boot region
+    ExfatExtendedBoot,  // one of the eight sectors after it, ending 00 00 55 AA
+    ExfatChecksum,      // the boot checksum sector of an exFAT boot region
     NtfsBoot,
     ExtSuperblock,  // the sector holding byte 1024 of an ext2/3/4 volume
 };
@@ -63,7 +64,7 @@ struct Structure {
 
 // The kind's name for machines: "mbr", "protective-mbr", "ebr", "gpt-header",
 // "gpt-entries", "fat12", "fat16", "fat32", "fat32-fsinfo", "exfat",
-// "exfat-checksum", "ntfs", "ext-superblock", "unknown".
+// "exfat-extended-boot", "exfat-checksum", "ntfs", "ext-superblock", "unknown".
 [[nodiscard]] std::string_view kindName(StructureKind kind);
 
 // "primary" or "backup".
