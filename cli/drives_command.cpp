@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,29 @@ private:
     std::ostream& err_;
 };
 
+// One drive's line: the columns tab-separated, or as named keys of a JSON object.
+void printDrive(std::ostream& out, bool json, const char* path, const std::string& backing,
+                const DriveRecord& drive, const std::string& format) {
+    if (json) {
+        const nlohmann::ordered_json line{{"device", path},
+                                          {"path", backing},
+                                          {"cylinders", drive.Cylinders},
+                                          {"heads", drive.TracksPerCylinder},
+                                          {"sectorspertrack", drive.SectorsPerTrack},
+                                          {"sectorsize", drive.BytesPerSector},
+                                          {"size", drive.TotalBytes},
+                                          {"format", format}};
+        out << line.dump() << '\n';
+        return;
+    }
+    out << path << '\t' << backing << '\t' << drive.Cylinders << '\t' << drive.TracksPerCylinder
+        << '\t' << drive.SectorsPerTrack << '\t' << drive.BytesPerSector << '\t' << drive.TotalBytes
+        << '\t' << format << '\n';
+}
+
 }  // namespace
 
-int runDrivesCommand(const Drives& drives, std::ostream& out, std::ostream& err) {
+int runDrivesCommand(const Drives& drives, bool json, std::ostream& out, std::ostream& err) {
     ProbeResults results;
     CollectingProbeView view(err);
     EnumerateDrives(drives.device, results, view);
@@ -46,10 +67,8 @@ int runDrivesCommand(const Drives& drives, std::ostream& out, std::ostream& err)
     for (std::size_t i = 0; i < view.items.size() && out; ++i) {
         const char* path = view.items[i].c_str();
         const DriveRecord& drive = results.DriveSlots[results.ListToDrive[i]];
-        out << path << '\t' << drives.backingPathOf(path) << '\t' << drive.Cylinders << '\t'
-            << drive.TracksPerCylinder << '\t' << drive.SectorsPerTrack << '\t'
-            << drive.BytesPerSector << '\t' << drive.TotalBytes << '\t'
-            << (drives.formatOf ? drives.formatOf(path) : std::string()) << '\n';
+        printDrive(out, json, path, drives.backingPathOf(path), drive,
+                   drives.formatOf ? drives.formatOf(path) : std::string());
         std::int64_t length = 0;
         if (queryDriveLength(drives.device, path, length) && drive.BytesPerSector != 0) {
             SelectedDrive selected;
