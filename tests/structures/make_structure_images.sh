@@ -10,6 +10,9 @@
 #   gpt-4k.img  the same GPT layout made on a loop device of 4096-byte
 #               sectors, file systems made for them (root only; without it the
 #               file is missing and gpt-4k.skipped says why)
+#   floppy.img  mkfs.fat: a 1.44 MB FAT12 floppy, no partition table
+#   fat16.img   sfdisk and mkfs.fat: one FAT16 partition, and after it sectors
+#               that only look like boot structures (planted.txt lists them)
 # Exit 77 when a tool is missing.
 #
 #   tests/structures/make_structure_images.sh OUTDIR
@@ -42,6 +45,7 @@ make_fs() {
     truncate -s "$bytes" "$file"
     case $kind in
     fat32) mkfs.fat -F 32 -S "$sector" -n "$label" -i 5EC7FA32 "$file" >/dev/null ;;
+    fat16) mkfs.fat -F 16 -S "$sector" -h "$start" -n "$label" -i 5EC7FA16 "$file" >/dev/null ;;
     ntfs)
         mkfs.ntfs -F -Q -q -s "$sector" -p "$start" -H 255 -S 63 -L "$label" "$file" \
             2>&1 | grep -vE 'not a block device|forced anyway' >&2 || true
@@ -145,4 +149,38 @@ else
     trap - EXIT
     gpt_file_systems gpt-4k.img 4096
 fi
+# --- A FAT12 floppy and a FAT16 partition -------------------------------------
+truncate -s 1440K floppy.img
+mkfs.fat -n FLOPPY12 -i 5EC7F012 floppy.img >/dev/null
+truncate -s $((40 * MIB)) fat16.img
+sfdisk -q fat16.img <<'EOF'
+label: dos
+label-id: 0x5ec7f016
+start=2048, size=32MiB, type=6
+EOF
+make_fs fat16 p.img $((32 * MIB)) FAT16VOL 512 2048
+place fat16.img p.img $((2048 * 512))
+# Look-alikes in the free space after the partition: random bytes, a jump and
+# an empty BPB, a FAT type string with no media byte, "NTFS" in text; each
+# ends 55 AA and none is a boot structure.
+plant() {
+    local lba=$1 what=$2
+    {
+        case $what in
+        random) head -c 510 /dev/urandom ;;
+        empty-bpb) printf '\xeb\x3c\x90'; head -c 507 /dev/zero ;;
+        fat-string)
+            printf '\xeb\x3c\x90mkfs.fat'; head -c 43 /dev/zero; printf 'FAT12   '
+            head -c 448 /dev/zero
+            ;;
+        text) printf 'an NTFS volume %0495d' 0 ;;
+        esac
+        printf '\x55\xaa'
+    } | dd of=fat16.img bs=512 seek="$lba" conv=notrunc status=none
+    echo "$lba $what" >>planted.txt
+}
+plant $((34 * 2048 + 7)) random
+plant $((34 * 2048 + 100)) empty-bpb
+plant $((35 * 2048)) fat-string
+plant $((36 * 2048 + 1)) text
 touch ready
