@@ -110,6 +110,9 @@ TEST_F(CliTest, CommandLinesThatCannotRunSayWhyAndExit2) {
         {{"scan", "--lba", "0", "a.img"}, "unknown option '--lba' for scan"},
         {{"scan", "--from", "3", "a.img"}, "--from needs C,H"},
         {{"drives", "--drive", "1"}, "unknown option '--drive' for drives"},
+        {{"parts", "--lba", "0", "a.img"}, "unknown option '--lba' for parts"},
+        {{"parts", "--json=yes", "a.img"}, "--json takes no value"},
+        {{"parts", "--drive", "4", "a.img"}, "--drive must be 0 to 3, not 4"},
         {{"dump", "--lba", "0", "a", "b", "c", "d", "e"}, "5 images or devices given"},
     };
     for (const auto& c : cases) {
@@ -140,6 +143,7 @@ TEST_F(CliTest, HelpAndVersionGoToStandardOutput) {
         {{"drives", "--help"}, "Usage: sectorview-cli drives "},
         {{"dump", "-h", "a.img"}, "Usage: sectorview-cli dump "},
         {{"scan", "--help"}, "Usage: sectorview-cli scan "},
+        {{"parts", "--help"}, "Usage: sectorview-cli parts "},
         {{"--version"}, "sectorview-cli " SECTORVIEW_VERSION "\n"},
     };
     for (const auto& c : cases) {
@@ -157,6 +161,18 @@ TEST_F(CliTest, DrivesListsEveryDriveThatAnswersWithItsBackingPath) {
     EXPECT_EQ(result.out,
               "\\\\.\\PhysicalDrive0\ta.img\t16\t255\t63\t512\t131604480\traw\n"
               "\\\\.\\PhysicalDrive1\tb.img\t2\t2\t4\t512\t8192\traw\n");
+}
+
+TEST_F(CliTest, DrivesJsonNamesTheSameColumns) {
+    const CliRun result = run({"drives", "--json", "a.img", "b.img"});
+    EXPECT_EQ(result.status, kExitOk);
+    EXPECT_EQ(result.out,
+              R"({"device":"\\\\.\\PhysicalDrive0","path":"a.img","cylinders":16,"heads":255,)"
+              R"("sectorspertrack":63,"sectorsize":512,"size":131604480,"format":"raw"})"
+              "\n"
+              R"({"device":"\\\\.\\PhysicalDrive1","path":"b.img","cylinders":2,"heads":2,)"
+              R"("sectorspertrack":4,"sectorsize":512,"size":8192,"format":"raw"})"
+              "\n");
 }
 
 TEST_F(CliTest, DumpPrintsTheRowsOfEachSectorAsTheViewShowsThem) {
