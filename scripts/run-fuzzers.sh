@@ -11,7 +11,7 @@ self=$(realpath "$0")
 cd "$(dirname "$self")/.."
 build=build-fuzz
 seconds=${FUZZ_SECONDS:-60}
-targets=(fuzz_number_text fuzz_hex_row fuzz_result_line fuzz_geometry fuzz_image_header)
+targets=(fuzz_number_text fuzz_hex_row fuzz_result_line fuzz_geometry fuzz_image_header fuzz_boot_sectors)
 
 # run_one TARGET: one bounded fuzzing run; its log is BUILD_DIR/logs/TARGET.log.
 run_one() {
