@@ -166,7 +166,9 @@ bool readGptMap(const SectorSource& source, PartitionMap& map) {
             "sector " +
             std::to_string(backup.lba));
     } else if (!primary.sound() && !backup.sound()) {
-        if (!primary.header || primary.entries.empty()) used = &backup;
+        // The one with a header and its entries, the primary first.
+        const auto whole = [](const GptRead& gpt) { return gpt.header && !gpt.entries.empty(); };
+        if (!primary.header || (!whole(primary) && whole(backup))) used = &backup;
         map.entriesFrom = used->copy;
         map.notes.push_back(
             std::string("both GPTs are damaged: the partitions are read from the ") +

@@ -76,6 +76,7 @@ Field entryField(const ByteFields& bytes, int index, std::uint64_t base, std::ui
     }
     bytes.add(whole, name, at, kEntryBytes, meaning,
               entry.used() ? std::optional<std::uint64_t>(start) : std::nullopt);
+    if (whole.fields.empty()) return Field{name, at, 0, "", "not in the bytes given", {}, {}};
     whole.fields.front().children = std::move(parts.fields);
     return whole.fields.front();
 }
