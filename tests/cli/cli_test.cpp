@@ -113,6 +113,11 @@ TEST_F(CliTest, CommandLinesThatCannotRunSayWhyAndExit2) {
         {{"parts", "--lba", "0", "a.img"}, "unknown option '--lba' for parts"},
         {{"parts", "--json=yes", "a.img"}, "--json takes no value"},
         {{"parts", "--drive", "4", "a.img"}, "--drive must be 0 to 3, not 4"},
+        {{"explain", "a.img"}, "explain needs --lba N or --chs C,H,S"},
+        {{"explain", "--lba", "0", "--count", "2", "a.img"},
+         "unknown option '--count' for explain"},
+        {{"explain", "--chs", "16,0,1", "a.img"}, "--chs 16,0,1 lies outside the geometry of"},
+        {{"scan", "--json=1", "a.img"}, "--json takes no value"},
         {{"dump", "--lba", "0", "a", "b", "c", "d", "e"}, "5 images or devices given"},
     };
     for (const auto& c : cases) {
@@ -262,6 +267,39 @@ TEST_F(CliTest, ScanPrintsEveryHitAndFromStartsEveryCylinderAtItsHead) {
     EXPECT_EQ(fromHead1.out, "柱面号:       0  磁道号:    1  扇区号:    4\n");
     const CliRun fromCylinder1 = run({"scan", "--from", "1,0", "--drive", "1", "a", "b"});
     EXPECT_EQ(fromCylinder1.out, "");
+}
+
+// One JSON object per hit, where it lies and what it is; the hits are the
+// text scan's.
+TEST_F(CliTest, ScanJsonNamesEachHit) {
+    const CliRun result = run({"scan", "--json", "--drive", "1", "a", "b"});
+    EXPECT_EQ(result.status, kExitOk);
+    EXPECT_EQ(result.out,
+              "{\"cylinder\":0,\"head\":0,\"sector\":1,\"lba\":0,\"kind\":\"mbr\",\"copy\":"
+              "\"primary\"}\n"
+              "{\"cylinder\":0,\"head\":1,\"sector\":4,\"lba\":7,\"kind\":\"unknown\",\"copy\":"
+              "null}\n");
+}
+
+TEST_F(CliTest, ExplainSaysWhatTheSectorIsOrWhyItCannot) {
+    const CliRun unknown = run({"explain", "--chs", "0,1,4", "--drive", "1", "a", "b"});
+    EXPECT_EQ(unknown.status, kExitOk);
+    EXPECT_EQ(unknown.out,
+              "Sector 7 (cylinder 0, head 1, sector 4) of \\\\.\\PhysicalDrive1 (b): unknown\n\n"
+              "Note: ends 55 AA, but holds no partition table or boot structure\n");
+
+    const CliRun pastEnd = run({"explain", "--lba", "16", "--drive", "1", "a", "b"});
+    EXPECT_EQ(pastEnd.status, kExitFailure);
+    EXPECT_EQ(pastEnd.err,
+              "sectorview-cli: cannot read sector 16 of \\\\.\\PhysicalDrive1 (b): the drive's "
+              "last sector is 15\n");
+
+    FaultyDeviceApi faulty(fake, parseFaultList("drive=1;bad=7"));
+    const CliRun bad = run({"explain", "--lba", "7", "--drive", "1", "a", "b"}, false, &faulty);
+    EXPECT_EQ(bad.status, kExitFailure);
+    EXPECT_THAT(bad.err,
+                HasSubstr("cannot read sector 7 of \\\\.\\PhysicalDrive1 (b): a bad sector"));
+    EXPECT_EQ(bad.out, "");
 }
 
 TEST_F(CliTest, AScanThatCannotReadATrackNamesItAndKeepsEarlierHits) {
