@@ -25,7 +25,8 @@ nlohmann::ordered_json partitionJson(const PartitionMap& map, const MapPartition
 
 nlohmann::ordered_json partitionMapJson(const PartitionMap& map, const std::string& device) {
     nlohmann::ordered_json table;
-    table["label"] = map.label.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(map.label);
+    table["label"] =
+        map.label.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(map.label);
     if (!map.id.empty()) table["id"] = map.id;
     table["device"] = device;
     table["unit"] = "sectors";
