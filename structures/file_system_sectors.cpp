@@ -64,8 +64,11 @@ Structure describeFat(const SectorSource& source, std::uint64_t lba, const Bytes
     const std::uint64_t other = at.copy == Copy::Primary ? lba + *offset : at.volumeStart;
     const VolumePosition otherAt{other, at.volumeStart,
                                  at.copy == Copy::Primary ? Copy::Backup : Copy::Primary};
-    checkOtherCopy(source, s, other, "FAT boot sector", sameVolume,
-                   [&](const Bytes& bytes) { return decodeFatBoot(bytes, size, otherAt); });
+    // Once found, the other copy is compared field by field, whatever it says.
+    checkOtherCopy(
+        source, s, other, "FAT boot sector",
+        [](const Bytes& bytes) { return looksLikeFatBoot(bytes); },
+        [&](const Bytes& bytes) { return decodeFatBoot(bytes, size, otherAt); });
     return s;
 }
 
@@ -109,8 +112,10 @@ Structure describeNtfs(const SectorSource& source, std::uint64_t lba, const Byte
     const std::uint64_t other = at.copy == Copy::Primary ? lba + *offset : at.volumeStart;
     const VolumePosition otherAt{other, at.volumeStart,
                                  at.copy == Copy::Primary ? Copy::Backup : Copy::Primary};
-    checkOtherCopy(source, s, other, "NTFS boot sector", sameVolume,
-                   [&](const Bytes& bytes) { return decodeNtfsBoot(bytes, size, otherAt); });
+    checkOtherCopy(
+        source, s, other, "NTFS boot sector",
+        [](const Bytes& bytes) { return looksLikeNtfsBoot(bytes); },
+        [&](const Bytes& bytes) { return decodeNtfsBoot(bytes, size, otherAt); });
     return s;
 }
 

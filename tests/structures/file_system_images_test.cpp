@@ -180,6 +180,14 @@ TEST(DamagedCopies, NtfsBackupPastATruncatedImageIsSaid) {
     EXPECT_EQ(check.detail, "the backup at sector 32767 lies past the end of the drive");
 }
 
+TEST(DamagedCopies, NtfsBackupWithAnotherSizeNamesTheField) {
+    MemorySectorSource volume = volumeCopy(kNtfs, 16 * kMiB / 512);
+    volume.bytes()[32767 * 512 + 40] ^= 0x10;  // the backup's TotalSectors
+    const Check check = findCheck(describeSector(volume, 0), "against the backup");
+    EXPECT_FALSE(check.passed);
+    EXPECT_EQ(check.detail, "differs from the backup at sector 32767 in TotalSectors");
+}
+
 TEST(DamagedCopies, UnreadableBackupIsSaid) {
     MemorySectorSource volume = volumeCopy(kEsp, 16);
     volume.failing.insert(6);
