@@ -118,8 +118,6 @@ Structure decodeExfatExtendedBoot(std::span<const std::uint8_t> sector,
     const auto size = static_cast<std::uint32_t>(sector.size());
     b.add(s, "ExtendedBootCode", 0, size - 4, "boot code");
     b.add(s, "ExtendedBootSignature", size - 4, 4, "00 00 55 AA: extended boot signature");
-    s.notes.push_back("sector " + std::to_string(at.lba - at.volumeStart) +
-                      " of the exFAT boot region");
     return s;
 }
 

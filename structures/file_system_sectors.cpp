@@ -72,24 +72,31 @@ Structure describeFat(const SectorSource& source, std::uint64_t lba, const Bytes
     return s;
 }
 
+// A file-system sector spans one drive sector or several: 512 to 4096
+// bytes on a drive of 512 (a disk of 4096-byte sectors imaged and read as
+// 512).
+constexpr std::uint64_t kMaxSpan = 4096 / 512;
+
 // FSInfo follows its boot sector (BPB_FSInfo is 1 wherever a tool writes it),
 // and the backup FSInfo follows the backup boot sector.
 Structure describeFsInfo(const SectorSource& source, std::uint64_t lba, const Bytes& sector) {
-    VolumePosition at{lba, lba, Copy::Primary};
-    std::optional<Bytes> boot;
-    if (lba >= 1) boot = readSector(source, lba - 1);
-    Structure s;
-    if (boot && looksLikeFatBoot(*boot) && ByteFields(*boot).u16(48) == 1) {
-        const Structure owner = describeFat(source, lba - 1, *boot);
-        at.copy = owner.copy;
-        at.volumeStart = lba - 1;
-        s = decodeFsInfo(sector, source.sectorSize(), at);
+    const std::uint32_t size = source.sectorSize();
+    for (std::uint64_t span = 1; span <= kMaxSpan && span <= lba; span *= 2) {
+        const auto boot = readSector(source, lba - span);
+        if (!boot || !looksLikeFatBoot(*boot)) continue;
+        const FatLayout layout = fatLayoutOf(*boot);
+        if (!layout.fat32Layout || ByteFields(*boot).u16(48) != 1 ||
+            distance(1, layout.bytesPerSector, size) != span) {
+            continue;
+        }
+        const Structure owner = describeFat(source, lba - span, *boot);
+        Structure s = decodeFsInfo(sector, size, {lba, lba - span, owner.copy});
         s.notes.push_back("FSInfo of the " + std::string(copyName(owner.copy)) +
-                          " boot sector at sector " + std::to_string(lba - 1));
-    } else {
-        s = decodeFsInfo(sector, source.sectorSize(), at);
-        s.notes.push_back("no FAT32 boot sector before it that names it");
+                          " boot sector at sector " + std::to_string(lba - span));
+        return s;
     }
+    Structure s = decodeFsInfo(sector, size, {lba, lba, Copy::Primary});
+    s.notes.push_back("no FAT32 boot sector before it that names it");
     return s;
 }
 
@@ -167,30 +174,46 @@ Structure describeExfat(const SectorSource& source, std::uint64_t lba, const Byt
 }
 
 // An extended boot sector (1 to 8) or the checksum sector (11) of an exFAT
-// boot region whose sectors are the drive's.
+// boot region: the drive sector that ends one of those sectors.
 std::optional<Structure> describeExfatRegionSector(const SectorSource& source, std::uint64_t lba,
                                                    const Bytes& sector) {
     const std::uint32_t size = source.sectorSize();
     const bool extended = hasExtendedBootSignature(sector);
     const bool checksum = repeatsOneValue(sector);
     if (!extended && !checksum) return std::nullopt;
-    const std::uint64_t back = std::min<std::uint64_t>(lba, kExfatChecksumSector);
+    const std::uint64_t back =
+        std::min<std::uint64_t>(lba, (kExfatChecksumSector + 1) * kMaxSpan - 1);
     if (back == 0) return std::nullopt;
     const auto before = readBytes(source, lba - back, back * size);
     if (!before) return std::nullopt;
     const std::span<const std::uint8_t> bytes(*before);
+    // The nearest boot sector before it opens its region.
     for (std::uint64_t k = 1; k <= back; ++k) {
         const auto boot = bytes.subspan((back - k) * size, size);
-        if (!looksLikeExfatBoot(boot) || exfatSectorSize(boot) != size) continue;
+        if (!looksLikeExfatBoot(boot)) continue;
+        const std::uint32_t exfatSize = exfatSectorSize(boot);
+        if (exfatSize < size || exfatSize % size != 0) return std::nullopt;
+        const std::uint64_t span = exfatSize / size;
+        if ((k + 1) % span != 0) return std::nullopt;
+        const std::uint64_t index = (k + 1) / span - 1;
         const Bytes bootBytes(boot.begin(), boot.end());
         VolumePosition at = exfatPosition(source, lba - k, bootBytes);
         at.lba = lba;
         at.volumeStart = lba - k;
-        if (k == kExfatChecksumSector && checksum) {
-            return decodeExfatChecksum(sector, bytes, size, at);
+        std::optional<Structure> s;
+        if (index == kExfatChecksumSector && checksum) {
+            const auto region = bytes.subspan((back - k) * size, std::size_t{exfatSize} * index);
+            s = decodeExfatChecksum(sector, region, exfatSize, at);
+        } else if (index >= 1 && index <= 8 && extended) {
+            s = decodeExfatExtendedBoot(sector, size, at);
+            s->notes.push_back("extended boot sector " + std::to_string(index) +
+                               " of the exFAT boot region at sector " + std::to_string(lba - k));
         }
-        if (k >= 1 && k <= 8 && extended) return decodeExfatExtendedBoot(sector, size, at);
-        return std::nullopt;
+        if (s && span > 1) {
+            s->notes.push_back("the last " + std::to_string(size) + " bytes of a " +
+                               std::to_string(exfatSize) + "-byte exFAT sector");
+        }
+        return s;
     }
     return std::nullopt;
 }

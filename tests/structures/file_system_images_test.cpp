@@ -82,6 +82,20 @@ const Hit kHits[] = {
     {"exfat_backup_4k", "gpt-4k.img", 4096, at(kExfat, 4096, 12), StructureKind::ExfatBoot,
      Copy::Backup},
     {"ext4_4k", "gpt-4k.img", 4096, at(kExt4, 4096), StructureKind::ExtSuperblock, Copy::Primary},
+    // The disk of 4096-byte sectors read as one of 512: each structure is
+    // decoded in its own sectors, and found where those put it.
+    {"fat32_backup_4k_read_as_512", "gpt-4k.img", 512, at(kEsp, 512, 6 * 8),
+     StructureKind::Fat32Boot, Copy::Backup},
+    {"fsinfo_backup_4k_read_as_512", "gpt-4k.img", 512, at(kEsp, 512, 7 * 8),
+     StructureKind::Fat32FsInfo, Copy::Backup},
+    {"ntfs_backup_4k_read_as_512", "gpt-4k.img", 512, at(kNtfs + 16, 512) - 8,
+     StructureKind::NtfsBoot, Copy::Backup},
+    {"exfat_extended_4k_read_as_512", "gpt-4k.img", 512, at(kExfat, 512, 2 * 8 - 1),
+     StructureKind::ExfatExtendedBoot, Copy::Primary},
+    {"exfat_checksum_4k_read_as_512", "gpt-4k.img", 512, at(kExfat, 512, 12 * 8 - 1),
+     StructureKind::ExfatChecksum, Copy::Primary},
+    {"exfat_backup_extended_4k_read_as_512", "gpt-4k.img", 512, at(kExfat, 512, 21 * 8 - 1),
+     StructureKind::ExfatExtendedBoot, Copy::Backup},
 };
 
 INSTANTIATE_TEST_SUITE_P(Disks, ImageSector, testing::ValuesIn(kHits),
