@@ -218,6 +218,25 @@ partitions_overlap)
     check_failed "partitions do not overlap"
     check_passed "partitions lie within the drive" || fail "all of them lie within the drive"
     ;;
+unreadable_table_sectors)
+    # A disk whose second EBR and primary GPT array cannot be read (the
+    # command line's fault simulation): the chain stops there and says why,
+    # the GPT comes from its backup; sector 0 unreadable fails the command.
+    SECTORVIEW_FAULTS="bad=69632" parts --json "$IMAGES/mbr.img"
+    check_failed "EBR chain"
+    jq -r '.partitiontable.checks[] | select(.name == "EBR chain") | .detail' "$WORK/out" |
+        grep -q 'the EBR at sector 69632 cannot be read' || fail "not said: $(cat "$WORK/out")"
+    [ "$(jq -c '[.partitiontable.partitions[].number]' "$WORK/out")" = '[1,2,3,5]' ] ||
+        fail "the partitions before it: $(cat "$WORK/out")"
+    SECTORVIEW_FAULTS="bad=10" parts --json "$IMAGES/gpt.img"
+    check_failed "primary entry array"
+    [ "$(jq -r .partitiontable.entriesfrom "$WORK/out")" = backup ] || fail "not from the backup"
+    status=0
+    SECTORVIEW_FAULTS="bad=0" timeout 60 "$CLI" parts "$IMAGES/gpt.img" >"$WORK/out" 2>"$WORK/err" ||
+        status=$?
+    [ $status -eq 1 ] || fail "sector 0 unreadable: exit $status"
+    grep -q 'cannot read sector 0 of' "$WORK/err" || fail "not said: $(cat "$WORK/err")"
+    ;;
 truncated_gpt)
     # The image cut in the middle of its last partition: the backup GPT is
     # gone and a partition runs past the end; the map comes from the primary.
