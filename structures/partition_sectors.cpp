@@ -60,6 +60,23 @@ std::optional<Structure> describeAt(const PartitionMap& map, std::uint64_t lba,
     return std::nullopt;
 }
 
+// The GPT entries in a drive sector that lies offset bytes into sector lba
+// of the table's larger sectors: no other structure of a table runs on past
+// the first drive sector of its own.
+std::optional<Structure> entriesWithin(const PartitionMap& map, std::uint64_t lba,
+                                       std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+    for (const GptEntryArray& array : map.entryArrays) {
+        if (lba < array.lba || lba - array.lba >= array.sectors) continue;
+        const std::uint64_t first = ((lba - array.lba) * map.sectorSize + offset) / array.entrySize;
+        Structure entries =
+            decodeGptEntries(bytes, map.sectorSize, static_cast<std::uint32_t>(first + 1),
+                             array.entrySize, array.copy);
+        attach(map, {std::string(copyName(array.copy)) + " entry array"}, entries);
+        return entries;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<Structure> describePartitionSector(const SectorSource& source, std::uint64_t lba,
@@ -71,16 +88,32 @@ std::optional<Structure> describePartitionSector(const SectorSource& source, std
     if (size == driveSize) return describeAt(map, lba, sector);
 
     // A table laid out in other sectors than the drive's: the drive sector
-    // holds several of the table's sectors, or a part of one.
+    // is a part of one of the table's sectors, decoded whole...
     const RescaledSectorSource layout(source, size);
     const std::uint64_t firstByte = lba * driveSize;
-    if (firstByte % size != 0) return std::nullopt;
+    std::vector<std::uint8_t> bytes;
+    std::string why;
+    if (size > driveSize) {
+        const std::uint64_t at = firstByte / size;
+        const std::uint64_t offset = firstByte - at * size;
+        const std::string where = "this sector is bytes " + std::to_string(offset) + " to " +
+                                  std::to_string(offset + driveSize - 1) + " of sector " +
+                                  std::to_string(at) + " of the table's " + std::to_string(size) +
+                                  "-byte sectors";
+        std::optional<Structure> structure;
+        if (offset == 0 && layout.read(at, 1, bytes, why)) {
+            structure = describeAt(map, at, bytes);  // a structure starts here
+        } else if (offset != 0) {
+            structure = entriesWithin(map, at, offset, sector);  // only entries run on
+        }
+        if (structure) structure->notes.push_back(where);
+        return structure;
+    }
+    // ...or holds several of them: the first that is a table's, and what the
+    // others hold.
     const std::uint64_t first = firstByte / size;
-    const std::uint64_t count = size < driveSize ? driveSize / size : 1;
     std::optional<Structure> found;
-    for (std::uint64_t at = first; at < first + count; ++at) {
-        std::vector<std::uint8_t> bytes;
-        std::string why;
+    for (std::uint64_t at = first; at < first + driveSize / size; ++at) {
         if (!layout.read(at, 1, bytes, why)) break;
         auto structure = describeAt(map, at, bytes);
         if (!structure) continue;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -263,5 +264,41 @@ TEST(TableSector, A4096ByteSectorHoldingA512ByteLayoutSaysWhatItHolds) {
         return note == "bytes 512 to 1023 of this sector hold gpt-header (primary)";
     }));
 }
+
+}  // namespace
+
+namespace {
+
+struct PieceCase {
+    std::uint64_t lba;
+    std::optional<StructureKind> kind;  // none: no structure starts or runs on in it
+    const char* firstField;
+};
+
+class PieceOfALargerSector : public testing::TestWithParam<PieceCase> {};
+
+// A table of 4096-byte sectors on a drive of 512-byte sectors: the drive
+// sector where a structure starts is named for it, the entry array's later
+// pieces hold their own entries, and the rest of a header's sector is none.
+TEST_P(PieceOfALargerSector, IsNamedOnlyForWhatItHolds) {
+    MemorySectorSource disk = gptDisk(4096, 512);
+    std::vector<std::uint8_t> sector;
+    std::string why;
+    ASSERT_TRUE(disk.read(GetParam().lba, 1, sector, why));
+    const auto structure = describePartitionSector(disk, GetParam().lba, sector);
+    ASSERT_EQ(structure.has_value(), GetParam().kind.has_value());
+    if (!structure) return;
+    EXPECT_EQ(structure->kind, *GetParam().kind);
+    EXPECT_EQ(structure->fields.at(0).name, GetParam().firstField);
+    EXPECT_EQ(structure->sectorSize, 4096u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PieceOfALargerSector,
+    testing::Values(PieceCase{0, StructureKind::ProtectiveMbr, "boot code"},
+                    PieceCase{8, StructureKind::GptHeader, "signature"},
+                    PieceCase{9, std::nullopt, ""},
+                    PieceCase{16, StructureKind::GptEntries, "partition entry 1"},
+                    PieceCase{17, StructureKind::GptEntries, "partition entry 5"}));
 
 }  // namespace
