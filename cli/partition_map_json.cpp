@@ -2,12 +2,30 @@
 
 namespace {
 
+// The attribute bits as sfdisk names them: the three defined ones by name,
+// then "GUID:" and the numbers of the type-specific bits 48 to 63 set.
+std::string sfdiskAttributes(std::uint64_t attributes) {
+    std::string text;
+    const auto add = [&text](const std::string& word) { text += (text.empty() ? "" : " ") + word; };
+    if (attributes & 1) add("RequiredPartition");
+    if (attributes & 2) add("NoBlockIOProtocol");
+    if (attributes & 4) add("LegacyBIOSBootable");
+    std::string guidBits;
+    for (int bit = 48; bit < 64; ++bit) {
+        if ((attributes >> bit) & 1)
+            guidBits += (guidBits.empty() ? "" : ",") + std::to_string(bit);
+    }
+    if (!guidBits.empty()) add("GUID:" + guidBits);
+    return text;
+}
+
 nlohmann::ordered_json partitionJson(const PartitionMap& map, const MapPartition& partition) {
     nlohmann::ordered_json json{
         {"start", partition.start}, {"size", partition.sectors}, {"type", partition.type}};
     if (map.label == "gpt") {
         json["uuid"] = partition.uuid;
         json["name"] = partition.name;
+        if (partition.attributes != 0) json["attrs"] = sfdiskAttributes(partition.attributes);
     } else if (partition.bootable) {
         json["bootable"] = true;  // sfdisk leaves the key out when it is false
     }

@@ -56,8 +56,8 @@ note says so.
   --json         the map as 'sfdisk --json' writes it, under the same keys
                  wherever the two say the same (label, id, device, unit,
                  sectorsize, firstlba, lastlba; each partition's start, size,
-                 type, uuid, name, bootable), and under keys of its own what
-                 sfdisk does not say: number, typename, filesystem (type,
+                 type, uuid, name, attrs, bootable), and under keys of its own
+                 what sfdisk does not say: number, typename, filesystem (type,
                  label, uuid), checks, notes, entriesfrom
   --drive N      drive 0 to 3 (default 0)
 )";

@@ -116,6 +116,7 @@ void addEntries(const GptRead& gpt, PartitionMap& map) {
         partition.typeName = gptTypeName(entry.typeGuid);
         partition.uuid = entry.uniqueGuid;
         partition.name = entry.name;
+        partition.attributes = entry.attributes;
         if (entry.lastLba < entry.firstLba) {
             map.checks.push_back({"partition " + std::to_string(i + 1), false,
                                   "it ends (sector " + std::to_string(entry.lastLba) +

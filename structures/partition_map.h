@@ -19,12 +19,13 @@ struct MapPartition {
     std::uint32_t number = 0;  // MBR 1 to 4, logicals from 5 on; GPT the entry's number
     std::uint64_t start = 0;   // absolute, in the map's sector size
     std::uint64_t sectors = 0;
-    std::string type;       // as sfdisk writes it: "83", "c"; a GPT type GUID in upper case
-    std::string typeName;   // "Linux", "EFI System"; "" for a GUID no table knows
-    std::string uuid;       // GPT: the partition's unique GUID
-    std::string name;       // GPT: the partition's name
-    bool bootable = false;  // MBR: status 0x80
-    bool extended = false;  // MBR: the container of the EBR chain
+    std::string type;              // as sfdisk writes it: "83", "c"; a GPT type GUID in upper case
+    std::string typeName;          // "Linux", "EFI System"; "" for a GUID no table knows
+    std::string uuid;              // GPT: the partition's unique GUID
+    std::string name;              // GPT: the partition's name
+    std::uint64_t attributes = 0;  // GPT: the attribute bits
+    bool bootable = false;         // MBR: status 0x80
+    bool extended = false;         // MBR: the container of the EBR chain
     FileSystemInfo fileSystem;
 };
 

@@ -117,6 +117,8 @@ gpt_layout() {
         args+=(-n "$n:${at%%:*}M:+${at##*:}M" -t "$n:${PART_TYPE[$((n - 1))]}")
         args+=(-c "$n:${PART_NAME[$((n - 1))]}")
     done
+    # Attribute bits of each kind sfdisk names: the defined ones, type-specific ones.
+    args+=(-A 1:set:0 -A 1:set:2 -A 4:set:63 -A 3:set:1 -A 3:set:48 -A 3:set:50)
     sgdisk -Z "$disk" >/dev/null 2>&1 || true
     sgdisk "${args[@]}" "$disk" >/dev/null
 }

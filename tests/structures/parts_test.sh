@@ -45,7 +45,7 @@ parts() {
 # bootable key that sfdisk leaves out is false.
 readonly SHARED='.partitiontable
     | {label: .label, id, unit, sectorsize, firstlba, lastlba,
-       partitions: [.partitions[] | {start, size, type, uuid, name,
+       partitions: [.partitions[] | {start, size, type, uuid, name, attrs,
                                       bootable: (.bootable // false)}]}'
 
 # same_as_sfdisk DISK [SFDISK_OPTIONS...]: parts --json of DISK equals
