@@ -24,7 +24,7 @@ nlohmann::ordered_json partitionJson(const PartitionMap& map, const MapPartition
         {"start", partition.start}, {"size", partition.sectors}, {"type", partition.type}};
     if (map.label == "gpt") {
         json["uuid"] = partition.uuid;
-        json["name"] = partition.name;
+        if (!partition.name.empty()) json["name"] = partition.name;  // as sfdisk: none when empty
         if (partition.attributes != 0) json["attrs"] = sfdiskAttributes(partition.attributes);
     } else if (partition.bootable) {
         json["bootable"] = true;  // sfdisk leaves the key out when it is false

@@ -71,7 +71,9 @@ same_as_mmls() {
     ours=$(jq -r '.partitiontable.partitions[] | select(.filesystem != null)
                   | "\(.start) \(.size)"' "$WORK/out" | sort -n)
     theirs=$(mmls "$disk" | awk '$1 ~ /^[0-9]+:$/ && $2 != "Meta" && $2 != "-------" {
-                  print $3 + 0, $5 + 0 }' | sort -n)
+                  # As text: numbers in awk lose digits past 2^53 and print in %g.
+                  s = $3; l = $5; sub(/^0+/, "", s); sub(/^0+/, "", l)
+                  print (s == "" ? 0 : s), (l == "" ? 0 : l) }' | sort -n)
     [ -n "$theirs" ] || fail "mmls found no partitions in $disk"
     [ "$ours" = "$theirs" ] || fail "starts and lengths of $disk: mmls says
 $theirs
@@ -236,6 +238,18 @@ unreadable_table_sectors)
         status=$?
     [ $status -eq 1 ] || fail "sector 0 unreadable: exit $status"
     grep -q 'cannot read sector 0 of' "$WORK/err" || fail "not said: $(cat "$WORK/err")"
+    ;;
+large_gpt)
+    # A sparse disk of 3 TiB: starts and sizes past 2^32 sectors, the backup
+    # GPT at its last sector, as sfdisk and mmls read them.
+    disk=$WORK/large.img
+    truncate -s 3T "$disk"
+    sgdisk -n 1:2048:+1T -n 2:0:+1T -t 2:8300 -n 3:0:0 -t 3:0700 "$disk" >/dev/null
+    same_as_sfdisk "$disk"
+    same_as_mmls "$disk"
+    [ "$(jq '.partitiontable.partitions[2].start > 4294967296' "$WORK/out")" = true ] ||
+        fail "no start past 2^32: $(cat "$WORK/out")"
+    crc_verdict_matches_sgdisk "$disk"
     ;;
 truncated_gpt)
     # The image cut in the middle of its last partition: the backup GPT is
