@@ -29,6 +29,7 @@ bench: build
 	build/bench/windowed_scan_bench build/bench-1g.img
 	bench/loop_device.sh build
 	bench/images_vs_library.sh build
+	bench/explain_and_json_scan.sh build
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer;
 # any report fails.

@@ -25,12 +25,16 @@ int runCommand(const CommandLine& line, const WithDrives& withDrives, const CliS
     return withDrives(driveMap, [&](const MappedDrives& drives) {
         switch (*line.command) {
             case Command::Drives:
-                return runDrivesCommand(drives, streams.out, streams.err);
+                return runDrivesCommand(drives, line.json, streams.out, streams.err);
             case Command::Dump:
                 return runDumpCommand(drives, line, streams.out, streams.err);
             case Command::Scan:
                 return runScanCommand(drives, line, streams.out, streams.err,
                                       streams.errIsTerminal);
+            case Command::Explain:
+                return runExplainCommand(drives, line, streams.out, streams.err);
+            case Command::Parts:
+                return runPartsCommand(drives, line, streams.out, streams.err);
         }
         return kExitUsage;
     });

@@ -14,9 +14,10 @@ struct CommandEntry {
     Command command;
 };
 
-constexpr std::array kCommands{CommandEntry{"drives", Command::Drives},
-                               CommandEntry{"dump", Command::Dump},
-                               CommandEntry{"scan", Command::Scan}};
+constexpr std::array kCommands{
+    CommandEntry{"drives", Command::Drives}, CommandEntry{"dump", Command::Dump},
+    CommandEntry{"scan", Command::Scan}, CommandEntry{"explain", Command::Explain},
+    CommandEntry{"parts", Command::Parts}};
 
 std::optional<Command> findCommand(std::string_view name) {
     for (const auto& entry : kCommands) {
@@ -28,10 +29,16 @@ std::optional<Command> findCommand(std::string_view name) {
 // Applies one option's value to the command line; throws UsageError.
 using Apply = std::function<void(CommandLine&, const std::string& value)>;
 
+// The commands an option belongs to, one bit each.
+constexpr unsigned bitOf(Command command) {
+    return 1u << static_cast<unsigned>(command);
+}
+
 struct OptionEntry {
     const char* name;
-    std::array<bool, 3> allowed;  // drives, dump, scan
+    unsigned allowed;  // bitOf each command that takes it
     Apply apply;
+    bool flag = false;  // takes no value
 };
 
 [[noreturn]] void fail(const std::string& message, Command command) {
@@ -58,54 +65,56 @@ std::vector<std::uint32_t> numbersOf(const std::string& option, const std::strin
     return *numbers;
 }
 
-const std::array<OptionEntry, 5>& options() {
-    static const std::array<OptionEntry, 5> options{
-        OptionEntry{"--lba",
-                    {false, true, false},
+// The commands that read one sector at --lba or --chs.
+constexpr unsigned kAtSector = bitOf(Command::Dump) | bitOf(Command::Explain);
+
+const std::array<OptionEntry, 6>& options() {
+    static const std::array<OptionEntry, 6> options{
+        OptionEntry{"--lba", kAtSector,
                     [](CommandLine& line, const std::string& value) {
                         const auto lba = parseUnsigned64(value);
                         if (!lba) {
                             fail(
                                 "--lba needs an unsigned 64-bit number (decimal or 0x hex), not '" +
                                     value + "'",
-                                Command::Dump);
+                                *line.command);
                         }
                         line.lba = *lba;
                     }},
-        OptionEntry{"--chs",
-                    {false, true, false},
+        OptionEntry{"--chs", kAtSector,
                     [](CommandLine& line, const std::string& value) {
-                        const auto n = numbersOf("--chs", value, 3, "C,H,S", Command::Dump);
+                        const auto n = numbersOf("--chs", value, 3, "C,H,S", *line.command);
                         line.chs = Chs{n[0], n[1], n[2]};
                     }},
-        OptionEntry{"--count",
-                    {false, true, false},
+        OptionEntry{"--count", bitOf(Command::Dump),
                     [](CommandLine& line, const std::string& value) {
                         line.count = numberOf("--count", value, Command::Dump);
                         if (line.count == 0) fail("--count must be at least 1", Command::Dump);
                     }},
-        OptionEntry{"--drive",
-                    {false, true, true},
+        OptionEntry{"--drive", kAtSector | bitOf(Command::Scan) | bitOf(Command::Parts),
                     [](CommandLine& line, const std::string& value) {
                         line.drive = numberOf("--drive", value, *line.command);
                         if (line.drive >= kDriveCount) {
                             fail("--drive must be 0 to 3, not " + value, *line.command);
                         }
                     }},
-        OptionEntry{"--from",
-                    {false, false, true},
+        OptionEntry{"--from", bitOf(Command::Scan),
                     [](CommandLine& line, const std::string& value) {
                         const auto n = numbersOf("--from", value, 2, "C,H", Command::Scan);
                         line.fromCylinder = n[0];
                         line.fromHead = n[1];
                     }},
+        OptionEntry{"--json",
+                    bitOf(Command::Drives) | bitOf(Command::Scan) | bitOf(Command::Explain) |
+                        bitOf(Command::Parts),
+                    [](CommandLine& line, const std::string&) { line.json = true; }, true},
     };
     return options;
 }
 
 const OptionEntry* findOption(std::string_view name, Command command) {
     for (const auto& option : options()) {
-        if (name == option.name && option.allowed[static_cast<std::size_t>(command)]) {
+        if (name == option.name && (option.allowed & bitOf(command)) != 0) {
             return &option;
         }
     }
@@ -113,9 +122,12 @@ const OptionEntry* findOption(std::string_view name, Command command) {
 }
 
 void checkComplete(const CommandLine& line) {
-    if (line.command != Command::Dump) return;
-    if (line.lba && line.chs) fail("--lba and --chs cannot be used together", Command::Dump);
-    if (!line.lba && !line.chs) fail("dump needs --lba N or --chs C,H,S", Command::Dump);
+    const Command command = *line.command;
+    if ((bitOf(command) & kAtSector) == 0) return;
+    if (line.lba && line.chs) fail("--lba and --chs cannot be used together", command);
+    if (!line.lba && !line.chs) {
+        fail(std::string(commandName(command)) + " needs --lba N or --chs C,H,S", command);
+    }
     if (line.lba && line.count - 1 > UINT64_MAX - *line.lba) {
         fail("--count runs past sector 18446744073709551615", Command::Dump);
     }
@@ -164,7 +176,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
                 fail("unknown option '" + name + "' for " + commandName(command), command);
             }
             std::string value;
-            if (equals != std::string::npos) {
+            if (option->flag) {
+                if (equals != std::string::npos) fail(name + " takes no value", command);
+            } else if (equals != std::string::npos) {
                 value = arg.substr(equals + 1);
             } else if (i + 1 < args.size()) {
                 value = args[++i];

@@ -11,16 +11,17 @@
 // The parsed command line of sectorview-cli:
 //   sectorview-cli COMMAND [options] [IMAGE_OR_DEVICE ...]
 
-enum class Command { Drives, Dump, Scan };
+enum class Command { Drives, Dump, Scan, Explain, Parts };
 
 struct CommandLine {
     std::optional<Command> command;  // none with help: the program's own help
     bool help = false;
     bool version = false;              // --version: nothing else is read
-    std::optional<std::uint64_t> lba;  // dump --lba
-    std::optional<Chs> chs;            // dump --chs
+    std::optional<std::uint64_t> lba;  // dump and explain --lba
+    std::optional<Chs> chs;            // dump and explain --chs
     std::uint32_t count = 1;           // dump --count
-    std::uint32_t drive = 0;           // dump and scan --drive
+    std::uint32_t drive = 0;           // dump, scan, explain and parts --drive
+    bool json = false;                 // drives, scan, explain and parts --json
     std::uint32_t fromCylinder = 0;    // scan --from
     std::uint32_t fromHead = 0;
     std::vector<std::string> paths;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,29 @@ private:
     std::ostream& err_;
 };
 
+// One drive's line: the columns tab-separated, or as named keys of a JSON object.
+void printDrive(std::ostream& out, bool json, const char* path, const std::string& backing,
+                const DriveRecord& drive, const std::string& format) {
+    if (json) {
+        const nlohmann::ordered_json line{{"device", path},
+                                          {"path", backing},
+                                          {"cylinders", drive.Cylinders},
+                                          {"heads", drive.TracksPerCylinder},
+                                          {"sectorspertrack", drive.SectorsPerTrack},
+                                          {"sectorsize", drive.BytesPerSector},
+                                          {"size", drive.TotalBytes},
+                                          {"format", format}};
+        out << line.dump() << '\n';
+        return;
+    }
+    out << path << '\t' << backing << '\t' << drive.Cylinders << '\t' << drive.TracksPerCylinder
+        << '\t' << drive.SectorsPerTrack << '\t' << drive.BytesPerSector << '\t' << drive.TotalBytes
+        << '\t' << format << '\n';
+}
+
 }  // namespace
 
-int runDrivesCommand(const MappedDrives& drives, std::ostream& out, std::ostream& err) {
+int runDrivesCommand(const MappedDrives& drives, bool json, std::ostream& out, std::ostream& err) {
     ProbeResults results;
     CollectingProbeView view(err);
     EnumerateDrives(drives.device, results, view);
@@ -44,10 +65,8 @@ int runDrivesCommand(const MappedDrives& drives, std::ostream& out, std::ostream
     for (std::size_t i = 0; i < view.items.size() && out; ++i) {
         const char* path = view.items[i].c_str();
         const DriveRecord& drive = results.DriveSlots[results.ListToDrive[i]];
-        out << path << '\t' << drives.directory.backingPathOf(path) << '\t' << drive.Cylinders
-            << '\t' << drive.TracksPerCylinder << '\t' << drive.SectorsPerTrack << '\t'
-            << drive.BytesPerSector << '\t' << drive.TotalBytes << '\t'
-            << drives.directory.formatOf(path) << '\n';
+        printDrive(out, json, path, drives.directory.backingPathOf(path), drive,
+                   drives.directory.formatOf(path));
         notePartialCylinder(drives, selectedDriveOf(drives.device, results.ListToDrive[i], drive),
                             err);
     }

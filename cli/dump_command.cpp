@@ -3,20 +3,9 @@
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
-#include "disk/chs.h"
+#include "cli/sector_address.h"
 #include "disk/hex_row.h"
 #include "disk/sector_reader.h"
-
-namespace {
-
-// The geometry a --chs address must lie in, as a message shows it.
-std::string rangesOf(const DriveGeometry& drive) {
-    return "cylinders 0 to " + std::to_string(std::int64_t{drive.Cylinders} - 1) + ", heads 0 to " +
-           std::to_string(std::int64_t{drive.TracksPerCylinder} - 1) + ", sectors 1 to " +
-           std::to_string(drive.SectorsPerTrack);
-}
-
-}  // namespace
 
 int runDumpCommand(const MappedDrives& drives, const CommandLine& line, std::ostream& out,
                    std::ostream& err) {
@@ -25,19 +14,9 @@ int runDumpCommand(const MappedDrives& drives, const CommandLine& line, std::ost
     const DriveState& state = selected->state;
     const std::string drive = describeDrive(drives, state.DevicePath);
 
-    std::uint64_t lba = 0;
-    if (line.chs) {
-        const Chs chs = *line.chs;
-        if (chs.cylinder >= state.Cylinders || chs.head >= state.TracksPerCylinder ||
-            chs.sector < 1 || chs.sector > state.SectorsPerTrack) {
-            err << "sectorview-cli: --chs " << chs.cylinder << ',' << chs.head << ',' << chs.sector
-                << " lies outside the geometry of " << drive << ": " << rangesOf(state) << '\n';
-            return kExitUsage;
-        }
-        lba = ChsToLba(state, chs.cylinder, chs.head, chs.sector);
-    } else {
-        lba = *line.lba;
-    }
+    const auto address = sectorAddressOf(drives, *selected, line, err);
+    if (!address) return kExitUsage;
+    const std::uint64_t lba = *address;
 
     const SectorReader reader(drives.device, state);
     std::vector<std::uint8_t> sector(state.BytesPerSector);

@@ -1,19 +1,30 @@
+#include <functional>
 #include <string>
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/progress_bar.h"
+#include "cli/structure_output.h"
 #include "disk/boot_signature_scan.h"
+#include "disk/chs.h"
 #include "disk/scan_progress.h"
 #include "platform/code_page.h"
+#include "structures/describe.h"
+#include "structures/reader_sector_source.h"
 
 namespace {
+
+// The line printed for a hit on the track at cylinder, head, given the
+// window's result line for it.
+using HitLine = std::function<std::string(std::uint32_t cylinder, std::uint32_t head,
+                                          const std::string& gbkLine)>;
 
 // Prints the hits as they come and shows the progress on the terminal.
 class CliScanTouchPoints : public ScanTouchPoints {
 public:
-    CliScanTouchPoints(const ScanProgress& progress, std::ostream& out, ProgressBar& bar)
-        : progress_(progress), out_(out), bar_(bar) {}
+    CliScanTouchPoints(const ScanProgress& progress, std::ostream& out, ProgressBar& bar,
+                       HitLine hitLine)
+        : progress_(progress), out_(out), bar_(bar), hitLine_(std::move(hitLine)) {}
 
     void ShowScanPosition(std::uint32_t cylinder, std::uint32_t head) override {
         cylinder_ = cylinder;
@@ -22,7 +33,7 @@ public:
     void AddResultLine(const std::string& gbkLine) override {
         // The bar shares the terminal: take it away before the hit is printed.
         bar_.clear();
-        out_ << gbkToUtf8(gbkLine) << '\n' << std::flush;
+        out_ << hitLine_(cylinder_, head_, gbkLine) << '\n' << std::flush;
         // Hits that cannot be written end the scan: they would be lost.
         if (!out_) stop_ = true;
     }
@@ -41,10 +52,38 @@ private:
     const ScanProgress& progress_;
     std::ostream& out_;
     ProgressBar& bar_;
+    HitLine hitLine_;
     std::uint32_t cylinder_ = 0;
     std::uint32_t head_ = 0;
     bool stop_ = false;
 };
+
+// The sector number a result line ends with; its field widens for a number
+// that does not fit, so it is read from the end.
+std::uint32_t sectorOfResultLine(const std::string& gbkLine) {
+    std::size_t end = gbkLine.size();
+    while (end > 0 && (gbkLine[end - 1] < '0' || gbkLine[end - 1] > '9')) --end;
+    std::size_t begin = end;
+    while (begin > 0 && gbkLine[begin - 1] >= '0' && gbkLine[begin - 1] <= '9') --begin;
+    std::uint64_t sector = 0;
+    for (std::size_t i = begin; i < end; ++i) sector = sector * 10 + (gbkLine[i] - '0');
+    return static_cast<std::uint32_t>(sector);
+}
+
+// A hit as one line of JSON: where it lies, and what it is.
+HitLine jsonHitLine(const DriveState& state, const SectorSource& source) {
+    return
+        [&state, &source](std::uint32_t cylinder, std::uint32_t head, const std::string& gbkLine) {
+            const std::uint32_t sector = sectorOfResultLine(gbkLine);
+            const std::uint64_t lba = ChsToLba(state, cylinder, head, sector);
+            const Structure structure = describeSector(source, lba);
+            const nlohmann::ordered_json json = structureJson(structure);
+            return nlohmann::ordered_json{{"cylinder", cylinder}, {"head", head},
+                                          {"sector", sector},     {"lba", lba},
+                                          {"kind", json["kind"]}, {"copy", json["copy"]}}
+                .dump();
+        };
+}
 
 }  // namespace
 
@@ -64,8 +103,14 @@ int runScanCommand(const MappedDrives& drives, const CommandLine& line, std::ost
 
     const ScanProgress progress(state, line.fromCylinder, line.fromHead);
     ProgressBar bar(err, progressBar);
-    CliScanTouchPoints touch(progress, out, bar);
     const SectorReader reader(drives.device, state);
+    const ReaderSectorSource source(reader, state.BytesPerSector, selected->sectors);
+    CliScanTouchPoints touch(
+        progress, out, bar,
+        line.json ? jsonHitLine(state, source)
+                  : HitLine([](std::uint32_t, std::uint32_t, const std::string& gbkLine) {
+                        return gbkToUtf8(gbkLine);
+                    }));
     ScanBootSignatures(state, reader, touch, line.fromCylinder, line.fromHead);
     bar.clear();
 

@@ -11,6 +11,8 @@ Commands:
   drives    list the drives that answer, with their geometry
   dump      print sectors as a hex dump
   scan      find the sectors that end with the boot signature 55 AA
+  explain   say what a sector is and decode each of its fields
+  parts     show the partition map, with the file system of each partition
 
 Up to four images or devices given become \\.\PhysicalDrive0 to 3 in order;
 without any, the whole disks of this machine are used. An image is read as
@@ -25,11 +27,39 @@ Run 'sectorview-cli COMMAND --help' for the options of a command.
 )";
 
 constexpr const char* kDrivesHelp =
-    R"(Usage: sectorview-cli drives [IMAGE_OR_DEVICE ...]
+    R"(Usage: sectorview-cli drives [--json] [IMAGE_OR_DEVICE ...]
 
 Prints one tab-separated line per answering drive: device path, backing path,
 cylinders, heads, sectors per track, bytes per sector, total bytes, and the
 format read: raw, ewf, qcow2, vmdk, vhd or vhdx.
+
+  --json         one JSON object per line and drive, the same columns under
+                 the keys device, path, cylinders, heads, sectorspertrack,
+                 sectorsize, size and format
+)";
+
+constexpr const char* kPartsHelp =
+    R"(Usage: sectorview-cli parts [--json] [--drive N] [IMAGE_OR_DEVICE ...]
+
+Prints the partition map of the drive: the MBR's primary partitions and the
+logical ones of its EBR chain, or the entries of the GUID partition table (of
+the backup table when the primary is damaged, and then it says so). One row
+per partition: slot (* when bootable), start, end, sectors, size, type, name,
+and the file system found at its start with its label. Then the checks, each
+ok or FAILED: the GPT's header and entry-array CRC32s, whether its primary and
+backup agree, partitions that overlap or lie past the drive's end, an EBR
+chain that loops or leaves its extended partition (it is followed no
+further). A table laid out for another sector size than the drive's (a GPT
+header at byte 512 of a 4096-byte drive) is decoded as it is laid out, and a
+note says so.
+
+  --json         the map as 'sfdisk --json' writes it, under the same keys
+                 wherever the two say the same (label, id, device, unit,
+                 sectorsize, firstlba, lastlba; each partition's start, size,
+                 type, uuid, name, attrs, bootable), and under keys of its own
+                 what sfdisk does not say: number, typename, filesystem (type,
+                 label, uuid), checks, notes, entriesfrom
+  --drive N      drive 0 to 3 (default 0)
 )";
 
 constexpr const char* kDumpHelp =
@@ -48,13 +78,35 @@ Numbers are decimal or hexadecimal after 0x.
 )";
 
 constexpr const char* kScanHelp =
-    R"(Usage: sectorview-cli scan [--from C,H] [--drive N] [IMAGE_OR_DEVICE ...]
+    R"(Usage: sectorview-cli scan [--from C,H] [--json] [--drive N] [IMAGE_OR_DEVICE ...]
 
 Reads the drive track by track and prints cylinder, head and sector of every
 sector whose last two bytes are 55 AA.
 
   --from C,H     start at cylinder C, head H; every cylinder is then read from
                  head H up (default 0,0)
+  --json         one JSON object per line for each sector found: cylinder,
+                 head, sector, lba, kind (what the sector is, as explain names
+                 it) and copy (primary or backup; null for unknown)
+  --drive N      drive 0 to 3 (default 0)
+
+Numbers are decimal or hexadecimal after 0x.
+)";
+
+constexpr const char* kExplainHelp =
+    R"(Usage: sectorview-cli explain (--lba N | --chs C,H,S) [--json] [--drive N]
+                             [IMAGE_OR_DEVICE ...]
+
+Says what the sector is and decodes each of its fields: name, byte offset,
+length, the bytes as stored and what they mean. Kinds: mbr, protective-mbr,
+ebr, gpt-header, gpt-entries, fat12, fat16, fat32, fat32-fsinfo, exfat,
+exfat-extended-boot, exfat-checksum, ntfs, ext-superblock, and unknown for
+anything else (data that only happens to end 55 AA). A boot sector is told
+from its backup by where it lies and checked against it.
+
+  --lba N        the sector at absolute sector N (from 0)
+  --chs C,H,S    the sector at cylinder C, head H, sector S (sectors from 1)
+  --json         one JSON object with the same, every raw field in full
   --drive N      drive 0 to 3 (default 0)
 
 Numbers are decimal or hexadecimal after 0x.
@@ -71,6 +123,10 @@ std::string helpText(std::optional<Command> command) {
             return kDumpHelp;
         case Command::Scan:
             return kScanHelp;
+        case Command::Explain:
+            return kExplainHelp;
+        case Command::Parts:
+            return kPartsHelp;
     }
     return kProgramHelp;
 }

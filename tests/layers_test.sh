@@ -19,10 +19,11 @@ declare -A stands_on=(
     [widgets]="disk platform"
     [browser]="widgets disk platform"
     [search]="browser widgets disk platform"
-    [cli]="disk platform"
-    [app]="browser search widgets disk platform cli"
+    [structures]="disk platform"
+    [cli]="structures disk platform"
+    [app]="browser search widgets structures disk platform cli"
 )
-without_qt="platform disk cli"
+without_qt="platform disk structures cli"
 
 # The room a folder belongs to: the longest room that is the folder or holds it.
 room_of() {

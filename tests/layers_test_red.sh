@@ -31,7 +31,7 @@ failures=0
 for entry in "${cases[@]}"; do
     IFS='|' read -r file include expected <<<"$entry"
     rm -rf "${tree:?}"/*
-    mkdir -p "$tree"/{platform/media,platform/udisks,disk,widgets,browser,search,cli,app}
+    mkdir -p "$tree"/{platform/media,platform/udisks,disk,structures,widgets,browser,search,cli,app}
     printf '%s\n' "$include" >"$tree/$file"
     if bash "$layers_test" "$tree" >/dev/null 2>&1; then got=green; else got=red; fi
     if [ "$got" != "$expected" ]; then

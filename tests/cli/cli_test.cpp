@@ -110,6 +110,14 @@ TEST_F(CliTest, CommandLinesThatCannotRunSayWhyAndExit2) {
         {{"scan", "--lba", "0", "a.img"}, "unknown option '--lba' for scan"},
         {{"scan", "--from", "3", "a.img"}, "--from needs C,H"},
         {{"drives", "--drive", "1"}, "unknown option '--drive' for drives"},
+        {{"parts", "--lba", "0", "a.img"}, "unknown option '--lba' for parts"},
+        {{"parts", "--json=yes", "a.img"}, "--json takes no value"},
+        {{"parts", "--drive", "4", "a.img"}, "--drive must be 0 to 3, not 4"},
+        {{"explain", "a.img"}, "explain needs --lba N or --chs C,H,S"},
+        {{"explain", "--lba", "0", "--count", "2", "a.img"},
+         "unknown option '--count' for explain"},
+        {{"explain", "--chs", "16,0,1", "a.img"}, "--chs 16,0,1 lies outside the geometry of"},
+        {{"scan", "--json=1", "a.img"}, "--json takes no value"},
         {{"dump", "--lba", "0", "a", "b", "c", "d", "e"}, "5 images or devices given"},
     };
     for (const auto& c : cases) {
@@ -140,6 +148,7 @@ TEST_F(CliTest, HelpAndVersionGoToStandardOutput) {
         {{"drives", "--help"}, "Usage: sectorview-cli drives "},
         {{"dump", "-h", "a.img"}, "Usage: sectorview-cli dump "},
         {{"scan", "--help"}, "Usage: sectorview-cli scan "},
+        {{"parts", "--help"}, "Usage: sectorview-cli parts "},
         {{"--version"}, std::string("sectorview-cli ") + kSectorViewVersion + "\n"},
     };
     for (const auto& c : cases) {
@@ -157,6 +166,18 @@ TEST_F(CliTest, DrivesListsEveryDriveThatAnswersWithItsBackingPath) {
     EXPECT_EQ(result.out,
               "\\\\.\\PhysicalDrive0\ta.img\t16\t255\t63\t512\t131604480\traw\n"
               "\\\\.\\PhysicalDrive1\tb.img\t2\t2\t4\t512\t8192\traw\n");
+}
+
+TEST_F(CliTest, DrivesJsonNamesTheSameColumns) {
+    const CliRun result = run({"drives", "--json", "a.img", "b.img"});
+    EXPECT_EQ(result.status, kExitOk);
+    EXPECT_EQ(result.out,
+              R"({"device":"\\\\.\\PhysicalDrive0","path":"a.img","cylinders":16,"heads":255,)"
+              R"("sectorspertrack":63,"sectorsize":512,"size":131604480,"format":"raw"})"
+              "\n"
+              R"({"device":"\\\\.\\PhysicalDrive1","path":"b.img","cylinders":2,"heads":2,)"
+              R"("sectorspertrack":4,"sectorsize":512,"size":8192,"format":"raw"})"
+              "\n");
 }
 
 TEST_F(CliTest, DumpPrintsTheRowsOfEachSectorAsTheViewShowsThem) {
@@ -246,6 +267,39 @@ TEST_F(CliTest, ScanPrintsEveryHitAndFromStartsEveryCylinderAtItsHead) {
     EXPECT_EQ(fromHead1.out, "柱面号:       0  磁道号:    1  扇区号:    4\n");
     const CliRun fromCylinder1 = run({"scan", "--from", "1,0", "--drive", "1", "a", "b"});
     EXPECT_EQ(fromCylinder1.out, "");
+}
+
+// One JSON object per hit, where it lies and what it is; the hits are the
+// text scan's.
+TEST_F(CliTest, ScanJsonNamesEachHit) {
+    const CliRun result = run({"scan", "--json", "--drive", "1", "a", "b"});
+    EXPECT_EQ(result.status, kExitOk);
+    EXPECT_EQ(result.out,
+              "{\"cylinder\":0,\"head\":0,\"sector\":1,\"lba\":0,\"kind\":\"mbr\",\"copy\":"
+              "\"primary\"}\n"
+              "{\"cylinder\":0,\"head\":1,\"sector\":4,\"lba\":7,\"kind\":\"unknown\",\"copy\":"
+              "null}\n");
+}
+
+TEST_F(CliTest, ExplainSaysWhatTheSectorIsOrWhyItCannot) {
+    const CliRun unknown = run({"explain", "--chs", "0,1,4", "--drive", "1", "a", "b"});
+    EXPECT_EQ(unknown.status, kExitOk);
+    EXPECT_EQ(unknown.out,
+              "Sector 7 (cylinder 0, head 1, sector 4) of \\\\.\\PhysicalDrive1 (b): unknown\n\n"
+              "Note: ends 55 AA, but holds no partition table or boot structure\n");
+
+    const CliRun pastEnd = run({"explain", "--lba", "16", "--drive", "1", "a", "b"});
+    EXPECT_EQ(pastEnd.status, kExitFailure);
+    EXPECT_EQ(pastEnd.err,
+              "sectorview-cli: cannot read sector 16 of \\\\.\\PhysicalDrive1 (b): the drive's "
+              "last sector is 15\n");
+
+    FaultyDeviceApi faulty(fake, parseFaultList("drive=1;bad=7"));
+    const CliRun bad = run({"explain", "--lba", "7", "--drive", "1", "a", "b"}, false, &faulty);
+    EXPECT_EQ(bad.status, kExitFailure);
+    EXPECT_THAT(bad.err,
+                HasSubstr("cannot read sector 7 of \\\\.\\PhysicalDrive1 (b): a bad sector"));
+    EXPECT_EQ(bad.out, "");
 }
 
 TEST_F(CliTest, AScanThatCannotReadATrackNamesItAndKeepsEarlierHits) {

@@ -40,6 +40,19 @@ none_answer)
     [ ! -s "$WORK/out" ] || fail "stdout is not empty: $(cat "$WORK/out")"
     grep -q "no drive answered" "$WORK/err" || fail "no note on stderr: $(cat "$WORK/err")"
     ;;
+json_columns)
+    # drives --json: the text's columns, one JSON object per drive, under names.
+    command -v jq >/dev/null || { echo "skipped: jq not found"; exit 77; }
+    small="$WORK/small.img"
+    truncate -s $((2 * CYLINDER_BYTES)) "$small"
+    run_cli drives "$IMAGE" "$small"
+    cp "$WORK/out" "$WORK/text"
+    run_cli drives --json "$IMAGE" "$small"
+    [ $status -eq 0 ] || fail "exit $status"
+    expect_same "drives --json as columns" "$(cat "$WORK/text")" "$(jq -r '[.device, .path,
+        .cylinders, .heads, .sectorspertrack, .sectorsize, .size, .format]
+        | map(tostring) | join("\t")' "$WORK/out")"
+    ;;
 *)
     fail "unknown case $1"
     ;;

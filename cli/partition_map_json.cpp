@@ -1,0 +1,68 @@
+#include "cli/partition_map_json.h"
+
+namespace {
+
+// The attribute bits as sfdisk names them: the three defined ones by name,
+// then "GUID:" and the numbers of the type-specific bits 48 to 63 set.
+std::string sfdiskAttributes(std::uint64_t attributes) {
+    std::string text;
+    const auto add = [&text](const std::string& word) { text += (text.empty() ? "" : " ") + word; };
+    if (attributes & 1) add("RequiredPartition");
+    if (attributes & 2) add("NoBlockIOProtocol");
+    if (attributes & 4) add("LegacyBIOSBootable");
+    std::string guidBits;
+    for (int bit = 48; bit < 64; ++bit) {
+        if ((attributes >> bit) & 1)
+            guidBits += (guidBits.empty() ? "" : ",") + std::to_string(bit);
+    }
+    if (!guidBits.empty()) add("GUID:" + guidBits);
+    return text;
+}
+
+nlohmann::ordered_json partitionJson(const PartitionMap& map, const MapPartition& partition) {
+    nlohmann::ordered_json json{
+        {"start", partition.start}, {"size", partition.sectors}, {"type", partition.type}};
+    if (map.label == "gpt") {
+        json["uuid"] = partition.uuid;
+        if (!partition.name.empty()) json["name"] = partition.name;  // as sfdisk: none when empty
+        if (partition.attributes != 0) json["attrs"] = sfdiskAttributes(partition.attributes);
+    } else if (partition.bootable) {
+        json["bootable"] = true;  // sfdisk leaves the key out when it is false
+    }
+    json["number"] = partition.number;
+    json["typename"] = partition.typeName;
+    if (!partition.extended) {
+        json["filesystem"] = {{"type", partition.fileSystem.kind},
+                              {"label", partition.fileSystem.label},
+                              {"uuid", partition.fileSystem.uuid}};
+    }
+    return json;
+}
+
+}  // namespace
+
+nlohmann::ordered_json partitionMapJson(const PartitionMap& map, const std::string& device) {
+    nlohmann::ordered_json table;
+    table["label"] =
+        map.label.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(map.label);
+    if (!map.id.empty()) table["id"] = map.id;
+    table["device"] = device;
+    table["unit"] = "sectors";
+    if (map.firstLba) table["firstlba"] = *map.firstLba;
+    if (map.lastLba) table["lastlba"] = *map.lastLba;
+    table["sectorsize"] = map.sectorSize;
+    nlohmann::ordered_json partitions = nlohmann::ordered_json::array();
+    for (const MapPartition& partition : map.partitions) {
+        partitions.push_back(partitionJson(map, partition));
+    }
+    table["partitions"] = std::move(partitions);
+    if (map.label == "gpt") table["entriesfrom"] = std::string(copyName(map.entriesFrom));
+    nlohmann::ordered_json checks = nlohmann::ordered_json::array();
+    for (const Check& check : map.checks) {
+        checks.push_back(
+            {{"name", check.name}, {"passed", check.passed}, {"detail", check.detail}});
+    }
+    table["checks"] = std::move(checks);
+    table["notes"] = map.notes;
+    return {{"partitiontable", std::move(table)}};
+}

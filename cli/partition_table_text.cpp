@@ -1,0 +1,82 @@
+#include "cli/partition_table_text.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "structures/byte_fields.h"
+
+namespace {
+
+constexpr std::size_t kColumns = 9;
+using Row = std::array<std::string, kColumns>;
+// Columns of numbers are right-aligned, the others left-aligned.
+constexpr std::array<bool, kColumns> kRight{false, true,  true,  true, true,
+                                            false, false, false, false};
+
+std::string typeText(const PartitionMap& map, const MapPartition& partition) {
+    if (map.label == "gpt") return partition.typeName.empty() ? partition.type : partition.typeName;
+    return partition.type + " " + partition.typeName;
+}
+
+Row rowOf(const PartitionMap& map, const MapPartition& partition) {
+    const std::uint64_t bytes = partition.sectors * map.sectorSize;
+    return {std::to_string(partition.number) + (partition.bootable ? "*" : ""),
+            std::to_string(partition.start),
+            partition.sectors == 0 ? "-" : std::to_string(partition.start + partition.sectors - 1),
+            std::to_string(partition.sectors),
+            binarySize(bytes),
+            typeText(map, partition),
+            partition.name,
+            partition.extended ? "" : partition.fileSystem.kind,
+            partition.extended ? "" : partition.fileSystem.label};
+}
+
+void printRows(std::ostream& out, const std::vector<Row>& rows) {
+    std::array<std::size_t, kColumns> widths{};
+    for (const Row& row : rows) {
+        for (std::size_t c = 0; c < kColumns; ++c) widths[c] = std::max(widths[c], row[c].size());
+    }
+    for (const Row& row : rows) {
+        std::string line;
+        for (std::size_t c = 0; c < kColumns; ++c) {
+            const std::string pad(widths[c] - row[c].size(), ' ');
+            if (c > 0) line += "  ";
+            line += kRight[c] ? pad + row[c] : row[c] + pad;
+        }
+        line.erase(line.find_last_not_of(' ') + 1);
+        out << line << '\n';
+    }
+}
+
+}  // namespace
+
+void printPartitionTable(std::ostream& out, const PartitionMap& map, const std::string& drive) {
+    out << "Drive " << drive << ": " << map.sectorCount << " sectors of " << map.sectorSize
+        << " bytes, " << binarySize(map.sectorCount * map.sectorSize) << '\n';
+    if (map.label.empty()) {
+        out << "No partition table\n";
+    } else {
+        out << "Partition table: " << map.label << ", "
+            << (map.label == "gpt" ? "disk GUID " : "disk identifier ") << map.id;
+        if (map.firstLba && map.lastLba) {
+            out << ", usable sectors " << *map.firstLba << " to " << *map.lastLba;
+        }
+        if (map.label == "gpt") out << ", entries from the " << copyName(map.entriesFrom);
+        out << '\n';
+    }
+    if (!map.partitions.empty()) {
+        out << '\n';
+        std::vector<Row> rows{
+            {"Slot", "Start", "End", "Sectors", "Size", "Type", "Name", "File system", "Label"}};
+        for (const MapPartition& partition : map.partitions) rows.push_back(rowOf(map, partition));
+        printRows(out, rows);
+    }
+    if (!map.checks.empty()) out << "\nChecks:\n";
+    for (const Check& check : map.checks) {
+        out << (check.passed ? "  ok      " : "  FAILED  ") << check.name << ": " << check.detail
+            << '\n';
+    }
+    if (!map.notes.empty()) out << "\nNotes:\n";
+    for (const std::string& note : map.notes) out << "  " << note << '\n';
+}

@@ -1,0 +1,35 @@
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "cli/partition_map_json.h"
+#include "cli/partition_table_text.h"
+#include "disk/sector_reader.h"
+#include "structures/partition_map.h"
+#include "structures/reader_sector_source.h"
+
+int runPartsCommand(const MappedDrives& drives, const CommandLine& line, std::ostream& out,
+                    std::ostream& err) {
+    const auto selected = selectDrive(drives, line.drive, err);
+    if (!selected) return kExitFailure;
+    const DriveState& state = selected->state;
+    const SectorReader reader(drives.device, state);
+    const ReaderSectorSource source(reader, state.BytesPerSector, selected->sectors);
+
+    // Without its first sector a drive has no partition table to show.
+    std::vector<std::uint8_t> first;
+    std::string why;
+    if (!source.read(0, 1, first, why)) {
+        err << "sectorview-cli: cannot read sector 0 of " << describeDrive(drives, state.DevicePath)
+            << ": " << why << '\n';
+        return kExitFailure;
+    }
+    const PartitionMap map = readPartitionMap(source);
+    if (line.json) {
+        out << partitionMapJson(map, drives.directory.backingPathOf(state.DevicePath)).dump(3) << '\n';
+    } else {
+        printPartitionTable(out, map, describeDrive(drives, state.DevicePath));
+    }
+    return out ? kExitOk : kExitFailure;
+}

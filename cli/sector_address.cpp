@@ -1,0 +1,31 @@
+#include "cli/sector_address.h"
+
+#include <string>
+
+#include "disk/chs.h"
+
+namespace {
+
+// The geometry a --chs address must lie in, as a message shows it.
+std::string rangesOf(const DriveGeometry& drive) {
+    return "cylinders 0 to " + std::to_string(std::int64_t{drive.Cylinders} - 1) + ", heads 0 to " +
+           std::to_string(std::int64_t{drive.TracksPerCylinder} - 1) + ", sectors 1 to " +
+           std::to_string(drive.SectorsPerTrack);
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> sectorAddressOf(const MappedDrives& drives, const SelectedDrive& drive,
+                                             const CommandLine& line, std::ostream& err) {
+    if (!line.chs) return *line.lba;
+    const DriveState& state = drive.state;
+    const Chs chs = *line.chs;
+    if (chs.cylinder >= state.Cylinders || chs.head >= state.TracksPerCylinder || chs.sector < 1 ||
+        chs.sector > state.SectorsPerTrack) {
+        err << "sectorview-cli: --chs " << chs.cylinder << ',' << chs.head << ',' << chs.sector
+            << " lies outside the geometry of " << describeDrive(drives, state.DevicePath) << ": "
+            << rangesOf(state) << '\n';
+        return std::nullopt;
+    }
+    return ChsToLba(state, chs.cylinder, chs.head, chs.sector);
+}

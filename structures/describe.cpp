@@ -1,0 +1,32 @@
+#include "structures/describe.h"
+
+#include <string>
+
+#include "disk/boot_signature_scan.h"
+#include "structures/file_system_sectors.h"
+#include "structures/partition_sectors.h"
+
+Structure describeSector(const SectorSource& source, std::uint64_t lba) {
+    std::vector<std::uint8_t> sector;
+    std::string why;
+    if (!source.read(lba, 1, sector, why)) {
+        Structure unreadable;
+        unreadable.sectorSize = source.sectorSize();
+        unreadable.notes.push_back("sector " + std::to_string(lba) + " cannot be read" +
+                                   (why.empty() ? "" : ": " + why));
+        return unreadable;
+    }
+    return describeSector(source, lba, sector);
+}
+
+Structure describeSector(const SectorSource& source, std::uint64_t lba,
+                         const std::vector<std::uint8_t>& sector) {
+    if (auto fileSystem = describeFileSystemSector(source, lba, sector)) return *fileSystem;
+    if (auto table = describePartitionSector(source, lba, sector)) return *table;
+    Structure unknown;
+    unknown.sectorSize = source.sectorSize();
+    if (hasBootSignature(sector)) {
+        unknown.notes.push_back("ends 55 AA, but holds no partition table or boot structure");
+    }
+    return unknown;
+}

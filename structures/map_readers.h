@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "structures/mbr_table.h"
+#include "structures/partition_map.h"
+
+// The steps of readPartitionMap, each of its own file. Every source here is
+// in the map's sector size.
+
+// The sector size the drive's partition table is laid out in: the drive's,
+// unless a GPT header lies where one would on a drive of another sector size
+// (then note says so).
+[[nodiscard]] std::uint32_t layoutSectorSize(const SectorSource& drive, std::string& note);
+
+// The MBR's primaries and the logical partitions of its EBR chain.
+void readDosMap(const SectorSource& source, const MbrTable& mbr, PartitionMap& map);
+
+// The GPT's partitions, from the primary table or, when it is damaged, the
+// backup; false when no GPT header can be read at all.
+[[nodiscard]] bool readGptMap(const SectorSource& source, PartitionMap& map);
+
+// Checks that the partitions lie within the drive and do not overlap.
+void checkPartitionPlaces(PartitionMap& map);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "structures/sector_source.h"
+#include "structures/structure.h"
+
+// The partition-table structure sector lba holds (MBR, protective MBR, EBR,
+// GPT header, a sector of the GPT entry array), decoded; nothing when it holds
+// none. sector is that sector's bytes, as read.
+[[nodiscard]] std::optional<Structure> describePartitionSector(
+    const SectorSource& source, std::uint64_t lba, const std::vector<std::uint8_t>& sector);

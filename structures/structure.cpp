@@ -1,0 +1,41 @@
+#include "structures/structure.h"
+
+std::string_view kindName(StructureKind kind) {
+    switch (kind) {
+        case StructureKind::Unknown:
+            return "unknown";
+        case StructureKind::Mbr:
+            return "mbr";
+        case StructureKind::ProtectiveMbr:
+            return "protective-mbr";
+        case StructureKind::Ebr:
+            return "ebr";
+        case StructureKind::GptHeader:
+            return "gpt-header";
+        case StructureKind::GptEntries:
+            return "gpt-entries";
+        case StructureKind::Fat12Boot:
+            return "fat12";
+        case StructureKind::Fat16Boot:
+            return "fat16";
+        case StructureKind::Fat32Boot:
+            return "fat32";
+        case StructureKind::Fat32FsInfo:
+            return "fat32-fsinfo";
+        case StructureKind::ExfatBoot:
+            return "exfat";
+        case StructureKind::ExfatExtendedBoot:
+            return "exfat-extended-boot";
+        case StructureKind::ExfatChecksum:
+            return "exfat-checksum";
+        case StructureKind::NtfsBoot:
+            return "ntfs";
+        case StructureKind::ExtSuperblock:
+            return "ext-superblock";
+    }
+    return "unknown";
+}
+
+std::string_view copyName(Copy copy) {
+    return copy == Copy::Backup ? "backup" : "primary";
+}
