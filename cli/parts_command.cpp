@@ -27,7 +27,8 @@ int runPartsCommand(const MappedDrives& drives, const CommandLine& line, std::os
     }
     const PartitionMap map = readPartitionMap(source);
     if (line.json) {
-        out << partitionMapJson(map, drives.directory.backingPathOf(state.DevicePath)).dump(3) << '\n';
+        out << partitionMapJson(map, drives.directory.backingPathOf(state.DevicePath)).dump(3)
+            << '\n';
     } else {
         printPartitionTable(out, map, describeDrive(drives, state.DevicePath));
     }
