@@ -301,6 +301,17 @@ void TFmMain::Label10DblClick() {
                                      QString::fromUtf8(kAboutCaption), MessageIcon::Warning);
 }
 
+// The accelerator leaves the focus where it is, so the exit check a mouse
+// press would raise runs here: the typed value is located, or refused.
+void TFmMain::locateByAccelerator() {
+    if (focusedEdit_) {
+        exitRefused_ = false;
+        EdtCurEdit(focusedEdit_);
+        if (std::exchange(exitRefused_, false)) return;
+    }
+    BtnRead->click();
+}
+
 // A press on a button that should have taken the focus, but did not because
 // the exit check of the edit it came from gave the focus back, is dropped:
 // no click follows a refused value.

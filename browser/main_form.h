@@ -124,6 +124,7 @@ private:
     };
     Coordinate coordinateOf(const QObject* control);
     bool dropsPressAfterFailedExit(QObject* watched, QEvent* event);
+    void locateByAccelerator();
 
     void buildLayout();
     void uncheckBrowseModes();

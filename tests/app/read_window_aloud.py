@@ -131,6 +131,7 @@ def main():
         main_window = wait_for(lambda: first(app, "frame", "磁盘扇区数据浏览工具"), "the main window")
         read_main_window(main_window, image, cylinders)
         walk_the_tab_stops(main_window)
+        locate_typed_by_the_accelerator(main_window, image)
         locate_by_keyboard(main_window, image)
         search_from_the_main_window(app, main_window, image, cylinders)
         press(first(main_window, "push button", "关闭(X)"))
@@ -233,6 +234,46 @@ def walk_the_tab_stops(window):
         check(heard == expected, ("Shift+Tab" if backward else "Tab") + f" goes round {heard}")
 
 
+def press_alt_r():
+    keys = pyatspi.Registry
+    keys.generateKeyboardEvent(ALT_L, None, pyatspi.KEY_PRESS)
+    keys.generateKeyboardEvent(R_KEY, None, pyatspi.KEY_PRESSRELEASE)
+    keys.generateKeyboardEvent(ALT_L, None, pyatspi.KEY_RELEASE)
+
+
+def wait_for_sector(window, lba, what):
+    table = first(window, "table", "扇区数据")
+    return wait_for(
+        lambda: (lambda rows: rows if rows and rows[0][0] == f"{lba * BYTES:012X}:" else None)(
+            view_rows(table)
+        ),
+        what,
+    )
+
+
+def locate_typed_by_the_accelerator(window, image):
+    """Types 12 in the cylinder edit and presses Alt+R at once, the focus
+    still in the edit: cylinder 12 is shown, as the edit says."""
+    keys = pyatspi.Registry
+    cylinder_edit = first(window, "text", "柱面")
+    cylinder_edit.queryComponent().grabFocus()
+    wait_for(lambda: cylinder_edit.getState().contains(pyatspi.STATE_FOCUSED),
+             "the cylinder edit focused")
+    for _ in range(3):
+        keys.generateKeyboardEvent(BACKSPACE_SYM, None, pyatspi.KEY_SYM)
+    keys.generateKeyboardEvent(0, "1", pyatspi.KEY_STRING)
+    keys.generateKeyboardEvent(0, "2", pyatspi.KEY_STRING)
+    press_alt_r()
+    lba = 12 * HEADS * SECTORS
+    shown = wait_for_sector(window, lba, "cylinder 12 in the hex view")
+    check(shown == hex_rows(sector_bytes(image, lba), lba * BYTES),
+          f"typing 12 and Alt+R shows sector {lba} byte for byte")
+    check(cylinder_edit.queryText().getText(0, -1) == "12", "the cylinder edit still reads 12")
+    for _ in range(3):
+        keys.generateKeyboardEvent(BACKSPACE_SYM, None, pyatspi.KEY_SYM)
+    keys.generateKeyboardEvent(0, "0", pyatspi.KEY_STRING)
+
+
 def locate_by_keyboard(window, image):
     """Types cylinders with real key events: one past the drive, then one on it,
     which Alt+R locates."""
@@ -259,17 +300,9 @@ def locate_by_keyboard(window, image):
     keys.generateKeyboardEvent(BACKSPACE_SYM, None, pyatspi.KEY_SYM)
     keys.generateKeyboardEvent(0, "7", pyatspi.KEY_STRING)
     keys.generateKeyboardEvent(TAB_SYM, None, pyatspi.KEY_SYM)  # the exit check takes the 7
-    keys.generateKeyboardEvent(ALT_L, None, pyatspi.KEY_PRESS)
-    keys.generateKeyboardEvent(R_KEY, None, pyatspi.KEY_PRESSRELEASE)
-    keys.generateKeyboardEvent(ALT_L, None, pyatspi.KEY_RELEASE)
+    press_alt_r()
     lba = 7 * HEADS * SECTORS
-    table = first(window, "table", "扇区数据")
-    shown = wait_for(
-        lambda: (lambda rows: rows if rows and rows[0][0] == f"{lba * BYTES:012X}:" else None)(
-            view_rows(table)
-        ),
-        "cylinder 7 in the hex view",
-    )
+    shown = wait_for_sector(window, lba, "cylinder 7 in the hex view")
     check(shown == hex_rows(sector_bytes(image, lba), lba * BYTES),
           f"typing 7 and Alt+R shows sector {lba} byte for byte")
     start = next(n.name for n in descendants(window)

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -205,7 +206,9 @@ TEST_F(PositionControls, TwoRefusingEditsDoNotPassTheFocusBackAndForth) {
     EXPECT_EQ(QApplication::focusWidget(), fm.EdtCurTrk);
 }
 
-TEST_F(PositionControls, AFailedExitCheckDropsTheClickButTheAcceleratorLocates) {
+// The mouse and the accelerator locate alike: the focused edit's exit check
+// runs first, so a refused value locates nothing and a typed one is located.
+TEST_F(PositionControls, TheExitCheckRunsBeforeAClickAndBeforeTheAccelerator) {
     TFmMain& fm = openSmallDrive();
     type(fm.EdtCurTrk, "9");
     QTest::mouseClick(fm.BtnRead, Qt::LeftButton);
@@ -213,17 +216,42 @@ TEST_F(PositionControls, AFailedExitCheckDropsTheClickButTheAcceleratorLocates) 
     EXPECT_THAT(sectorsRead(), IsEmpty());
     EXPECT_EQ(QApplication::focusWidget(), fm.EdtCurTrk);
 
-    type(fm.EdtCurTrk, "2");
-    fm.EdtCurChange();  // cylinder 0, head 2, sector 1: sector 10
     QTest::keyClick(fm.EdtCurTrk, Qt::Key_R, Qt::AltModifier);
-    EXPECT_THAT(sectorsRead(), ElementsAre(10));
-    EXPECT_EQ(boxes.shown.size(), 1u);  // no exit check ran
-    EXPECT_EQ(fm.ViewLba, 10u);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[1].text, "磁道号输入值 9 超出范围(0 - 3)。");
+    EXPECT_THAT(sectorsRead(), IsEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), fm.EdtCurTrk);
 
-    // With a value in range the click goes through.
+    // Typed key by key, the field lags one key behind the text; the
+    // accelerator locates the text.
+    fm.EdtCurTrk->clear();
+    QTest::keyClicks(fm.EdtCurTrk, "2");
+    QTest::keyClick(fm.EdtCurTrk, Qt::Key_R, Qt::AltModifier);
+    EXPECT_THAT(sectorsRead(), ElementsAre(10));  // cylinder 0, head 2, sector 1
+    EXPECT_EQ(fm.ViewLba, 10u);
+    EXPECT_EQ(fm.EdtCurTrk->text(), "2");
+    EXPECT_EQ(boxes.shown.size(), 2u);
+
     type(fm.EdtCurTrk, "1");
     QTest::mouseClick(fm.BtnRead, Qt::LeftButton);
     EXPECT_THAT(sectorsRead(), ElementsAre(10, 5));
+}
+
+// Twelve typed in the cylinder box of a bigger drive is cylinder 12, by the
+// accelerator as by the mouse, never the 1 the field held one key earlier.
+TEST_F(PositionControls, TheAcceleratorLocatesTheCylinderTyped) {
+    addDrive(0, 100, 4, 5);
+    TFmMain& fm = open();
+    showActive();
+    device.clearCalls();
+    fm.EdtCurCdr->setFocus();
+    fm.EdtCurCdr->clear();
+    QTest::keyClicks(fm.EdtCurCdr, "12");
+    QTest::keyClick(fm.EdtCurCdr, Qt::Key_R, Qt::AltModifier);
+    EXPECT_THAT(sectorsRead(), ElementsAre(12u * 4 * 5));
+    EXPECT_EQ(fm.EdtCurCdr->text(), "12");
+    EXPECT_EQ(fm.EdtCurPos->text(), "240");
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(PositionControls, UpDownsStepTheFieldWhateverTheirOwnRange) {
