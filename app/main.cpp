@@ -114,9 +114,13 @@ int main(int argc, char* argv[]) {
         if (!why.empty()) unreadable.push_back({commandLinePaths[n], why});
     }
     if (!unreadable.empty()) {
-        QTimer::singleShot(0, mainForm.get(), [text = unreadableDrivesText(unreadable)] {
+        TFmMain* form = mainForm.get();
+        QTimer::singleShot(0, form, [form, text = unreadableDrivesText(unreadable)] {
             AppService::current().MessageBox(text, QString::fromUtf8(kUnreadableDrivesCaption),
                                              MessageIcon::Warning);
+            // The box may come up before the window was ever active, and
+            // then nothing hands the keyboard back to it.
+            form->activateWindow();
         });
     }
     application.exec();

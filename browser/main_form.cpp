@@ -195,7 +195,7 @@ void TFmMain::EdtKeyDown(QLineEdit* sender, PositionKey key) {
     switch (key) {
         case PositionKey::StepUp:
             c.field += 1u;
-            if (c.isSector ? c.field > c.count : c.field >= c.count) c.field = c.highest();
+            if (c.field > c.highest()) c.field = c.highest();
             break;
         case PositionKey::StepDown:
             if (c.field != c.lowest()) c.field -= 1u;
@@ -212,7 +212,7 @@ void TFmMain::EdtKeyDown(QLineEdit* sender, PositionKey key) {
 void TFmMain::EdtCurEdit(QLineEdit* sender) {
     Coordinate c = coordinateOf(sender);
     const auto number = static_cast<std::uint32_t>(textToInt(sender->text().toStdString(), 0));
-    const bool outOfRange = c.isSector ? number == 0 || number > c.count : number >= c.count;
+    const bool outOfRange = !c.noDrive() && (number < c.lowest() || number > c.highest());
     if (outOfRange) {
         const char* format = sender == EdtCurCdr   ? "柱面号输入值 %1 超出范围(0 - %2)。"
                              : sender == EdtCurTrk ? "磁道号输入值 %1 超出范围(0 - %2)。"

@@ -119,8 +119,14 @@ private:
         std::uint32_t count;  // the drive's cylinders, heads or sectors per track
         bool isSector;        // sectors count from 1, cylinders and heads from 0
 
+        // Without a drive there is nothing to check against: the field
+        // stays at its lowest value and every value passes.
+        bool noDrive() const { return count == 0; }
         std::uint32_t lowest() const { return isSector ? 1u : 0u; }
-        std::uint32_t highest() const { return isSector ? count : count - 1u; }
+        std::uint32_t highest() const {
+            if (noDrive()) return lowest();
+            return isSector ? count : count - 1u;
+        }
     };
     Coordinate coordinateOf(const QObject* control);
     bool dropsPressAfterFailedExit(QObject* watched, QEvent* event);

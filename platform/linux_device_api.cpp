@@ -7,6 +7,7 @@
 
 #include "platform/access_hint.h"
 #include "platform/device_path.h"
+#include "platform/empty_drive.h"
 #include "platform/firmware_geometry.h"
 
 LinuxDeviceApi::LinuxDeviceApi(std::vector<std::string> backingPaths, Options options)
@@ -69,6 +70,12 @@ Medium* LinuxDeviceApi::mediumOf(std::size_t drive, const char* devicePath) {
     if (!opened) {
         std::string why = error.text;
         if (error.error == EACCES || error.error == EPERM) why += " \u2014 " + accessHintFor(path);
+        fail(drive, "cannot open " + path + " (" + devicePath + "): " + why, why);
+        return nullptr;
+    }
+    const Medium& medium = *opened->medium;
+    if (const std::string why = whyNoTrack(medium.sizeBytes(), medium.bytesPerSector());
+        !why.empty()) {
         fail(drive, "cannot open " + path + " (" + devicePath + "): " + why, why);
         return nullptr;
     }

@@ -9,6 +9,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 import time
 
 import pyatspi
@@ -139,8 +140,63 @@ def main():
     finally:
         if app_process.poll() is None:
             app_process.kill()
+    refuse_an_empty_image(program, desktop, env)
     if failures:
         raise SystemExit(f"{len(failures)} check(s) failed")
+
+
+def find_app(desktop):
+    return wait_for(
+        lambda: next(
+            (a for a in (desktop.getChildAtIndex(i) for i in range(desktop.childCount))
+             if a is not None and a.name == "SectorView"),
+            None,
+        ),
+        "the application on the accessibility bus",
+    )
+
+
+def click(node):
+    x, y, width, height = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    pyatspi.Registry.generateMouseEvent(x + width // 2, y + height // 2, pyatspi.MOUSE_B1C)
+
+
+def refuse_an_empty_image(program, desktop, env):
+    """An empty image is no drive: the window opens with an empty drive list,
+    says why in a box and on standard error, and a real click on 关闭(X)
+    closes it even with a value typed in the cylinder edit."""
+    with tempfile.TemporaryDirectory() as folder:
+        empty = os.path.join(folder, "empty.img")
+        open(empty, "wb").close()
+        app_process = subprocess.Popen([program, empty], env=env, stderr=subprocess.PIPE,
+                                       text=True)
+        try:
+            app = find_app(desktop)
+            window = wait_for(lambda: first(app, "frame", "磁盘扇区数据浏览工具"), "the main window")
+            box = wait_for(lambda: first(app, "alert"), "the box of unreadable images")
+            texts = " ".join(n.name for n in descendants(box) if n.getRoleName() == "label")
+            check(empty in texts and "it is empty (0 bytes)" in texts, f"the box reads {texts!r}")
+            pyatspi.Registry.generateKeyboardEvent(RETURN_SYM, None, pyatspi.KEY_SYM)
+            wait_for(lambda: first(app, "alert") is None, "the box closing")
+            check(first(window, "list item") is None, "an empty image is no drive")
+            cylinder_edit = first(window, "text", "柱面")
+
+            def focus_cylinder_edit():
+                cylinder_edit.queryComponent().grabFocus()
+                time.sleep(0.1)
+                return cylinder_edit.getState().contains(pyatspi.STATE_FOCUSED)
+
+            wait_for(focus_cylinder_edit, "the cylinder edit focused")
+            pyatspi.Registry.generateKeyboardEvent(0, "5", pyatspi.KEY_STRING)
+            click(first(window, "push button", "关闭(X)"))
+            status = app_process.wait(timeout=10)
+            check(status == 0, f"a click on 关闭(X) ends the program ({status})")
+            error = app_process.stderr.read()
+            check(f"cannot open {empty}" in error and "it is empty (0 bytes)" in error,
+                  f"standard error says why: {error!r}")
+        finally:
+            if app_process.poll() is None:
+                app_process.kill()
 
 
 def read_main_window(window, image, cylinders):

@@ -386,22 +386,27 @@ TEST_F(PositionControls, EnteringSectorModeFromARangeOfZeroIsShownAndSurvived) {
     EXPECT_EQ(fm.SclBar->Max(), 0);
 }
 
-TEST_F(PositionControls, WithoutADriveEveryControlAnswersAndNothingFaults) {
+// Without a drive nothing can be out of range: the fields stay at their
+// lowest values, no exit check refuses, and the close button closes.
+TEST_F(PositionControls, WithoutADriveEveryControlAnswersAndTheWindowCloses) {
     TFmMain& fm = open();
     showActive();
     fm.EdtCurCdr->setFocus();
     QTest::keyClick(fm.EdtCurCdr, Qt::Key_Up);
-    EXPECT_EQ(fm.EdtCurCdr->text(), "4294967295");
-    EXPECT_EQ(fm.EdtCurPos->text(), "0");  // reads back as the default 0
+    EXPECT_EQ(fm.EdtCurCdr->text(), "0");
     QTest::keyClick(fm.EdtCurCdr, Qt::Key_Tab);
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, "柱面号输入值 0 超出范围(0 - -1)。");
-    EXPECT_EQ(QApplication::focusWidget(), fm.EdtCurCdr);  // no value can leave it
+    EXPECT_NE(QApplication::focusWidget(), fm.EdtCurCdr);
     fm.EdtCurEdit(fm.EdtCurStr);
-    ASSERT_GE(boxes.shown.size(), 2u);
-    EXPECT_EQ(boxes.shown[1].text, "扇区号输入值 1 超出范围(1 - 0)。");
     QTest::mouseClick(fm.UpDnTrk->upButton(), Qt::LeftButton);
-    EXPECT_EQ(fm.EdtCurTrk->text(), "1");
+    EXPECT_EQ(fm.EdtCurTrk->text(), "0");
+    QTest::mouseClick(fm.UpDnStr->upButton(), Qt::LeftButton);
+    EXPECT_EQ(fm.EdtCurStr->text(), "1");
+
+    fm.EdtCurCdr->setFocus();
+    QTest::keyClicks(fm.EdtCurCdr, "5");
+    QTest::mouseClick(fm.BtnExit, Qt::LeftButton);
+    EXPECT_FALSE(fm.isVisible());
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 }  // namespace

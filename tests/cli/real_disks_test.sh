@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # real_disks_test.sh CLI IMAGE CASE: the command line on disks and files as
 # they come: a loop device of 4096-byte sectors, a floppy image, files that
-# are no disks, a file renamed over a drive while it is read, and a loop
-# device whose page cache must survive between reads.
+# are no disks, images without a sector, a file renamed over a drive while
+# it is read, and a loop device whose page cache must survive between reads.
 source "$(dirname "$0")/lib.sh"
 case_name=$1
 
@@ -78,6 +78,26 @@ not_a_disk)
             [ $status -eq 1 ] || fail "$command $path: exit $status"
             grep -qF "($path): it is $kind, not a disk or a disk image" "$WORK/err" ||
                 fail "$command $path: $(cat "$WORK/err")"
+            [ ! -s "$WORK/out" ] || fail "$command $path printed $(cat "$WORK/out")"
+        done
+    done
+    ;;
+no_sector)
+    # An empty image, and one shorter than a sector, hold no track: each
+    # command refuses it when it opens it, saying why, and none speaks of a
+    # position that was never given.
+    : >"$WORK/empty.img"
+    head -c 300 /dev/zero >"$WORK/short.img"
+    for entry in "$WORK/empty.img:it is empty (0 bytes)" \
+        "$WORK/short.img:it holds 300 bytes, less than one sector of 512 bytes"; do
+        path=${entry%%:*} why=${entry#*:}
+        for command in drives "dump --lba 0" scan; do
+            # shellcheck disable=SC2086
+            run_cli $command "$path"
+            [ $status -eq 1 ] || fail "$command $path: exit $status"
+            grep -qF "($path): $why" "$WORK/err" || fail "$command $path: $(cat "$WORK/err")"
+            ! grep -q -- '--from\|cylinders 0 to' "$WORK/err" ||
+                fail "$command $path speaks of a position: $(cat "$WORK/err")"
             [ ! -s "$WORK/out" ] || fail "$command $path printed $(cat "$WORK/out")"
         done
     done

@@ -111,7 +111,7 @@ TEST_P(LinuxGeometryTest, GivesEveryImageWholeCylinders) {
 INSTANTIATE_TEST_SUITE_P(
     ImageSizes, LinuxGeometryTest,
     ::testing::Values(
-        GeometryCase{"Empty", 0, 0, 255, 63}, GeometryCase{"OneSector", 512, 1, 1, 1},
+        GeometryCase{"OneSector", 512, 1, 1, 1},
         GeometryCase{"SixtyTwoSectors", 62 * 512, 1, 1, 62},
         GeometryCase{"OneTrack", 63 * 512, 1, 1, 63},
         GeometryCase{"HundredSectors", 100 * 512, 1, 1, 63},
@@ -194,6 +194,28 @@ TEST_F(LinuxDeviceApiTest, RefusesWhatIsNoDiskOrImageSayingWhatItIs) {
         EXPECT_NE(api.lastErrorMessage().find(c.kind), std::string::npos);
     }
     close(listener);
+}
+
+// An image without a whole sector has no track to show: it is refused when
+// it is opened, saying why, and is no drive of no cylinders.
+TEST_F(LinuxDeviceApiTest, RefusesAnImageWithoutASectorSayingWhy) {
+    const struct {
+        std::uint64_t sizeBytes;
+        const char* why;
+    } cases[] = {{0, "it is empty (0 bytes)"},
+                 {300, "it holds 300 bytes, less than one sector of 512 bytes"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sizeBytes);
+        const std::string image = MakeImage(c.sizeBytes);
+        std::ostringstream diagnostics;
+        LinuxDeviceApi api({image}, reportingTo(diagnostics));
+        EXPECT_EQ(OpenForReading(api, kDrive0), kInvalidHandle);
+        EXPECT_EQ(OpenForReading(api, kDrive0), kInvalidHandle);
+        EXPECT_EQ(LinesOf(diagnostics.str()),
+                  std::vector<std::string>{"sectorview: cannot open " + image + " (" + kDrive0 +
+                                           "): " + c.why + ": it holds no sector to show"});
+        EXPECT_NE(api.problemOf(kDrive0).find(c.why), std::string::npos);
+    }
 }
 
 TEST_F(LinuxDeviceApiTest, ShortReadAtTheEndReportsTheBytesItGot) {
