@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/chunked_medium.h"
+#include "platform/companion_file.h"
 #include "platform/container_openers.h"
 #include "platform/library_error.h"
 
@@ -162,6 +163,10 @@ std::unique_ptr<Medium> openEwfMedium(const std::string& path, std::string& whyN
     }
 
     const SegmentNames segments(path);
+    for (int i = 0; i < segments.count(); ++i) {
+        whyNot = whyNotACompanion("segment file", segments.names()[i]);
+        if (!whyNot.empty()) return nullptr;
+    }
     libewf_handle_t* raw = nullptr;
     if (libewf_handle_initialize(&raw, error.out()) != 1) {
         whyNot = error.text();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/chunked_medium.h"
+#include "platform/companion_file.h"
 #include "platform/container_openers.h"
 #include "platform/image_format.h"
 #include "platform/library_error.h"
@@ -148,6 +149,8 @@ bool openChain(const std::string& path, std::vector<File>& chain, std::set<std::
     chain.push_back(std::move(file));
     if (backing.empty()) return true;
 
+    whyNot = whyNotACompanion("backing file", backing);
+    if (!whyNot.empty()) return false;
     std::string whyNotDetected;
     const auto format = detectImageFile(backing, whyNotDetected);
     if (!format) {

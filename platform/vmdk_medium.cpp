@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/chunked_medium.h"
+#include "platform/companion_file.h"
 #include "platform/container_openers.h"
 #include "platform/image_format.h"
 #include "platform/library_error.h"
@@ -66,6 +67,33 @@ private:
     std::vector<Handle> chain_;
 };
 
+// Why one of the extent files the descriptor at path names is no regular
+// file; "" when none is.
+std::string whyNotAnExtentFile(libvmdk_handle_t* handle, const std::string& path) {
+    VmdkError error;
+    int count = 0;
+    if (libvmdk_handle_get_number_of_extents(handle, &count, error.out()) != 1) return {};
+    for (int i = 0; i < count; ++i) {
+        libvmdk_extent_descriptor_t* extent = nullptr;
+        if (libvmdk_handle_get_extent_descriptor(handle, i, &extent, error.out()) != 1) continue;
+        std::size_t nameSize = 0;
+        std::vector<std::uint8_t> name;
+        if (libvmdk_extent_descriptor_get_utf8_filename_size(extent, &nameSize, error.out()) == 1 &&
+            nameSize > 1) {
+            name.resize(nameSize);
+            if (libvmdk_extent_descriptor_get_utf8_filename(extent, name.data(), name.size(),
+                                                            error.out()) != 1)
+                name.clear();
+        }
+        libvmdk_extent_descriptor_free(&extent, error.out());
+        if (name.empty()) continue;
+        const std::string why = whyNotACompanion(
+            "extent file", siblingPath(path, reinterpret_cast<const char*>(name.data())));
+        if (!why.empty()) return why;
+    }
+    return {};
+}
+
 // Opens path, its extent files and, behind it, its parents; appends them to
 // chain (path first). False with whyNot set.
 bool openChain(const std::string& path, std::vector<Handle>& chain, std::set<std::string>& seen,
@@ -86,8 +114,13 @@ bool openChain(const std::string& path, std::vector<Handle>& chain, std::set<std
     Handle handle(raw);
     // The extent files are looked up beside the descriptor.
     if (libvmdk_handle_open(handle.get(), path.c_str(), libvmdk_get_access_flags_read(),
-                            error.out()) != 1 ||
-        libvmdk_handle_open_extent_data_files(handle.get(), error.out()) != 1) {
+                            error.out()) != 1) {
+        whyNot = error.text();
+        return false;
+    }
+    whyNot = whyNotAnExtentFile(handle.get(), path);
+    if (!whyNot.empty()) return false;
+    if (libvmdk_handle_open_extent_data_files(handle.get(), error.out()) != 1) {
         whyNot = error.text();
         return false;
     }
@@ -112,6 +145,8 @@ bool openChain(const std::string& path, std::vector<Handle>& chain, std::set<std
     chain.push_back(std::move(handle));
     if (parent.empty()) return true;
 
+    whyNot = whyNotACompanion("parent disk", parent);
+    if (!whyNot.empty()) return false;
     std::string whyNotDetected;
     const auto format = detectImageFile(parent, whyNotDetected);
     if (!format) {
