@@ -10,6 +10,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/loop_device.h"
+
 namespace {
 
 // Name families of whole disks; no family is a prefix of another.
@@ -101,10 +103,18 @@ std::vector<std::string> discoverWholeDisks(const std::string& sysRoot,
         std::string name = it->path().filename().string();
         const auto family = familyOf(name);
         if (!family || sectorsOf(it->path()) == 0) continue;
+        if (*family == "loop") {
+            const LoopDevice loop = loopDeviceOf(it->path());
+            if (!loop.hasBackingFile || loop.readOnlySquashfs) continue;
+        }
         disks.push_back(Disk{std::move(name), *family});
     }
 
+    // The machine's own disks first, the loop devices after them: a machine
+    // with many loops still shows its disks.
     std::sort(disks.begin(), disks.end(), [](const Disk& a, const Disk& b) {
+        const bool loopA = a.family == "loop", loopB = b.family == "loop";
+        if (loopA != loopB) return loopB;
         if (a.family != b.family) return a.family < b.family;
         if (restLess(a.Rest(), b.Rest())) return true;
         if (restLess(b.Rest(), a.Rest())) return false;
