@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # real_disks_test.sh CLI IMAGE CASE: the command line on disks and files as
 # they come: a loop device of 4096-byte sectors, a floppy image, files that
-# are no disks, images without a sector, a file renamed over a drive while
-# it is read, and a loop device whose page cache must survive between reads.
+# are no disks, images without a sector, a disk that refuses even root, a
+# file renamed over a drive while it is read, and a loop device whose page
+# cache must survive between reads.
 source "$(dirname "$0")/lib.sh"
 case_name=$1
 
@@ -101,6 +102,27 @@ no_sector)
             [ ! -s "$WORK/out" ] || fail "$command $path printed $(cat "$WORK/out")"
         done
     done
+    ;;
+refused_to_root)
+    # A disk whose node refuses even root (a container's device rules): the
+    # line says so, and never tells root to use sudo.
+    [ "$(id -u)" -eq 0 ] || { echo "skipped: needs root"; exit 77; }
+    refused=
+    for node in /sys/block/*; do
+        disk=/dev/$(basename "$node")
+        [ -b "$disk" ] || continue
+        if ! python3 -c 'import os, sys; os.close(os.open(sys.argv[1], os.O_RDONLY))' \
+            "$disk" 2>"$WORK/why" && grep -q 'Operation not permitted\|Permission denied' "$WORK/why"; then
+            refused=$disk
+            break
+        fi
+    done
+    [ -n "$refused" ] || { echo "skipped: every disk here lets root in"; exit 77; }
+    run_cli drives "$refused"
+    [ $status -eq 1 ] || fail "drives $refused: exit $status"
+    grep -qF "($refused): " "$WORK/err" || fail "no line names $refused: $(cat "$WORK/err")"
+    grep -q 'the device refuses even root' "$WORK/err" || fail "$(cat "$WORK/err")"
+    ! grep -q sudo "$WORK/err" || fail "root is told to use sudo: $(cat "$WORK/err")"
     ;;
 renamed_during_scan)
     # A file renamed over the image while it is scanned never lends its
