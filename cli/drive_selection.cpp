@@ -1,5 +1,6 @@
 #include "cli/drive_selection.h"
 
+#include "cli/shown_text.h"
 #include "disk/drive_probe.h"
 #include "platform/device_path.h"
 
@@ -11,7 +12,8 @@ std::string Drives::backingPathOf(const char* devicePath) const {
 
 std::string describeDrive(const Drives& drives, const char* devicePath) {
     const std::string backing = drives.backingPathOf(devicePath);
-    return std::string(devicePath) + " (" + (backing.empty() ? "nothing mapped" : backing) + ")";
+    return std::string(devicePath) + " (" +
+           (backing.empty() ? "nothing mapped" : shownPath(backing)) + ")";
 }
 
 std::uint64_t SelectedDrive::sectorsInCylinders() const {
@@ -29,7 +31,7 @@ std::optional<SelectedDrive> selectDrive(const Drives& drives, std::uint32_t dri
     if (!QueryDriveGeometry(drives.device, path, geometry)) {
         const std::string why = drives.problemOf ? drives.problemOf(path) : std::string();
         err << "sectorview-cli: cannot read " << describeDrive(drives, path) << ": "
-            << (why.empty() ? "it does not answer" : why) << '\n';
+            << (why.empty() ? "it does not answer" : shownReason(why)) << '\n';
         return std::nullopt;
     }
     if (geometry.BytesPerSector == 0) {

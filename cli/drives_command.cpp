@@ -4,6 +4,7 @@
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "cli/shown_text.h"
 #include "disk/drive_probe.h"
 #include "platform/device_path.h"
 
@@ -17,7 +18,7 @@ public:
     void listDrive(const std::string& devicePath) override { items.push_back(devicePath); }
     void markDrive(int) override {}
     void showWarning(const std::string& text, const std::string& caption) override {
-        err_ << "sectorview-cli: " << caption << ": " << text << '\n';
+        err_ << "sectorview-cli: " << ownText(caption) << ": " << ownText(text) << '\n';
     }
     void selectMarkedDrive() override {}
 
@@ -40,14 +41,14 @@ int runDrivesCommand(const Drives& drives, std::ostream& out, std::ostream& err)
         if (std::find(view.items.begin(), view.items.end(), path) != view.items.end()) continue;
         const std::string why = drives.problemOf ? drives.problemOf(path) : std::string();
         err << "sectorview-cli: cannot read " << describeDrive(drives, path) << ": "
-            << (why.empty() ? "it does not answer" : why) << '\n';
+            << (why.empty() ? "it does not answer" : shownReason(why)) << '\n';
     }
 
     for (std::size_t i = 0; i < view.items.size() && out; ++i) {
         const char* path = view.items[i].c_str();
         const DriveRecord& drive = results.DriveSlots[results.ListToDrive[i]];
-        out << path << '\t' << drives.backingPathOf(path) << '\t' << drive.Cylinders << '\t'
-            << drive.TracksPerCylinder << '\t' << drive.SectorsPerTrack << '\t'
+        out << path << '\t' << shownPath(drives.backingPathOf(path)) << '\t' << drive.Cylinders
+            << '\t' << drive.TracksPerCylinder << '\t' << drive.SectorsPerTrack << '\t'
             << drive.BytesPerSector << '\t' << drive.TotalBytes << '\t'
             << (drives.formatOf ? drives.formatOf(path) : std::string()) << '\n';
         std::int64_t length = 0;

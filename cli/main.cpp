@@ -11,12 +11,15 @@
 
 #include "cli/cli.h"
 #include "cli/fd_output.h"
+#include "cli/shown_text.h"
 #include "platform/faulty_device_api.h"
 #include "platform/linux_device_api.h"
 #include "platform/polkit_text_agent.h"
 #include "platform/udisks_open.h"
 
 int main(int argc, char** argv) {
+    // The user's locale names the character set of the terminal.
+    useLocaleCharset();
     // The commands tell each drive's trouble themselves, so the backend keeps
     // its diagnostics to itself. SECTORVIEW_FAULTS simulates a failing disk
     // for manual checks, as in the window; unset, everything passes through.

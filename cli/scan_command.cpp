@@ -3,9 +3,9 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/progress_bar.h"
+#include "cli/shown_text.h"
 #include "disk/boot_signature_scan.h"
 #include "disk/scan_progress.h"
-#include "platform/code_page.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ public:
     void AddResultLine(const std::string& gbkLine) override {
         // The bar shares the terminal: take it away before the hit is printed.
         bar_.clear();
-        out_ << gbkToUtf8(gbkLine) << '\n' << std::flush;
+        out_ << resultLineText(gbkLine) << '\n' << std::flush;
         // Hits that cannot be written end the scan: they would be lost.
         if (!out_) stop_ = true;
     }
@@ -74,7 +74,7 @@ int runScanCommand(const Drives& drives, const CommandLine& line, std::ostream& 
         const std::string why = drives.device.lastErrorMessage();
         err << "sectorview-cli: read failed at cylinder " << touch.cylinder() << ", head "
             << touch.head() << " of " << describeDrive(drives, state.DevicePath)
-            << (why.empty() ? "" : ": " + why) << '\n';
+            << (why.empty() ? "" : ": " + shownReason(why)) << '\n';
         return kExitFailure;
     }
     return kExitOk;

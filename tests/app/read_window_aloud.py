@@ -2,8 +2,9 @@
 """Reads SectorView's windows through the accessibility bus, as a screen reader
 would, and compares what it hears with an independent reading of the image.
 
-usage: read_window_aloud.py SECTORVIEW IMAGE
-Runs inside a D-Bus session with an X display (dbus-run-session, xvfb-run).
+usage: read_window_aloud.py SECTORVIEW IMAGE [SECTORVIEW_CLI]
+With the command line given, its scan under a GBK locale must give the very
+bytes of the search window's result lines. Runs inside a D-Bus session with an X display (dbus-run-session, xvfb-run).
 """
 import os
 import re
@@ -115,6 +116,7 @@ def view_rows(table):
 
 def main():
     program, image = sys.argv[1], os.path.abspath(sys.argv[2])
+    cli = sys.argv[3] if len(sys.argv) > 3 else None
     cylinders = os.path.getsize(image) // (HEADS * SECTORS * BYTES)
     desktop = pyatspi.Registry.getDesktop(0)  # starts the registry before the program
     env = dict(os.environ, QT_QPA_PLATFORM="xcb")
@@ -134,7 +136,7 @@ def main():
         walk_the_tab_stops(main_window)
         locate_typed_by_the_accelerator(main_window, image)
         locate_by_keyboard(main_window, image)
-        search_from_the_main_window(app, main_window, image, cylinders)
+        search_from_the_main_window(app, main_window, image, cylinders, cli)
         press(first(main_window, "push button", "关闭(X)"))
         check(app_process.wait(timeout=10) == 0, "关闭(X) ends the program")
     finally:
@@ -372,7 +374,22 @@ def press_return_on(node, where):
     pyatspi.Registry.generateKeyboardEvent(RETURN_SYM, None, pyatspi.KEY_SYM)
 
 
-def search_from_the_main_window(app, window, image, cylinders):
+def gbk_scan(cli, image, first_cylinder):
+    """The command line's scan from first_cylinder under LANG=zh_CN.GBK, a
+    locale made for it; None where the locale cannot be made."""
+    with tempfile.TemporaryDirectory() as locales:
+        made = subprocess.run(["localedef", "-i", "zh_CN", "-f", "GBK",
+                               os.path.join(locales, "zh_CN.GBK")], capture_output=True)
+        if not os.path.isdir(os.path.join(locales, "zh_CN.GBK")):
+            print(f"skip  no zh_CN.GBK locale: {made.stderr!r}")
+            return None
+        env = dict(os.environ, LANG="zh_CN.GBK", LOCPATH=locales)
+        env.pop("LC_ALL", None)
+        return subprocess.run([cli, "scan", "--from", f"{first_cylinder},0", image], env=env,
+                              capture_output=True, check=True).stdout
+
+
+def search_from_the_main_window(app, window, image, cylinders, cli):
     # Opened, and later started, by Return on the focused button.
     press_return_on(first(window, "push button", "搜索系统标志扇区(R)"), "the search button")
     dialog = wait_for(lambda: first(app, "dialog", "系统标志扇区搜索"), "the search window")
@@ -408,6 +425,11 @@ def search_from_the_main_window(app, window, image, cylinders):
 
     wait_for(lambda: scanned_to_the_end() and len(listed()) >= len(hits), "the scan's end", seconds=60)
     check(listed() == hits, f"the search lists the {len(hits)} sectors that end in 55 AA")
+    if cli:
+        lines = gbk_scan(cli, image, 7)
+        if lines is not None:
+            shown = "".join(line + "\n" for line in listed()).encode("gbk")
+            check(lines == shown, "the command line's GBK lines are the window's result lines")
 
     # A real mouse click on the second hit shows that sector in the main window.
     item = [n for n in descendants(first(dialog, "list")) if n.getRoleName() == "list item"][1]
