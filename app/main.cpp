@@ -6,9 +6,9 @@
 #include <iostream>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "app/window_arguments.h"
 #include "browser/main_form.h"
 #include "browser/unreadable_drives.h"
 #include "platform/device_path.h"
@@ -19,54 +19,34 @@
 #include "search/seek_form.h"
 #include "widgets/app_service.h"
 
-namespace {
-
-constexpr const char* kHelp =
-    R"(Usage: sectorview [IMAGE_OR_DEVICE ...]
-
-Shows the sectors of up to four disk images or devices, read-only;
-without arguments, of the machine's whole disks. An image may be raw or an
-EWF (E01), QCOW2, VMDK, VHD or VHDX container.
-
-Options:
-  -h, --help     show this help and exit
-      --version  show the version and exit
-)";
-
-// Help and version are answered before Qt starts, so they need no display.
-bool answeredInformationRequest(int argc, char* argv[]) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == "-h" || argument == "--help") {
-            std::cout << kHelp;
-            return true;
-        }
-        if (argument == "--version") {
-            std::cout << "sectorview " << SECTORVIEW_VERSION << '\n';
-            return true;
-        }
-    }
-    return false;
-}
-
-// The paths after the program's name, as the bytes the system gave: a file
-// name need not be valid in any encoding. Qt has taken its own options out.
-std::vector<std::string> pathsFrom(int argc, char* argv[]) {
-    return std::vector<std::string>(argv + 1, argv + argc);
-}
-
-}  // namespace
-
 int main(int argc, char* argv[]) {
-    if (answeredInformationRequest(argc, argv)) return 0;
+    // Help, version and mistakes are answered before Qt starts, so they need
+    // no display.
+    const WindowArguments arguments =
+        parseWindowArguments(std::vector<std::string>(argv + 1, argv + argc));
+    switch (arguments.action) {
+        case WindowArguments::Action::Help:
+            std::cout << kWindowHelp;
+            return 0;
+        case WindowArguments::Action::Version:
+            std::cout << "sectorview " << SECTORVIEW_VERSION << '\n';
+            return 0;
+        case WindowArguments::Action::Usage:
+            std::cerr << "sectorview: " << arguments.mistake << '\n' << kWindowUsageHint;
+            return 2;
+        case WindowArguments::Action::Run:
+            break;
+    }
     // Screen readers reach the window over the accessibility bus even where the
     // desktop has not announced one.
     if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
         qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-    GuardedApplication application(argc, argv);
+    // Qt reads none of the arguments: a path may look like one of its options.
+    static int qtArgc = 1;
+    GuardedApplication application(qtArgc, argv);
     application.setApplicationName(QString::fromLatin1(kApplicationTitle));
 
-    const std::vector<std::string> commandLinePaths = pathsFrom(argc, argv);
+    const std::vector<std::string>& commandLinePaths = arguments.paths;
     std::vector<std::string> paths;
     try {
         paths = resolveDriveMap(commandLinePaths);
