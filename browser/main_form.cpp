@@ -18,9 +18,11 @@
 #include <utility>
 #include <vector>
 
+#include "browser/go_to_sector_dialog.h"
 #include "browser/scroll_range.h"
 #include "disk/chs.h"
 #include "disk/number_text.h"
+#include "disk/sector_address.h"
 #include "widgets/app_service.h"
 #include "widgets/click_list_box.h"
 #include "widgets/form_fonts.h"
@@ -86,6 +88,14 @@ void TFmMain::ListDriverClick() {
 
     selectDrivePath(state_, n);
     static_cast<DriveGeometry&>(state_) = drive;
+    // The drive's length counts the sectors after its last whole cylinder.
+    driveSectors_ = sectorCount(state_);
+    std::int64_t length = 0;
+    if (state_.BytesPerSector != 0 && queryDriveLength(device_, state_.DevicePath, length) &&
+        length > 0) {
+        driveSectors_ = std::max<std::uint64_t>(
+            driveSectors_, static_cast<std::uint64_t>(length) / state_.BytesPerSector);
+    }
     state_.CurLba = 0;
     state_.CurHead = 0;
     state_.CurCylinder = 0;
@@ -104,7 +114,7 @@ void TFmMain::ListDriverClick() {
     EdtCurPos->setText(QString::fromStdString(unsignedText(state_.CurLba)));
 
     sectorWindow_ = 0;
-    SclBar->setMax(sectorModeScrollMax(state_));
+    SclBar->setMax(sectorModeScrollMax(driveSectors_));
     SclBar->setPosition(0);
     SclBarChange();
 }
@@ -130,10 +140,7 @@ void TFmMain::SclBarChange() {
     state_.CurCylinder = chs.cylinder;
     state_.CurHead = chs.head;
     state_.CurSector = chs.sector;
-    EdtCurCdr->setText(unsignedField(state_.CurCylinder));
-    EdtCurTrk->setText(unsignedField(state_.CurHead));
-    EdtCurStr->setText(unsignedField(state_.CurSector));
-    EdtCurChange();
+    showPosition();
 
     const std::uint64_t sectorOffset = ViewLba * state_.BytesPerSector;
     std::vector<std::uint8_t> sector(state_.BytesPerSector, 0);
@@ -144,6 +151,35 @@ void TFmMain::SclBarChange() {
     }
     cutSectorIntoRows(sector, sectorOffset, [&rows](const HexRow& row) { rows.addRow(row); });
     rows.EndUpdate();
+}
+
+// The position edits, or, for a sector after the last whole cylinder, that
+// it has none: never a number that stands for another sector.
+void TFmMain::showPosition() {
+    const bool outside = state_.SectorsPerTrack != 0 && ViewLba >= sectorCount(state_);
+    const QString why =
+        outside ? QStringLiteral("扇区 %1 在最后一个完整柱面之后，不属于任何柱面、磁头和扇区。")
+                      .arg(QString::fromStdString(unsignedText(ViewLba)))
+                : QString();
+    for (QLineEdit* edit : {EdtCurCdr, EdtCurTrk, EdtCurStr}) {
+        edit->setToolTip(why);
+        edit->setAccessibleDescription(why);
+    }
+    if (!outside) {
+        EdtCurCdr->setText(unsignedField(state_.CurCylinder));
+        EdtCurTrk->setText(unsignedField(state_.CurHead));
+        EdtCurStr->setText(unsignedField(state_.CurSector));
+        EdtCurChange();
+        return;
+    }
+    for (QLineEdit* edit : {EdtCurCdr, EdtCurTrk, EdtCurStr})
+        edit->setText(QString::fromUtf8(kOutsideCylindersText));
+    state_.CurLba = ViewLba;
+    EdtCurPos->setText(QString::fromStdString(unsignedText(ViewLba)));
+}
+
+bool TFmMain::showsOutsideCylinders() const {
+    return EdtCurCdr->text() == QString::fromUtf8(kOutsideCylindersText);
 }
 
 void TFmMain::EdtCurChange() {
@@ -201,6 +237,7 @@ void TFmMain::EdtKeyDown(QLineEdit* sender, PositionKey key) {
             if (c.field != c.lowest()) c.field -= 1u;
             break;
         default:  // re-read the text as it was before this keystroke
+            if (sender->text() == QString::fromUtf8(kOutsideCylindersText)) return;
             c.field = static_cast<std::uint32_t>(
                 textToInt(sender->text().toStdString(), c.isSector ? 1 : 0));
             break;
@@ -210,6 +247,8 @@ void TFmMain::EdtKeyDown(QLineEdit* sender, PositionKey key) {
 }
 
 void TFmMain::EdtCurEdit(QLineEdit* sender) {
+    // A sector after the last whole cylinder has no number to check.
+    if (sender->text() == QString::fromUtf8(kOutsideCylindersText)) return;
     Coordinate c = coordinateOf(sender);
     const auto number = static_cast<std::uint32_t>(textToInt(sender->text().toStdString(), 0));
     const bool outOfRange = !c.noDrive() && (number < c.lowest() || number > c.highest());
@@ -263,18 +302,56 @@ void TFmMain::ReadStyleChange() {
     } else {
         sectorWindow_ = 0;
         SclBar->setMin(kSectorModeScrollMin);
-        SclBar->setMax(sectorModeScrollMax(state_));
+        SclBar->setMax(sectorModeScrollMax(driveSectors_));
     }
 }
 
 void TFmMain::BtnReadClick() {
-    const std::uint64_t target = state_.CurLba;
+    locate(state_.CurLba);
+}
+
+void TFmMain::goToSector(std::uint64_t lba) {
+    locate(lba);
+}
+
+void TFmMain::GoToSectorOpen() {
+    if (!FmGoTo) {
+        FmGoTo = new GoToSectorDialog(this);
+        FmGoTo->onGo = [this](const QString& text) { return GoToSectorText(text); };
+    }
+    FmGoTo->EdtGoTo->setText(QString::fromStdString(unsignedText(ViewLba)));
+    FmGoTo->EdtGoTo->selectAll();
+    FmGoTo->open();
+    FmGoTo->EdtGoTo->setFocus();
+}
+
+bool TFmMain::GoToSectorText(const QString& text) {
+    std::string why;
+    const auto address = parseSectorAddress(text.toStdString(), state_.BytesPerSector, why);
+    if (address && ListDriver->ItemIndex() < 0) {
+        why = "没有选中的磁盘。";
+    } else if (address && address->sector >= driveSectors_) {
+        why = QStringLiteral("扇区号 %1 超出范围(0 - %2)。")
+                  .arg(QString::fromStdString(unsignedText(address->sector)),
+                       QString::fromStdString(unsignedText(driveSectors_ - 1)))
+                  .toStdString();
+    }
+    if (!why.empty()) {
+        AppService::current().MessageBox(QString::fromStdString(why),
+                                         QString::fromUtf8(kRangeCaption), MessageIcon::Warning);
+        return false;
+    }
+    goToSector(address->sector);
+    return true;
+}
+
+void TFmMain::locate(std::uint64_t target) {
     const std::uint64_t windowBefore = sectorWindow_;
     uncheckBrowseModes();
     ReadStyleChange();
     // The sector window moves to a target past the scroll bar's reach; a
     // target past the drive stands for its last sector.
-    const std::uint64_t sectors = sectorCount(state_);
+    const std::uint64_t sectors = driveSectors_;
     sectorWindow_ = sectorWindowFor(target, sectors, windowBefore);
     const std::uint64_t shown = std::min(target, sectors == 0 ? 0 : sectors - 1);
     SclBar->setPosition(static_cast<std::int32_t>(

@@ -17,6 +17,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class ClickListBox;
+class GoToSectorDialog;
 class HexGrid;
 class StrictScrollBar;
 class UpDown;
@@ -57,6 +58,14 @@ public:
     void BtnReadClick();
     void BtnSeekClick();
 
+    // Ctrl+G: the 转到扇区 window, and what its 转到 does with the text typed:
+    // goes to the sector, or says why not (false).
+    void GoToSectorOpen();
+    bool GoToSectorText(const QString& text);
+    // Shows absolute sector lba as locating does, in sector mode; a sector
+    // after the last whole cylinder too. Other windows jump through it.
+    void goToSector(std::uint64_t lba);
+
     // Plain operations.
     void EnumerateDrives();
     [[nodiscard]] int ReadSectors(std::uint64_t lba, std::uint32_t count,
@@ -67,8 +76,9 @@ public:
     const SectorReader& reader() const { return reader_; }
 
     std::uint64_t ViewLba = 0;
-    SeekWindow* FmSeekDisk = nullptr;  // set by the search window when it is made
-    ProbeResults Probe;                // DriveSlots and ListToDrive
+    SeekWindow* FmSeekDisk = nullptr;    // set by the search window when it is made
+    GoToSectorDialog* FmGoTo = nullptr;  // made at the first Ctrl+G
+    ProbeResults Probe;                  // DriveSlots and ListToDrive
 
     // Controls, named as their object names.
     QFrame* Panel1;
@@ -130,6 +140,9 @@ private:
     };
     Coordinate coordinateOf(const QObject* control);
     bool dropsPressAfterFailedExit(QObject* watched, QEvent* event);
+    void locate(std::uint64_t target);
+    bool showsOutsideCylinders() const;
+    void showPosition();
     void locateByAccelerator();
 
     void buildLayout();
@@ -138,6 +151,7 @@ private:
 
     DriveState& state_;
     std::uint64_t sectorWindow_ = 0;    // sector mode's position P shows sector window + P − 1
+    std::uint64_t driveSectors_ = 0;    // every sector, those after the last whole cylinder too
     bool exitRefused_ = false;          // the last exit check gave the focus back
     QLineEdit* focusedEdit_ = nullptr;  // the position edit that holds the focus
     SectorReader reader_;
@@ -148,6 +162,9 @@ inline constexpr char kMainCaption[] = "磁盘扇区数据浏览工具";
 inline constexpr char kReadFailedText[] = "磁盘分区不存在！";
 inline constexpr char kReadFailedCaption[] = "错误";
 inline constexpr char kKeyRefusedText[] = "输入错误";
+// What the cylinder, head and sector edits read while a sector after the
+// last whole cylinder is shown: it has no such address.
+inline constexpr char kOutsideCylindersText[] = "柱面外";
 inline constexpr char kRangeCaption[] = "提示";
 // The about box: who made the program, and when.
 inline constexpr char kAboutText[] =

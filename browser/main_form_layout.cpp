@@ -156,6 +156,9 @@ void TFmMain::buildLayout() {
     BtnSeek->setShortcut(QKeySequence());
     auto* locate = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_R), this);
     connect(locate, &QShortcut::activated, this, [this] { locateByAccelerator(); });
+    // Ctrl+G opens the 转到扇区 window over this one.
+    auto* goTo = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this);
+    connect(goTo, &QShortcut::activated, this, [this] { GoToSectorOpen(); });
     for (QWidget* button :
          std::initializer_list<QWidget*>{BtnRead, BtnSeek, BtnExit, StlCdr, StlTrk})
         button->installEventFilter(this);

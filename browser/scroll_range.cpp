@@ -20,7 +20,10 @@ std::uint64_t sectorCount(const DriveGeometry& drive) {
 }
 
 std::int32_t sectorModeScrollMax(const DriveGeometry& drive) {
-    const std::uint64_t sectors = sectorCount(drive);
+    return sectorModeScrollMax(sectorCount(drive));
+}
+
+std::int32_t sectorModeScrollMax(std::uint64_t sectors) {
     if (sectors == 0) return kSectorModeScrollMin;
     return static_cast<std::int32_t>(
         std::min<std::uint64_t>(sectors, static_cast<std::uint64_t>(kLargestScrollPosition)));

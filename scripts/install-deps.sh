@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-    fdisk dosfstools e2fsprogs time
+    fdisk gdisk dosfstools e2fsprogs time
     clang-format
     xvfb xauth fonts-arphic-uming fonts-wqy-zenhei
     dbus-daemon at-spi2-core python3-pyatspi

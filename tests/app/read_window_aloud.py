@@ -8,6 +8,7 @@ bytes of the search window's result lines. Runs inside a D-Bus session with an X
 """
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -143,6 +144,7 @@ def main():
         if app_process.poll() is None:
             app_process.kill()
     refuse_an_empty_image(program, desktop, env)
+    go_to_the_backup_gpt_header(program, desktop, env)
     if failures:
         raise SystemExit(f"{len(failures)} check(s) failed")
 
@@ -196,6 +198,57 @@ def refuse_an_empty_image(program, desktop, env):
             error = app_process.stderr.read()
             check(f"cannot open {empty}" in error and "it is empty (0 bytes)" in error,
                   f"standard error says why: {error!r}")
+        finally:
+            if app_process.poll() is None:
+                app_process.kill()
+
+
+CONTROL_L, G_KEY = 37, 42
+
+
+def go_to_the_backup_gpt_header(program, desktop, env):
+    """A 4 GiB GPT disk made by sgdisk keeps its backup header in its last
+    sector, 8388607, after the last whole cylinder: Ctrl+G reaches it, and
+    the position edits say it lies outside the cylinders."""
+    if not shutil.which("sgdisk"):
+        print("skip  no sgdisk (gdisk) to make a GPT disk")
+        return
+    with tempfile.TemporaryDirectory() as folder:
+        image = os.path.join(folder, "gpt-4g.img")
+        with open(image, "wb") as f:
+            f.truncate(4 * 2**30)
+        subprocess.run(["sgdisk", "-o", image], check=True, capture_output=True)
+        last = 4 * 2**30 // BYTES - 1
+        app_process = subprocess.Popen([program, image], env=env)
+        try:
+            app = find_app(desktop)
+            window = wait_for(lambda: first(app, "frame", "磁盘扇区数据浏览工具"), "the main window")
+            wait_for(lambda: window.getState().contains(pyatspi.STATE_ACTIVE),
+                     "the main window taking the keyboard")
+            keys = pyatspi.Registry
+            keys.generateKeyboardEvent(CONTROL_L, None, pyatspi.KEY_PRESS)
+            keys.generateKeyboardEvent(G_KEY, None, pyatspi.KEY_PRESSRELEASE)
+            keys.generateKeyboardEvent(CONTROL_L, None, pyatspi.KEY_RELEASE)
+            dialog = wait_for(lambda: first(app, "dialog", "转到扇区"), "the 转到扇区 window")
+            field = wait_for(lambda: first(dialog, "text", "扇区号"), "its sector field")
+            wait_for(lambda: field.getState().contains(pyatspi.STATE_FOCUSED), "the field focused")
+            keys.generateKeyboardEvent(0, str(last), pyatspi.KEY_STRING)
+            keys.generateKeyboardEvent(RETURN_SYM, None, pyatspi.KEY_SYM)
+            shown = wait_for_sector(window, last, f"sector {last} in the hex view")
+            check(shown == hex_rows(sector_bytes(image, last), last * BYTES),
+                  f"Ctrl+G {last} shows the last sector byte for byte")
+            check(shown[0][2].startswith("EFI PART"), f"it is the backup GPT header: {shown[0][2]}")
+            edits = {n.name: n.queryText().getText(0, -1) for n in descendants(window)
+                     if n.getRoleName() == "text"}
+            check(edits == {"柱面": "柱面外", "磁头": "柱面外", "扇区": "柱面外"},
+                  f"the position edits say it lies outside the cylinders {edits}")
+            described = first(window, "text", "柱面").description
+            check(str(last) in described, f"the cylinder edit tells why: {described!r}")
+            start = next(n.name for n in descendants(window)
+                         if n.getRoleName() == "label" and "起始扇区" in labelled_by(n))
+            check(start == str(last), f"起始扇区 reads {start}")
+            press(first(window, "push button", "关闭(X)"))
+            check(app_process.wait(timeout=10) == 0, "关闭(X) ends the program")
         finally:
             if app_process.poll() is None:
                 app_process.kill()
