@@ -12,6 +12,7 @@
 #include "browser/main_form.h"
 #include "browser/unreadable_drives.h"
 #include "platform/device_path.h"
+#include "platform/drive_identity.h"
 #include "platform/drive_map.h"
 #include "platform/faulty_device_api.h"
 #include "platform/linux_device_api.h"
@@ -77,6 +78,12 @@ int main(int argc, char* argv[]) {
         AppService::current().ShowException(QString());
         return 0;
     }
+    // Each drive list item says which disk it is.
+    mainForm->describeDrives([&linuxDevice](const char* devicePath) {
+        const std::string path = linuxDevice.backingPathOf(devicePath);
+        const DriveIdentity identity = identityOfDisk(path);
+        return DriveFacts{path, identity.model, identity.serial, linuxDevice.formatOf(devicePath)};
+    });
     // Placed at the centre of the desktop.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         mainForm->move(screen->availableGeometry().center() - mainForm->rect().center());

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidgetItem>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -78,6 +79,19 @@ int TFmMain::ReadSectors(std::uint64_t lba, std::uint32_t count, std::uint8_t* b
 void TFmMain::EnumerateDrives() {
     FormProbeView view(*this);
     ::EnumerateDrives(device_, Probe, view);
+}
+
+void TFmMain::describeDrives(const std::function<DriveFacts(const char* devicePath)>& factsOf) {
+    for (int i = 0; i < ListDriver->count() && i < kDriveCount; ++i) {
+        const DriveRecord& drive = Probe.DriveSlots[Probe.ListToDrive[i]];
+        const std::string devicePath = ListDriver->item(i)->text().toStdString();
+        std::int64_t length = 0;
+        if (!queryDriveLength(device_, devicePath.c_str(), length) || length < 0) length = 0;
+        const QString text = driveDescription(
+            factsOf(devicePath.c_str()), static_cast<std::uint64_t>(length), drive.BytesPerSector);
+        ListDriver->item(i)->setToolTip(text);
+        ListDriver->item(i)->setData(Qt::AccessibleDescriptionRole, text);
+    }
 }
 
 void TFmMain::ListDriverClick() {

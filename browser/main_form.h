@@ -3,7 +3,9 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
 
+#include "browser/drive_description.h"
 #include "browser/position_keys.h"
 #include "disk/drive_probe.h"
 #include "disk/drive_state.h"
@@ -65,6 +67,11 @@ public:
     // Shows absolute sector lba as locating does, in sector mode; a sector
     // after the last whole cylinder too. Other windows jump through it.
     void goToSector(std::uint64_t lba);
+
+    // Gives each item of the drive list a tooltip and an accessible
+    // description saying which disk it is (drive_description.h); factsOf
+    // answers for a device path.
+    void describeDrives(const std::function<DriveFacts(const char* devicePath)>& factsOf);
 
     // Plain operations.
     void EnumerateDrives();

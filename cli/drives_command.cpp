@@ -7,6 +7,7 @@
 #include "cli/shown_text.h"
 #include "disk/drive_probe.h"
 #include "platform/device_path.h"
+#include "platform/drive_identity.h"
 
 namespace {
 
@@ -47,12 +48,18 @@ int runDrivesCommand(const Drives& drives, std::ostream& out, std::ostream& err)
     for (std::size_t i = 0; i < view.items.size() && out; ++i) {
         const char* path = view.items[i].c_str();
         const DriveRecord& drive = results.DriveSlots[results.ListToDrive[i]];
-        out << path << '\t' << shownPath(drives.backingPathOf(path)) << '\t' << drive.Cylinders
-            << '\t' << drive.TracksPerCylinder << '\t' << drive.SectorsPerTrack << '\t'
-            << drive.BytesPerSector << '\t' << drive.TotalBytes << '\t'
-            << (drives.formatOf ? drives.formatOf(path) : std::string()) << '\n';
+        const std::string backing = drives.backingPathOf(path);
         std::int64_t length = 0;
-        if (queryDriveLength(drives.device, path, length) && drive.BytesPerSector != 0) {
+        const bool measured = queryDriveLength(drives.device, path, length) && length >= 0;
+        // Which disk it is, and its whole size, after the columns scripts read.
+        const std::string model = identityOfDisk(backing).model;
+        out << path << '\t' << shownPath(backing) << '\t' << drive.Cylinders << '\t'
+            << drive.TracksPerCylinder << '\t' << drive.SectorsPerTrack << '\t'
+            << drive.BytesPerSector << '\t' << drive.TotalBytes << '\t'
+            << (drives.formatOf ? drives.formatOf(path) : std::string()) << '\t'
+            << (model.empty() ? "-" : shownReason(model)) << '\t'
+            << (measured ? binarySize(static_cast<std::uint64_t>(length)) : "-") << '\n';
+        if (measured && drive.BytesPerSector != 0) {
             SelectedDrive selected;
             selectDrivePath(selected.state, static_cast<unsigned>(results.ListToDrive[i]));
             static_cast<DriveGeometry&>(selected.state) = drive;

@@ -28,8 +28,10 @@ constexpr const char* kDrivesHelp =
     R"(Usage: sectorview-cli drives [IMAGE_OR_DEVICE ...]
 
 Prints one tab-separated line per answering drive: device path, backing path,
-cylinders, heads, sectors per track, bytes per sector, total bytes, and the
-format read: raw, ewf, qcow2, vmdk, vhd or vhdx.
+cylinders, heads, sectors per track, bytes per sector, total bytes of the
+whole cylinders, the format read (raw, ewf, qcow2, vmdk, vhd or vhdx), the
+disk's model ("loop: FILE" for a loop device, - when unknown) and the whole
+size in binary units.
 )";
 
 constexpr const char* kDumpHelp =

@@ -225,6 +225,11 @@ def go_to_the_backup_gpt_header(program, desktop, env):
             window = wait_for(lambda: first(app, "frame", "磁盘扇区数据浏览工具"), "the main window")
             wait_for(lambda: window.getState().contains(pyatspi.STATE_ACTIVE),
                      "the main window taking the keyboard")
+            item = first(window, "list item")
+            check(f"路径：{image}" in item.description
+                  and "容量：4294967296 字节（4.0 GiB）" in item.description
+                  and "每扇区字节数：512" in item.description and "格式：raw" in item.description,
+                  f"the drive item says which disk it is: {item.description!r}")
             keys = pyatspi.Registry
             keys.generateKeyboardEvent(CONTROL_L, None, pyatspi.KEY_PRESS)
             keys.generateKeyboardEvent(G_KEY, None, pyatspi.KEY_PRESSRELEASE)

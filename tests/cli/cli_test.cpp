@@ -155,8 +155,8 @@ TEST_F(CliTest, DrivesListsEveryDriveThatAnswersWithItsBackingPath) {
     const CliRun result = run({"drives", "a.img", "b.img", "c.img"});
     EXPECT_EQ(result.status, kExitOk);
     EXPECT_EQ(result.out,
-              "\\\\.\\PhysicalDrive0\ta.img\t16\t255\t63\t512\t131604480\traw\n"
-              "\\\\.\\PhysicalDrive1\tb.img\t2\t2\t4\t512\t8192\traw\n");
+              "\\\\.\\PhysicalDrive0\ta.img\t16\t255\t63\t512\t131604480\traw\t-\t125.5 MiB\n"
+              "\\\\.\\PhysicalDrive1\tb.img\t2\t2\t4\t512\t8192\traw\t-\t8.0 KiB\n");
 }
 
 TEST_F(CliTest, DumpPrintsTheRowsOfEachSectorAsTheViewShowsThem) {

@@ -2,14 +2,19 @@
 # drives_test.sh CLI IMAGE CASE: the drive list against the image sizes.
 source "$(dirname "$0")/lib.sh"
 
-# The line drives prints for drive N backed by FILE, from the file size alone.
+# The line drives prints for drive N backed by FILE, from the file size alone:
+# an image file has no model, and its whole size ends the line in binary
+# units.
 expected_line() {
     local n=$1 file=$2
     local size cylinders
     size=$(stat -c %s "$file")
     cylinders=$((size / CYLINDER_BYTES))
-    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\traw\n' "\\\\.\\PhysicalDrive$n" "$file" \
-        "$cylinders" $HEADS $SECTORS_PER_TRACK $SECTOR_BYTES $((cylinders * CYLINDER_BYTES))
+    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\traw\t-\t%s\n' "\\\\.\\PhysicalDrive$n" "$file" \
+        "$cylinders" $HEADS $SECTORS_PER_TRACK $SECTOR_BYTES $((cylinders * CYLINDER_BYTES)) \
+        "$(awk -v b="$size" 'BEGIN { split("KiB MiB GiB TiB", u, " "); v = b / 1024; i = 1
+            while (v >= 1024 && i < 4) { v /= 1024; i++ }
+            printf "%.1f %s", v, u[i] }')"
 }
 
 case $1 in

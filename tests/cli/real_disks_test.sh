@@ -35,6 +35,7 @@ four_k_sectors)
     run_cli drives "$loop"
     [ $status -eq 0 ] || fail "drives: exit $status: $(cat "$WORK/err")"
     [ "$(cut -f6 "$WORK/out")" = 4096 ] || fail "not 4096-byte sectors: $(cat "$WORK/out")"
+    expect_same "which disk it is, and its size" "loop: $disk	64.0 MiB" "$(cut -f9- "$WORK/out")"
     run_cli scan "$loop"
     [ $status -eq 0 ] || fail "scan: exit $status: $(cat "$WORK/err")"
     # Every 4096-byte sector whose bytes 510 and 511 are 55 AA, read with od:
@@ -55,7 +56,7 @@ floppy)
     mkfs.fat -C "$floppy" 1440 >/dev/null
     run_cli drives "$floppy"
     [ $status -eq 0 ] || fail "drives: exit $status"
-    expect_same "floppy geometry" "80	2	18	512	1474560	raw" "$(cut -f3- "$WORK/out")"
+    expect_same "floppy geometry" "80	2	18	512	1474560	raw	-	1.4 MiB" "$(cut -f3- "$WORK/out")"
     run_cli scan "$floppy"
     expect_same "floppy hits" "柱面号:       0  磁道号:    0  扇区号:    1" "$(cat "$WORK/out")"
     run_cli dump --chs 79,1,18 "$floppy"
