@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "app/hot_plug.h"
 #include "app/window_arguments.h"
 #include "browser/main_form.h"
 #include "browser/unreadable_drives.h"
 #include "platform/device_path.h"
+#include "platform/disk_watch.h"
 #include "platform/drive_identity.h"
 #include "platform/drive_map.h"
 #include "platform/faulty_device_api.h"
@@ -79,11 +81,20 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     // Each drive list item says which disk it is.
-    mainForm->describeDrives([&linuxDevice](const char* devicePath) {
+    const auto factsOf = [&linuxDevice](const char* devicePath) {
         const std::string path = linuxDevice.backingPathOf(devicePath);
         const DriveIdentity identity = identityOfDisk(path);
         return DriveFacts{path, identity.model, identity.serial, linuxDevice.formatOf(devicePath)};
-    });
+    };
+    mainForm->describeDrives(factsOf);
+    // The machine's disks are followed as they come and go; named images and
+    // devices never change. Without udev the list stays as it was found.
+    std::unique_ptr<HotPlug> hotPlug;
+    if (commandLinePaths.empty()) {
+        std::string unwatched;
+        if (auto watch = DiskWatch::start(unwatched))
+            hotPlug = std::make_unique<HotPlug>(std::move(watch), linuxDevice, *mainForm, factsOf);
+    }
     // Placed at the centre of the desktop.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         mainForm->move(screen->availableGeometry().center() - mainForm->rect().center());

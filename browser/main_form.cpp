@@ -83,6 +83,7 @@ void TFmMain::EnumerateDrives() {
 
 void TFmMain::describeDrives(const std::function<DriveFacts(const char* devicePath)>& factsOf) {
     for (int i = 0; i < ListDriver->count() && i < kDriveCount; ++i) {
+        if (!(ListDriver->item(i)->flags() & Qt::ItemIsEnabled)) continue;  // gone: says so
         const DriveRecord& drive = Probe.DriveSlots[Probe.ListToDrive[i]];
         const std::string devicePath = ListDriver->item(i)->text().toStdString();
         std::int64_t length = 0;
@@ -92,6 +93,43 @@ void TFmMain::describeDrives(const std::function<DriveFacts(const char* devicePa
         ListDriver->item(i)->setToolTip(text);
         ListDriver->item(i)->setData(Qt::AccessibleDescriptionRole, text);
     }
+}
+
+int TFmMain::listPositionOf(unsigned drive) const {
+    for (int i = 0; i < ListDriver->count() && i < kDriveCount; ++i)
+        if (Probe.ListToDrive[i] == drive) return i;
+    return -1;
+}
+
+void TFmMain::addDrive(unsigned n) {
+    if (n >= kDriveCount) return;
+    DiskGeometry geometry;
+    if (!QueryDriveGeometry(device_, drivePathOf(static_cast<int>(n)), geometry)) return;
+    Probe.DriveSlots[n] = recordOf(geometry);
+    int position = listPositionOf(n);
+    if (position < 0) {
+        if (ListDriver->count() >= kDriveCount) return;
+        position = ListDriver->count();
+        ListDriver->addItem(QString::fromLatin1(drivePathOf(static_cast<int>(n))));
+        Probe.ListToDrive[position] = static_cast<std::uint8_t>(n);
+    }
+    QListWidgetItem* item = ListDriver->item(position);
+    item->setFlags(item->flags() | Qt::ItemIsEnabled);
+    // A window that had no drive shows the first one that comes.
+    if (ListDriver->ItemIndex() < 0) {
+        ListDriver->setItemIndex(position);
+        ListDriverClick();
+    }
+}
+
+void TFmMain::markDriveGone(unsigned n) {
+    const int position = listPositionOf(n);
+    if (position < 0) return;
+    QListWidgetItem* item = ListDriver->item(position);
+    const QString text = QString::fromUtf8(kDriveGoneText);
+    item->setToolTip(text);
+    item->setData(Qt::AccessibleDescriptionRole, text);
+    item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
 }
 
 void TFmMain::ListDriverClick() {

@@ -73,6 +73,12 @@ public:
     // answers for a device path.
     void describeDrives(const std::function<DriveFacts(const char* devicePath)>& factsOf);
 
+    // Disks plugged in and pulled out while the window is open: drive n is
+    // probed and listed after the others (or listed again where it was), or
+    // marked gone. No item moves and no drive changes its number.
+    void addDrive(unsigned n);
+    void markDriveGone(unsigned n);
+
     // Plain operations.
     void EnumerateDrives();
     [[nodiscard]] int ReadSectors(std::uint64_t lba, std::uint32_t count,
@@ -150,6 +156,7 @@ private:
     void locate(std::uint64_t target);
     bool showsOutsideCylinders() const;
     void showPosition();
+    int listPositionOf(unsigned drive) const;
     void locateByAccelerator();
 
     void buildLayout();
@@ -172,6 +179,7 @@ inline constexpr char kKeyRefusedText[] = "输入错误";
 // What the cylinder, head and sector edits read while a sector after the
 // last whole cylinder is shown: it has no such address.
 inline constexpr char kOutsideCylindersText[] = "柱面外";
+inline constexpr char kDriveGoneText[] = "已移除：这个磁盘已被拔出或卸下，不再读取。";
 inline constexpr char kRangeCaption[] = "提示";
 // The about box: who made the program, and when.
 inline constexpr char kAboutText[] =

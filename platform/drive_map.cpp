@@ -85,7 +85,20 @@ bool restLess(std::string_view a, std::string_view b) {
     return a.size() - i < b.size() - j;
 }
 
+// A whole disk that holds sectors, and no snap package.
+bool isDriveNow(const std::filesystem::path& deviceDir) {
+    const auto family = familyOf(deviceDir.filename().string());
+    if (!family || sectorsOf(deviceDir) == 0) return false;
+    if (*family != "loop") return true;
+    const LoopDevice loop = loopDeviceOf(deviceDir);
+    return loop.hasBackingFile && !loop.readOnlySquashfs;
+}
+
 }  // namespace
+
+bool isDriveCandidate(const std::string& name, const std::string& sysRoot) {
+    return isDriveNow(std::filesystem::path(sysRoot) / "block" / name);
+}
 
 std::vector<std::string> discoverWholeDisks(const std::string& sysRoot,
                                             const std::string& devRoot) {
@@ -101,13 +114,8 @@ std::vector<std::string> discoverWholeDisks(const std::string& sysRoot,
     for (fs::directory_iterator it(blockDir, error), end; !error && it != end;
          it.increment(error)) {
         std::string name = it->path().filename().string();
-        const auto family = familyOf(name);
-        if (!family || sectorsOf(it->path()) == 0) continue;
-        if (*family == "loop") {
-            const LoopDevice loop = loopDeviceOf(it->path());
-            if (!loop.hasBackingFile || loop.readOnlySquashfs) continue;
-        }
-        disks.push_back(Disk{std::move(name), *family});
+        if (!isDriveNow(it->path())) continue;
+        disks.push_back(Disk{std::move(name), *familyOf(it->path().filename().string())});
     }
 
     // The machine's own disks first, the loop devices after them: a machine

@@ -22,6 +22,9 @@ inline constexpr std::size_t kMaxDrives = 4;
 [[nodiscard]] std::vector<std::string> discoverWholeDisks(const std::string& sysRoot = "/sys",
                                                           const std::string& devRoot = "/dev");
 
+// Whether the block device NAME is one discoverWholeDisks would list now.
+[[nodiscard]] bool isDriveCandidate(const std::string& name, const std::string& sysRoot = "/sys");
+
 // The drive map: the paths given on the command line, in order, when there
 // are any (more than four is a DriveMapError); otherwise the first four
 // discovered whole disks.

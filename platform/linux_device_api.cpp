@@ -7,6 +7,7 @@
 
 #include "platform/access_hint.h"
 #include "platform/device_path.h"
+#include "platform/drive_map.h"
 #include "platform/empty_drive.h"
 #include "platform/firmware_geometry.h"
 
@@ -35,6 +36,32 @@ std::string LinuxDeviceApi::problemOf(const char* devicePath) const {
     return problem == problems_.end() ? std::string() : problem->second;
 }
 
+int LinuxDeviceApi::mapDrive(const std::string& path) {
+    int drive = driveOf(path);
+    if (drive < 0) {
+        if (backingPaths_.size() >= kMaxDrives) return -1;
+        backingPaths_.push_back(path);
+        drive = static_cast<int>(backingPaths_.size() - 1);
+    }
+    const auto n = static_cast<std::size_t>(drive);
+    gone_.erase(n);
+    drives_.erase(n);
+    problems_.erase(n);
+    reported_.erase(n);
+    return drive;
+}
+
+int LinuxDeviceApi::driveOf(const std::string& path) const {
+    const auto found = std::find(backingPaths_.begin(), backingPaths_.end(), path);
+    return found == backingPaths_.end() ? -1 : static_cast<int>(found - backingPaths_.begin());
+}
+
+void LinuxDeviceApi::markGone(std::size_t drive) {
+    if (drive >= backingPaths_.size()) return;
+    gone_.insert(drive);
+    drives_.erase(drive);
+}
+
 void LinuxDeviceApi::fail(std::size_t drive, const std::string& line, const std::string& why) {
     problems_[drive] = why;
     lastError_ = why;
@@ -46,6 +73,12 @@ void LinuxDeviceApi::fail(std::size_t drive, const std::string& line, const std:
 
 Medium* LinuxDeviceApi::mediumOf(std::size_t drive, const char* devicePath) {
     const std::string& path = backingPaths_[drive];
+    if (gone_.count(drive) != 0) {
+        const std::string why =
+            "the drive is gone: it was removed, and nothing more is read from it";
+        fail(drive, path + " (" + devicePath + "): " + why, why);
+        return nullptr;
+    }
     const auto held = drives_.find(drive);
     const auto now = std::chrono::steady_clock::now();
     if (held != drives_.end()) {

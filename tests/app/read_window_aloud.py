@@ -115,7 +115,75 @@ def view_rows(table):
     ]
 
 
+def list_items(window):
+    drive_list = first(window, "list", "磁盘")
+    return [(n.name, n.description) for n in descendants(drive_list)
+            if n.getRoleName() == "list item"]
+
+
+def follow_a_hot_plugged_loop(program, image):
+    """The window opened on the machine's disks: a loop device attached over
+    image takes the next drive number and is listed without anything before
+    it moving; detached, it is marked gone. udevd must run; only the loop
+    attached here is detached."""
+    desktop = pyatspi.Registry.getDesktop(0)
+    env = dict(os.environ, QT_QPA_PLATFORM="xcb")
+    app_process = subprocess.Popen([program], env=env)
+    loop = None
+    try:
+        app = find_app(desktop)
+        window = wait_for(lambda: first(app, "frame", "磁盘扇区数据浏览工具"), "the main window")
+        before = list_items(window)
+        if len(before) >= 4:
+            print("skip  the machine's disks take all four drives")
+            return
+        loop = subprocess.run(["losetup", "-r", "-f", "--show", image], check=True,
+                              capture_output=True, text=True).stdout.strip()
+        attached = time.monotonic()
+        # Where the kernel's events do not reach udevd (a container), the
+        # change the kernel announces is announced to udevd alone.
+        subprocess.run(["udevadm", "trigger", "--action=change", "/sys/class/block/"
+                        + os.path.basename(loop)], check=True)
+        items = wait_for(lambda: (lambda now: now if len(now) > len(before) else None)(
+            list_items(window)), f"{loop} in the drive list", seconds=20)
+        print(f"info  {loop} listed {time.monotonic() - attached:.2f} s after it was attached")
+        check(items[:len(before)] == before, f"no drive moved or changed: {items}")
+        name, description = items[len(before)]
+        numbers = [n for n, _ in before]
+        check(re.fullmatch(r"\\\\\.\\PhysicalDrive[0-3]", name) is not None
+              and name not in numbers, f"the loop takes a free drive number: {name}")
+        check(f"路径：{loop}" in description and f"型号：loop: {image}" in description,
+              f"its description says which disk it is: {description!r}")
+        # Pulled out: the loop device is detached, which the kernel completes
+        # once the window lets it go, and udevd announces its removal.
+        subprocess.run(["losetup", "-d", loop], check=True)
+        subprocess.run(["udevadm", "trigger", "--action=remove", "/sys/class/block/"
+                        + os.path.basename(loop)], check=True)
+        detached = loop
+        gone = wait_for(lambda: (lambda now: now if "已移除" in now[len(before)][1] else None)(
+            list_items(window)), f"{detached} marked gone", seconds=20)
+        check([n for n, _ in gone] == [n for n, _ in items],
+              f"the gone drive keeps its place, nothing renumbers: {gone}")
+        press(first(window, "push button", "关闭(X)"))
+        check(app_process.wait(timeout=10) == 0, "关闭(X) ends the program")
+    finally:
+        if app_process.poll() is None:
+            app_process.kill()
+            app_process.wait()
+        if loop:
+            # Detached only while it still holds the image this test gave it.
+            shown = subprocess.run(["losetup", "-n", "-O", "BACK-FILE", loop],
+                                   capture_output=True, text=True).stdout.strip()
+            if shown == image:
+                subprocess.run(["losetup", "-d", loop])
+
+
 def main():
+    if sys.argv[1] == "--hot-plug":
+        follow_a_hot_plugged_loop(sys.argv[2], os.path.abspath(sys.argv[3]))
+        if failures:
+            raise SystemExit(f"{len(failures)} check(s) failed")
+        return
     program, image = sys.argv[1], os.path.abspath(sys.argv[2])
     cli = sys.argv[3] if len(sys.argv) > 3 else None
     cylinders = os.path.getsize(image) // (HEADS * SECTORS * BYTES)

@@ -218,6 +218,38 @@ TEST_F(LinuxDeviceApiTest, RefusesAnImageWithoutASectorSayingWhy) {
     }
 }
 
+// Disks plugged in take the first free drive number and keep it; one pulled
+// out reads nothing more and says so once; plugged in again, it is back
+// under its number. Four drives at most.
+TEST_F(LinuxDeviceApiTest, PluggedDisksTakeFreeNumbersAndGoneOnesSaySoOnce) {
+    const std::string first = MakeImage(kCylinderBytes);
+    const fs::path second = dir_ / "second.img";
+    test_files::WriteImage(second, kCylinderBytes, {});
+    std::ostringstream diagnostics;
+    LinuxDeviceApi api({first}, reportingTo(diagnostics));
+    EXPECT_EQ(api.mapDrive(second.string()), 1);
+    EXPECT_EQ(api.driveOf(second.string()), 1);
+    EXPECT_EQ(api.driveOf(first), 0);
+    const DeviceHandle handle = OpenForReading(api, kDrive1);
+    ASSERT_NE(handle, kInvalidHandle);
+    EXPECT_NE(api.CloseHandle(handle), 0);
+
+    api.markGone(1);
+    EXPECT_EQ(OpenForReading(api, kDrive1), kInvalidHandle);
+    EXPECT_EQ(OpenForReading(api, kDrive1), kInvalidHandle);
+    EXPECT_NE(OpenForReading(api, kDrive0), kInvalidHandle);  // the others read on
+    EXPECT_EQ(LinesOf(diagnostics.str()),
+              std::vector<std::string>{"sectorview: " + second.string() + " (" + kDrive1 +
+                                       "): the drive is gone: it was removed, and nothing more "
+                                       "is read from it"});
+
+    EXPECT_EQ(api.mapDrive(second.string()), 1);  // back under its number
+    EXPECT_NE(OpenForReading(api, kDrive1), kInvalidHandle);
+    EXPECT_EQ(api.mapDrive("c.img"), 2);
+    EXPECT_EQ(api.mapDrive("d.img"), 3);
+    EXPECT_EQ(api.mapDrive("e.img"), -1);
+}
+
 TEST_F(LinuxDeviceApiTest, ShortReadAtTheEndReportsTheBytesItGot) {
     LinuxDeviceApi api({MakeImage(1000, {{900, {0x55, 0xAA}}})});
     const DeviceHandle handle = OpenForReading(api, kDrive0);
