@@ -6,66 +6,49 @@
 #include <iostream>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "app/hot_plug.h"
+#include "app/window_arguments.h"
 #include "browser/main_form.h"
 #include "browser/unreadable_drives.h"
 #include "platform/device_path.h"
+#include "platform/disk_watch.h"
+#include "platform/drive_identity.h"
 #include "platform/drive_map.h"
 #include "platform/linux_backend.h"
 #include "search/seek_form.h"
 #include "version.h"
 #include "widgets/app_service.h"
 
-namespace {
-
-constexpr const char* kHelp =
-    R"(Usage: sectorview [IMAGE_OR_DEVICE ...]
-
-Shows the sectors of up to four disk images or devices, read-only;
-without arguments, of the machine's whole disks. An image may be raw or an
-EWF (E01), QCOW2, VMDK, VHD or VHDX container.
-
-Options:
-  -h, --help     show this help and exit
-      --version  show the version and exit
-)";
-
-// Help and version are answered before Qt starts, so they need no display.
-bool answeredInformationRequest(int argc, char* argv[]) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == "-h" || argument == "--help") {
-            std::cout << kHelp;
-            return true;
-        }
-        if (argument == "--version") {
-            std::cout << "sectorview " << kSectorViewVersion << '\n';
-            return true;
-        }
-    }
-    return false;
-}
-
-// The paths after the program's name, as the bytes the system gave: a file
-// name need not be valid in any encoding. Qt has taken its own options out.
-std::vector<std::string> pathsFrom(int argc, char* argv[]) {
-    return std::vector<std::string>(argv + 1, argv + argc);
-}
-
-}  // namespace
-
 int main(int argc, char* argv[]) {
-    if (answeredInformationRequest(argc, argv)) return 0;
+    // Help, version and mistakes are answered before Qt starts, so they need
+    // no display.
+    const WindowArguments arguments =
+        parseWindowArguments(std::vector<std::string>(argv + 1, argv + argc));
+    switch (arguments.action) {
+        case WindowArguments::Action::Help:
+            std::cout << kWindowHelp;
+            return 0;
+        case WindowArguments::Action::Version:
+            std::cout << "sectorview " << kSectorViewVersion << '\n';
+            return 0;
+        case WindowArguments::Action::Usage:
+            std::cerr << "sectorview: " << arguments.mistake << '\n' << kWindowUsageHint;
+            return 2;
+        case WindowArguments::Action::Run:
+            break;
+    }
     // Screen readers reach the window over the accessibility bus even where the
     // desktop has not announced one.
     if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
         qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-    GuardedApplication application(argc, argv);
+    // Qt reads none of the arguments: a path may look like one of its options.
+    static int qtArgc = 1;
+    GuardedApplication application(qtArgc, argv);
     application.setApplicationName(QString::fromLatin1(kApplicationTitle));
 
-    const std::vector<std::string> commandLinePaths = pathsFrom(argc, argv);
+    const std::vector<std::string>& commandLinePaths = arguments.paths;
     std::vector<std::string> paths;
     try {
         paths = resolveDriveMap(commandLinePaths);
@@ -77,6 +60,7 @@ int main(int argc, char* argv[]) {
     // disk service, whose agent may ask for a password.
     LinuxBackend backend(paths, {"sectorview", std::cerr});
     DeviceApi& device = backend.device();
+    LinuxDeviceApi& linuxDevice = backend.linuxDevice();
 
     // An error while the windows are built is shown and ends the program.
     std::unique_ptr<TFmMain> mainForm;
@@ -91,6 +75,21 @@ int main(int argc, char* argv[]) {
         AppService::current().ShowException(QString());
         return 0;
     }
+    // Each drive list item says which disk it is.
+    const auto factsOf = [&linuxDevice](const char* devicePath) {
+        const std::string path = linuxDevice.backingPathOf(devicePath);
+        const DriveIdentity identity = identityOfDisk(path);
+        return DriveFacts{path, identity.model, identity.serial, linuxDevice.formatOf(devicePath)};
+    };
+    mainForm->describeDrives(factsOf);
+    // The machine's disks are followed as they come and go; named images and
+    // devices never change. Without udev the list stays as it was found.
+    std::unique_ptr<HotPlug> hotPlug;
+    if (commandLinePaths.empty()) {
+        std::string unwatched;
+        if (auto watch = DiskWatch::start(unwatched))
+            hotPlug = std::make_unique<HotPlug>(std::move(watch), linuxDevice, *mainForm, factsOf);
+    }
     // Placed at the centre of the desktop.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         mainForm->move(screen->availableGeometry().center() - mainForm->rect().center());
@@ -104,13 +103,17 @@ int main(int argc, char* argv[]) {
     // told in the window too, once, over it.
     std::vector<UnreadableDrive> unreadable;
     for (std::size_t n = 0; n < commandLinePaths.size(); ++n) {
-        const std::string why = backend.directory().problemOf(drivePathOf(static_cast<int>(n)));
+        const std::string why = linuxDevice.problemOf(drivePathOf(static_cast<int>(n)));
         if (!why.empty()) unreadable.push_back({commandLinePaths[n], why});
     }
     if (!unreadable.empty()) {
-        QTimer::singleShot(0, mainForm.get(), [text = unreadableDrivesText(unreadable)] {
+        TFmMain* form = mainForm.get();
+        QTimer::singleShot(0, form, [form, text = unreadableDrivesText(unreadable)] {
             AppService::current().MessageBox(text, QString::fromUtf8(kUnreadableDrivesCaption),
                                              MessageIcon::Warning);
+            // The box may come up before the window was ever active, and
+            // then nothing hands the keyboard back to it.
+            form->activateWindow();
         });
     }
     application.exec();

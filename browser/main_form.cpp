@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidgetItem>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -18,9 +19,11 @@
 #include <utility>
 #include <vector>
 
+#include "browser/go_to_sector_dialog.h"
 #include "browser/scroll_range.h"
 #include "disk/chs.h"
 #include "disk/number_text.h"
+#include "disk/sector_address.h"
 #include "widgets/app_service.h"
 #include "widgets/click_list_box.h"
 #include "widgets/form_fonts.h"
@@ -78,6 +81,57 @@ void TFmMain::EnumerateDrives() {
     ::EnumerateDrives(device_, Probe, view);
 }
 
+void TFmMain::describeDrives(const std::function<DriveFacts(const char* devicePath)>& factsOf) {
+    for (int i = 0; i < ListDriver->count() && i < kDriveCount; ++i) {
+        if (!(ListDriver->item(i)->flags() & Qt::ItemIsEnabled)) continue;  // gone: says so
+        const DriveRecord& drive = Probe.DriveSlots[Probe.ListToDrive[i]];
+        const std::string devicePath = ListDriver->item(i)->text().toStdString();
+        std::int64_t length = 0;
+        if (!queryDriveLength(device_, devicePath.c_str(), length) || length < 0) length = 0;
+        const QString text = driveDescription(
+            factsOf(devicePath.c_str()), static_cast<std::uint64_t>(length), drive.BytesPerSector);
+        ListDriver->item(i)->setToolTip(text);
+        ListDriver->item(i)->setData(Qt::AccessibleDescriptionRole, text);
+    }
+}
+
+int TFmMain::listPositionOf(unsigned drive) const {
+    for (int i = 0; i < ListDriver->count() && i < kDriveCount; ++i)
+        if (Probe.ListToDrive[i] == drive) return i;
+    return -1;
+}
+
+void TFmMain::addDrive(unsigned n) {
+    if (n >= kDriveCount) return;
+    DiskGeometry geometry;
+    if (!QueryDriveGeometry(device_, drivePathOf(static_cast<int>(n)), geometry)) return;
+    Probe.DriveSlots[n] = recordOf(geometry);
+    int position = listPositionOf(n);
+    if (position < 0) {
+        if (ListDriver->count() >= kDriveCount) return;
+        position = ListDriver->count();
+        ListDriver->addItem(QString::fromLatin1(drivePathOf(static_cast<int>(n))));
+        Probe.ListToDrive[position] = static_cast<std::uint8_t>(n);
+    }
+    QListWidgetItem* item = ListDriver->item(position);
+    item->setFlags(item->flags() | Qt::ItemIsEnabled);
+    // A window that had no drive shows the first one that comes.
+    if (ListDriver->ItemIndex() < 0) {
+        ListDriver->setItemIndex(position);
+        ListDriverClick();
+    }
+}
+
+void TFmMain::markDriveGone(unsigned n) {
+    const int position = listPositionOf(n);
+    if (position < 0) return;
+    QListWidgetItem* item = ListDriver->item(position);
+    const QString text = QString::fromUtf8(kDriveGoneText);
+    item->setToolTip(text);
+    item->setData(Qt::AccessibleDescriptionRole, text);
+    item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+}
+
 void TFmMain::ListDriverClick() {
     const int index = ListDriver->ItemIndex();
     if (index < 0 || index >= kDriveCount) return;
@@ -85,6 +139,14 @@ void TFmMain::ListDriverClick() {
     const DriveRecord& drive = Probe.DriveSlots[n];
 
     selectDriveWithGeometry(state_, n, drive);
+    // The drive's length counts the sectors after its last whole cylinder.
+    driveSectors_ = sectorsInCylinders(state_);
+    std::int64_t length = 0;
+    if (state_.BytesPerSector != 0 && queryDriveLength(device_, state_.DevicePath, length) &&
+        length > 0) {
+        driveSectors_ = std::max<std::uint64_t>(
+            driveSectors_, static_cast<std::uint64_t>(length) / state_.BytesPerSector);
+    }
     state_.CurLba = 0;
     state_.CurHead = 0;
     state_.CurCylinder = 0;
@@ -103,7 +165,7 @@ void TFmMain::ListDriverClick() {
     EdtCurPos->setText(QString::fromStdString(unsignedText(state_.CurLba)));
 
     sectorWindow_ = 0;
-    SclBar->setMax(sectorModeScrollMax(state_));
+    SclBar->setMax(sectorModeScrollMax(driveSectors_));
     SclBar->setPosition(0);
     SclBarChange();
 }
@@ -125,7 +187,11 @@ void TFmMain::SclBarChange() {
         ViewLba = sectorWindow_ + position - 1u;
     }
 
-    enterPosition(LbaToChs(state_, ViewLba));
+    const Chs chs = LbaToChs(state_, ViewLba);
+    state_.CurCylinder = chs.cylinder;
+    state_.CurHead = chs.head;
+    state_.CurSector = chs.sector;
+    showPosition();
 
     const std::uint64_t sectorOffset = ViewLba * state_.BytesPerSector;
     std::vector<std::uint8_t> sector(state_.BytesPerSector, 0);
@@ -136,6 +202,35 @@ void TFmMain::SclBarChange() {
     }
     cutSectorIntoRows(sector, sectorOffset, [&rows](const HexRow& row) { rows.addRow(row); });
     rows.EndUpdate();
+}
+
+// The position edits, or, for a sector after the last whole cylinder, that
+// it has none: never a number that stands for another sector.
+void TFmMain::showPosition() {
+    const bool outside = state_.SectorsPerTrack != 0 && ViewLba >= sectorsInCylinders(state_);
+    const QString why =
+        outside ? QStringLiteral("扇区 %1 在最后一个完整柱面之后，不属于任何柱面、磁头和扇区。")
+                      .arg(QString::fromStdString(unsignedText(ViewLba)))
+                : QString();
+    for (QLineEdit* edit : {EdtCurCdr, EdtCurTrk, EdtCurStr}) {
+        edit->setToolTip(why);
+        edit->setAccessibleDescription(why);
+    }
+    if (!outside) {
+        EdtCurCdr->setText(unsignedField(state_.CurCylinder));
+        EdtCurTrk->setText(unsignedField(state_.CurHead));
+        EdtCurStr->setText(unsignedField(state_.CurSector));
+        EdtCurChange();
+        return;
+    }
+    for (QLineEdit* edit : {EdtCurCdr, EdtCurTrk, EdtCurStr})
+        edit->setText(QString::fromUtf8(kOutsideCylindersText));
+    state_.CurLba = ViewLba;
+    EdtCurPos->setText(QString::fromStdString(unsignedText(ViewLba)));
+}
+
+bool TFmMain::showsOutsideCylinders() const {
+    return EdtCurCdr->text() == QString::fromUtf8(kOutsideCylindersText);
 }
 
 void TFmMain::EdtCurChange() {
@@ -187,12 +282,13 @@ void TFmMain::EdtKeyDown(QLineEdit* sender, PositionKey key) {
     switch (key) {
         case PositionKey::StepUp:
             c.field += 1u;
-            if (c.isSector ? c.field > c.count : c.field >= c.count) c.field = c.highest();
+            if (c.field > c.highest()) c.field = c.highest();
             break;
         case PositionKey::StepDown:
             if (c.field != c.lowest()) c.field -= 1u;
             break;
         default:  // re-read the text as it was before this keystroke
+            if (sender->text() == QString::fromUtf8(kOutsideCylindersText)) return;
             c.field = static_cast<std::uint32_t>(
                 textToInt(sender->text().toStdString(), c.isSector ? 1 : 0));
             break;
@@ -202,9 +298,11 @@ void TFmMain::EdtKeyDown(QLineEdit* sender, PositionKey key) {
 }
 
 void TFmMain::EdtCurEdit(QLineEdit* sender) {
+    // A sector after the last whole cylinder has no number to check.
+    if (sender->text() == QString::fromUtf8(kOutsideCylindersText)) return;
     Coordinate c = coordinateOf(sender);
     const auto number = static_cast<std::uint32_t>(textToInt(sender->text().toStdString(), 0));
-    const bool outOfRange = c.isSector ? number == 0 || number > c.count : number >= c.count;
+    const bool outOfRange = !c.noDrive() && (number < c.lowest() || number > c.highest());
     if (outOfRange) {
         const char* format = sender == EdtCurCdr   ? "柱面号输入值 %1 超出范围(0 - %2)。"
                              : sender == EdtCurTrk ? "磁道号输入值 %1 超出范围(0 - %2)。"
@@ -255,18 +353,56 @@ void TFmMain::ReadStyleChange() {
     } else {
         sectorWindow_ = 0;
         SclBar->setMin(kSectorModeScrollMin);
-        SclBar->setMax(sectorModeScrollMax(state_));
+        SclBar->setMax(sectorModeScrollMax(driveSectors_));
     }
 }
 
 void TFmMain::BtnReadClick() {
-    const std::uint64_t target = state_.CurLba;
+    locate(state_.CurLba);
+}
+
+void TFmMain::goToSector(std::uint64_t lba) {
+    locate(lba);
+}
+
+void TFmMain::GoToSectorOpen() {
+    if (!FmGoTo) {
+        FmGoTo = new GoToSectorDialog(this);
+        FmGoTo->onGo = [this](const QString& text) { return GoToSectorText(text); };
+    }
+    FmGoTo->EdtGoTo->setText(QString::fromStdString(unsignedText(ViewLba)));
+    FmGoTo->EdtGoTo->selectAll();
+    FmGoTo->open();
+    FmGoTo->EdtGoTo->setFocus();
+}
+
+bool TFmMain::GoToSectorText(const QString& text) {
+    std::string why;
+    const auto address = parseSectorAddress(text.toStdString(), state_.BytesPerSector, why);
+    if (address && ListDriver->ItemIndex() < 0) {
+        why = "没有选中的磁盘。";
+    } else if (address && address->sector >= driveSectors_) {
+        why = QStringLiteral("扇区号 %1 超出范围(0 - %2)。")
+                  .arg(QString::fromStdString(unsignedText(address->sector)),
+                       QString::fromStdString(unsignedText(driveSectors_ - 1)))
+                  .toStdString();
+    }
+    if (!why.empty()) {
+        AppService::current().MessageBox(QString::fromStdString(why),
+                                         QString::fromUtf8(kRangeCaption), MessageIcon::Warning);
+        return false;
+    }
+    goToSector(address->sector);
+    return true;
+}
+
+void TFmMain::locate(std::uint64_t target) {
     const std::uint64_t windowBefore = sectorWindow_;
     uncheckBrowseModes();
     ReadStyleChange();
     // The sector window moves to a target past the scroll bar's reach; a
     // target past the drive stands for its last sector.
-    const std::uint64_t sectors = sectorsInCylinders(state_);
+    const std::uint64_t sectors = driveSectors_;
     sectorWindow_ = sectorWindowFor(target, sectors, windowBefore);
     const std::uint64_t shown = std::min(target, sectors == 0 ? 0 : sectors - 1);
     SclBar->setPosition(static_cast<std::int32_t>(
@@ -310,6 +446,17 @@ void TFmMain::uncheckBrowseModes() {
 void TFmMain::Label10DblClick() {
     AppService::current().MessageBox(QString::fromUtf8(kAboutText),
                                      QString::fromUtf8(kAboutCaption), MessageIcon::Warning);
+}
+
+// The accelerator leaves the focus where it is, so the exit check a mouse
+// press would raise runs here: the typed value is located, or refused.
+void TFmMain::locateByAccelerator() {
+    if (focusedEdit_) {
+        exitRefused_ = false;
+        EdtCurEdit(focusedEdit_);
+        if (std::exchange(exitRefused_, false)) return;
+    }
+    BtnRead->click();
 }
 
 // A press on a button that should have taken the focus, but did not because

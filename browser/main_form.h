@@ -3,7 +3,9 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
 
+#include "browser/drive_description.h"
 #include "browser/position_keys.h"
 #include "browser/seek_window.h"
 #include "disk/drive_probe.h"
@@ -18,6 +20,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class ClickListBox;
+class GoToSectorDialog;
 class HexGrid;
 class StrictScrollBar;
 class UpDown;
@@ -50,6 +53,25 @@ public:
     void BtnReadClick();
     void BtnSeekClick();
 
+    // Ctrl+G: the 转到扇区 window, and what its 转到 does with the text typed:
+    // goes to the sector, or says why not (false).
+    void GoToSectorOpen();
+    bool GoToSectorText(const QString& text);
+    // Shows absolute sector lba as locating does, in sector mode; a sector
+    // after the last whole cylinder too. Other windows jump through it.
+    void goToSector(std::uint64_t lba);
+
+    // Gives each item of the drive list a tooltip and an accessible
+    // description saying which disk it is (drive_description.h); factsOf
+    // answers for a device path.
+    void describeDrives(const std::function<DriveFacts(const char* devicePath)>& factsOf);
+
+    // Disks plugged in and pulled out while the window is open: drive n is
+    // probed and listed after the others (or listed again where it was), or
+    // marked gone. No item moves and no drive changes its number.
+    void addDrive(unsigned n);
+    void markDriveGone(unsigned n);
+
     // Plain operations.
     void EnumerateDrives();
     [[nodiscard]] int ReadSectors(std::uint64_t lba, std::uint32_t count,
@@ -64,8 +86,9 @@ public:
     void detachSeekWindow(const SeekWindow* window) override;
 
     std::uint64_t ViewLba = 0;
-    SeekWindow* FmSeekDisk = nullptr;  // set by the search window when it is made
-    ProbeResults Probe;                // DriveSlots and ListToDrive
+    SeekWindow* FmSeekDisk = nullptr;    // set by the search window when it is made
+    GoToSectorDialog* FmGoTo = nullptr;  // made at the first Ctrl+G
+    ProbeResults Probe;                  // DriveSlots and ListToDrive
 
     // Controls, named as their object names.
     QFrame* Panel1;
@@ -116,11 +139,22 @@ private:
         std::uint32_t count;  // the drive's cylinders, heads or sectors per track
         bool isSector;        // sectors count from 1, cylinders and heads from 0
 
+        // Without a drive there is nothing to check against: the field
+        // stays at its lowest value and every value passes.
+        bool noDrive() const { return count == 0; }
         std::uint32_t lowest() const { return isSector ? 1u : 0u; }
-        std::uint32_t highest() const { return isSector ? count : count - 1u; }
+        std::uint32_t highest() const {
+            if (noDrive()) return lowest();
+            return isSector ? count : count - 1u;
+        }
     };
     Coordinate coordinateOf(const QObject* control);
     bool dropsPressAfterFailedExit(QObject* watched, QEvent* event);
+    void locate(std::uint64_t target);
+    bool showsOutsideCylinders() const;
+    void showPosition();
+    int listPositionOf(unsigned drive) const;
+    void locateByAccelerator();
 
     // Makes chs the current position and writes it into the position edits,
     // which EdtCurChange then reads back.
@@ -131,6 +165,7 @@ private:
 
     DriveState& state_;
     std::uint64_t sectorWindow_ = 0;    // sector mode's position P shows sector window + P − 1
+    std::uint64_t driveSectors_ = 0;    // every sector, those after the last whole cylinder too
     bool exitRefused_ = false;          // the last exit check gave the focus back
     QLineEdit* focusedEdit_ = nullptr;  // the position edit that holds the focus
     SectorReader reader_;
@@ -141,6 +176,10 @@ inline constexpr char kMainCaption[] = "磁盘扇区数据浏览工具";
 inline constexpr char kReadFailedText[] = "磁盘分区不存在！";
 inline constexpr char kReadFailedCaption[] = "错误";
 inline constexpr char kKeyRefusedText[] = "输入错误";
+// What the cylinder, head and sector edits read while a sector after the
+// last whole cylinder is shown: it has no such address.
+inline constexpr char kOutsideCylindersText[] = "柱面外";
+inline constexpr char kDriveGoneText[] = "已移除：这个磁盘已被拔出或卸下，不再读取。";
 inline constexpr char kRangeCaption[] = "提示";
 // The about box: who made the program, and when.
 inline constexpr char kAboutText[] =

@@ -150,11 +150,15 @@ void TFmMain::buildLayout() {
     BtnExit = makeButton(Panel3, "BtnExit", "关闭(&X)", 7, 560, 178, 36);
     connect(BtnExit, &QPushButton::clicked, this, [this] { BtnExitClick(); });
     // Both buttons carry the letter R; Alt+R goes to the locate button, which
-    // comes first in the window, and clicks it without moving the focus.
+    // comes first in the window, and clicks it without moving the focus once
+    // the focused position edit has passed its exit check.
     BtnRead->setShortcut(QKeySequence());
     BtnSeek->setShortcut(QKeySequence());
     auto* locate = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_R), this);
-    connect(locate, &QShortcut::activated, BtnRead, &QPushButton::click);
+    connect(locate, &QShortcut::activated, this, [this] { locateByAccelerator(); });
+    // Ctrl+G opens the 转到扇区 window over this one.
+    auto* goTo = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this);
+    connect(goTo, &QShortcut::activated, this, [this] { GoToSectorOpen(); });
     for (QWidget* button :
          std::initializer_list<QWidget*>{BtnRead, BtnSeek, BtnExit, StlCdr, StlTrk})
         button->installEventFilter(this);

@@ -14,7 +14,10 @@ std::int32_t lastPositionOf(std::uint64_t count) {
 }  // namespace
 
 std::int32_t sectorModeScrollMax(const DriveGeometry& drive) {
-    const std::uint64_t sectors = sectorsInCylinders(drive);
+    return sectorModeScrollMax(sectorsInCylinders(drive));
+}
+
+std::int32_t sectorModeScrollMax(std::uint64_t sectors) {
     if (sectors == 0) return kSectorModeScrollMin;
     return static_cast<std::int32_t>(
         std::min<std::uint64_t>(sectors, static_cast<std::uint64_t>(kLargestScrollPosition)));

@@ -17,6 +17,9 @@ inline constexpr std::int32_t kSectorModeScrollMin = 1;
 // A drive without a whole cylinder gets the one-position range 1..1, so its
 // first sector can still be shown.
 [[nodiscard]] std::int32_t sectorModeScrollMax(const DriveGeometry& drive);
+// The same for a drive of sectors in all, those after the last whole
+// cylinder included.
+[[nodiscard]] std::int32_t sectorModeScrollMax(std::uint64_t sectors);
 
 // Cylinder mode's last position, Cylinders − 1, and head mode's, Cylinders ×
 // heads − 1, each held at the largest position. A drive without a cylinder

@@ -6,6 +6,7 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "cli/shown_text.h"
 #include "cli/usage_text.h"
 #include "platform/drive_map.h"
 #include "version.h"
@@ -54,10 +55,11 @@ int run(const std::vector<std::string>& args, const WithDrives& withDrives,
         }
         return runCommand(line, withDrives, streams);
     } catch (const UsageError& error) {
-        streams.err << "sectorview-cli: " << error.what() << '\n' << helpHint(error.helpCommand());
+        streams.err << "sectorview-cli: " << shownReason(error.what()) << '\n'
+                    << helpHint(error.helpCommand());
         return kExitUsage;
     } catch (const std::exception& error) {
-        streams.err << "sectorview-cli: " << error.what() << '\n';
+        streams.err << "sectorview-cli: " << shownReason(error.what()) << '\n';
         return kExitFailure;
     }
 }

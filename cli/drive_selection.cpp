@@ -1,17 +1,19 @@
 #include "cli/drive_selection.h"
 
+#include "cli/shown_text.h"
 #include "disk/drive_probe.h"
 #include "platform/device_path.h"
 
 std::string describeDrive(const MappedDrives& drives, const char* devicePath) {
     const std::string backing = drives.directory.backingPathOf(devicePath);
-    return std::string(devicePath) + " (" + (backing.empty() ? "nothing mapped" : backing) + ")";
+    return std::string(devicePath) + " (" +
+           (backing.empty() ? "nothing mapped" : shownPath(backing)) + ")";
 }
 
 void noteUnreadableDrive(const MappedDrives& drives, const char* devicePath, std::ostream& err) {
     const std::string why = drives.directory.problemOf(devicePath);
     err << "sectorview-cli: cannot read " << describeDrive(drives, devicePath) << ": "
-        << (why.empty() ? "it does not answer" : why) << '\n';
+        << (why.empty() ? "it does not answer" : shownReason(why)) << '\n';
 }
 
 std::optional<SelectedDrive> selectDrive(const MappedDrives& drives, std::uint32_t driveNumber,

@@ -1,12 +1,17 @@
 #include <algorithm>
+#include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "cli/shown_text.h"
 #include "disk/drive_probe.h"
+#include "disk/number_text.h"
 #include "platform/device_path.h"
+#include "platform/drive_identity.h"
 
 namespace {
 
@@ -18,7 +23,7 @@ public:
     void listDrive(const std::string& devicePath) override { items.push_back(devicePath); }
     void markDrive(int) override {}
     void showWarning(const std::string& text, const std::string& caption) override {
-        err_ << "sectorview-cli: " << caption << ": " << text << '\n';
+        err_ << "sectorview-cli: " << ownText(caption) << ": " << ownText(text) << '\n';
     }
     void selectMarkedDrive() override {}
 
@@ -28,24 +33,40 @@ private:
     std::ostream& err_;
 };
 
+// What one drive is beside its geometry: which disk, and its whole length.
+struct DriveFacts {
+    std::string backing;
+    std::string format;
+    std::string model;                    // "" when unknown
+    std::optional<std::uint64_t> length;  // in bytes, the sectors past the last cylinder included
+};
+
 // One drive's line: the columns tab-separated, or as named keys of a JSON object.
-void printDrive(std::ostream& out, bool json, const char* path, const std::string& backing,
-                const DriveRecord& drive, const std::string& format) {
+void printDrive(std::ostream& out, bool json, const char* path, const DriveRecord& drive,
+                const DriveFacts& facts) {
     if (json) {
-        const nlohmann::ordered_json line{{"device", path},
-                                          {"path", backing},
-                                          {"cylinders", drive.Cylinders},
-                                          {"heads", drive.TracksPerCylinder},
-                                          {"sectorspertrack", drive.SectorsPerTrack},
-                                          {"sectorsize", drive.BytesPerSector},
-                                          {"size", drive.TotalBytes},
-                                          {"format", format}};
-        out << line.dump() << '\n';
+        nlohmann::ordered_json line{{"device", path},
+                                    {"path", facts.backing},
+                                    {"cylinders", drive.Cylinders},
+                                    {"heads", drive.TracksPerCylinder},
+                                    {"sectorspertrack", drive.SectorsPerTrack},
+                                    {"sectorsize", drive.BytesPerSector},
+                                    {"size", drive.TotalBytes},
+                                    {"format", facts.format},
+                                    {"model", nullptr},
+                                    {"length", nullptr}};
+        if (!facts.model.empty()) line["model"] = facts.model;
+        if (facts.length) line["length"] = *facts.length;
+        // A file name need not be UTF-8: its stray bytes become U+FFFD.
+        out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
         return;
     }
-    out << path << '\t' << backing << '\t' << drive.Cylinders << '\t' << drive.TracksPerCylinder
-        << '\t' << drive.SectorsPerTrack << '\t' << drive.BytesPerSector << '\t' << drive.TotalBytes
-        << '\t' << format << '\n';
+    // Which disk it is, and its whole size, after the columns scripts read.
+    out << path << '\t' << shownPath(facts.backing) << '\t' << drive.Cylinders << '\t'
+        << drive.TracksPerCylinder << '\t' << drive.SectorsPerTrack << '\t' << drive.BytesPerSector
+        << '\t' << drive.TotalBytes << '\t' << facts.format << '\t'
+        << (facts.model.empty() ? "-" : shownReason(facts.model)) << '\t'
+        << (facts.length ? binarySize(*facts.length) : "-") << '\n';
 }
 
 }  // namespace
@@ -65,8 +86,13 @@ int runDrivesCommand(const MappedDrives& drives, bool json, std::ostream& out, s
     for (std::size_t i = 0; i < view.items.size() && out; ++i) {
         const char* path = view.items[i].c_str();
         const DriveRecord& drive = results.DriveSlots[results.ListToDrive[i]];
-        printDrive(out, json, path, drives.directory.backingPathOf(path), drive,
-                   drives.directory.formatOf(path));
+        DriveFacts facts{drives.directory.backingPathOf(path), drives.directory.formatOf(path), "",
+                         std::nullopt};
+        facts.model = identityOfDisk(facts.backing).model;
+        std::int64_t length = 0;
+        if (queryDriveLength(drives.device, path, length) && length >= 0)
+            facts.length = static_cast<std::uint64_t>(length);
+        printDrive(out, json, path, drive, facts);
         notePartialCylinder(drives, selectedDriveOf(drives.device, results.ListToDrive[i], drive),
                             err);
     }

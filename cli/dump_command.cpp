@@ -4,6 +4,8 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/sector_address.h"
+#include "cli/shown_text.h"
+#include "disk/chs.h"
 #include "disk/hex_row.h"
 #include "disk/sector_reader.h"
 
@@ -30,7 +32,7 @@ int runDumpCommand(const MappedDrives& drives, const CommandLine& line, std::ost
         if (!reader.ReadSectors(current, 1, sector.data())) {
             const std::string why = drives.device.lastErrorMessage();
             err << "sectorview-cli: cannot read sector " << current << " of " << drive
-                << (why.empty() ? "" : ": " + why) << '\n';
+                << (why.empty() ? "" : ": " + shownReason(why)) << '\n';
             return kExitFailure;
         }
         cutSectorIntoRows(std::span<const std::uint8_t>(sector), current * state.BytesPerSector,

@@ -8,9 +8,12 @@
 
 #include "cli/cli.h"
 #include "cli/fd_output.h"
+#include "cli/shown_text.h"
 #include "platform/linux_backend.h"
 
 int main(int argc, char** argv) {
+    // The user's locale names the character set of the terminal.
+    useLocaleCharset();
     // The commands tell each drive's trouble themselves, so the backend keeps
     // its lines to itself. On a terminal polkit's text agent asks there for
     // a password udisks2 needs.

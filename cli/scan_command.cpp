@@ -4,6 +4,7 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/progress_bar.h"
+#include "cli/shown_text.h"
 #include "cli/structure_output.h"
 #include "disk/boot_signature_scan.h"
 #include "disk/chs.h"
@@ -109,7 +110,7 @@ int runScanCommand(const MappedDrives& drives, const CommandLine& line, std::ost
         progress, out, bar,
         line.json ? jsonHitLine(state, source)
                   : HitLine([](std::uint32_t, std::uint32_t, const std::string& gbkLine) {
-                        return gbkToUtf8(gbkLine);
+                        return resultLineText(gbkLine);
                     }));
     ScanBootSignatures(state, reader, touch, line.fromCylinder, line.fromHead);
     bar.clear();
@@ -119,7 +120,7 @@ int runScanCommand(const MappedDrives& drives, const CommandLine& line, std::ost
         const std::string why = drives.device.lastErrorMessage();
         err << "sectorview-cli: read failed at cylinder " << touch.cylinder() << ", head "
             << touch.head() << " of " << describeDrive(drives, state.DevicePath)
-            << (why.empty() ? "" : ": " + why) << '\n';
+            << (why.empty() ? "" : ": " + shownReason(why)) << '\n';
         return kExitFailure;
     }
     return kExitOk;

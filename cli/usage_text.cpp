@@ -30,12 +30,15 @@ constexpr const char* kDrivesHelp =
     R"(Usage: sectorview-cli drives [--json] [IMAGE_OR_DEVICE ...]
 
 Prints one tab-separated line per answering drive: device path, backing path,
-cylinders, heads, sectors per track, bytes per sector, total bytes, and the
-format read: raw, ewf, qcow2, vmdk, vhd or vhdx.
+cylinders, heads, sectors per track, bytes per sector, total bytes of the
+whole cylinders, the format read (raw, ewf, qcow2, vmdk, vhd or vhdx), the
+disk's model ("loop: FILE" for a loop device, - when unknown) and the whole
+size in binary units.
 
   --json         one JSON object per line and drive, the same columns under
                  the keys device, path, cylinders, heads, sectorspertrack,
-                 sectorsize, size and format
+                 sectorsize, size, format, model (null when unknown) and
+                 length (the whole size in bytes)
 )";
 
 constexpr const char* kPartsHelp =

@@ -1,7 +1,9 @@
 #include "disk/number_text.h"
 
+#include <array>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <limits>
 
 namespace {
@@ -67,4 +69,18 @@ std::string signedText(std::uint32_t value) {
 
 std::string int64Text(std::int64_t value) {
     return std::to_string(value);
+}
+
+std::string binarySize(std::uint64_t bytes) {
+    static constexpr std::array<const char*, 6> kUnits{"KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
+    if (bytes < 1024) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+    double value = static_cast<double>(bytes) / 1024;
+    std::size_t unit = 0;
+    while (value >= 1024 && unit + 1 < kUnits.size()) {
+        value /= 1024;
+        ++unit;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f %s", value, kUnits[unit]);
+    return text;
 }

@@ -44,3 +44,7 @@ inline void writeHexByte(std::uint8_t value, char* out) {
     out[1] = kDigits[value & 0x0F];
     out[2] = ' ';
 }
+
+// "64.0 MiB": a byte count in the largest binary unit that keeps it at 1 or
+// more, with one decimal; "512 bytes" below 1 KiB.
+[[nodiscard]] std::string binarySize(std::uint64_t bytes);

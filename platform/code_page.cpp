@@ -2,6 +2,8 @@
 
 #include <iconv.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <stdexcept>
 
@@ -44,4 +46,64 @@ std::string convert(const char* to, const char* from, std::string_view input,
 
 std::string gbkToUtf8(std::string_view gbk) {
     return convert("UTF-8", "GBK", gbk, "\uFFFD");
+}
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at the start of text, or 0.
+std::size_t utf8SequenceLength(std::string_view text) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    const std::size_t length = lead < 0x80                    ? 1
+                               : lead >= 0xC2 && lead <= 0xDF ? 2
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                              : 0;
+    if (length == 0 || length > text.size()) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 0;
+    }
+    return length;
+}
+
+std::string upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+}  // namespace
+
+std::string utf8ToCharset(std::string_view utf8, const std::string& charset) {
+    if (upper(charset) == "UTF-8" || upper(charset) == "UTF8") return std::string(utf8);
+    iconv_t cd = iconv_open(charset.c_str(), "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(utf8);
+    std::string output;
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        const std::size_t length = utf8SequenceLength(utf8.substr(at));
+        if (length == 0) {  // not UTF-8: the byte as it is
+            output += utf8[at++];
+            continue;
+        }
+        char chunk[16];
+        auto* in = const_cast<char*>(utf8.data() + at);
+        std::size_t inLeft = length;
+        char* out = chunk;
+        std::size_t outLeft = sizeof chunk;
+        const std::size_t result = iconv(cd, &in, &inLeft, &out, &outLeft);
+        if (result == static_cast<std::size_t>(-1)) {
+            output += '?';
+        } else {
+            output.append(chunk, out);
+        }
+        at += length;
+    }
+    iconv_close(cd);
+    return output;
+}
+
+std::string gbkToCharset(std::string_view gbk, const std::string& charset) {
+    const std::string name = upper(charset);
+    if (name == "GBK" || name == "CP936" || name == "GB18030") return std::string(gbk);
+    return utf8ToCharset(gbkToUtf8(gbk), charset);
 }

@@ -9,3 +9,12 @@
 // of the text.
 
 [[nodiscard]] std::string gbkToUtf8(std::string_view gbk);
+
+// UTF-8 text in charset (an iconv name, as nl_langinfo(CODESET) gives it). A
+// character charset lacks becomes '?'; bytes that are no UTF-8 (a file name
+// in another encoding) are kept as they are.
+[[nodiscard]] std::string utf8ToCharset(std::string_view utf8, const std::string& charset);
+
+// GBK text in charset: as it is where charset is GBK or its superset
+// GB18030, otherwise through UTF-8 as above.
+[[nodiscard]] std::string gbkToCharset(std::string_view gbk, const std::string& charset);

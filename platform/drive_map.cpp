@@ -10,6 +10,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/loop_device.h"
+
 namespace {
 
 // Name families of whole disks; no family is a prefix of another.
@@ -83,7 +85,20 @@ bool restLess(std::string_view a, std::string_view b) {
     return a.size() - i < b.size() - j;
 }
 
+// A whole disk that holds sectors, and no snap package.
+bool isDriveNow(const std::filesystem::path& deviceDir) {
+    const auto family = familyOf(deviceDir.filename().string());
+    if (!family || sectorsOf(deviceDir) == 0) return false;
+    if (*family != "loop") return true;
+    const LoopDevice loop = loopDeviceOf(deviceDir);
+    return loop.hasBackingFile && !loop.readOnlySquashfs;
+}
+
 }  // namespace
+
+bool isDriveCandidate(const std::string& name, const std::string& sysRoot) {
+    return isDriveNow(std::filesystem::path(sysRoot) / "block" / name);
+}
 
 std::vector<std::string> discoverWholeDisks(const std::string& sysRoot,
                                             const std::string& devRoot) {
@@ -99,12 +114,15 @@ std::vector<std::string> discoverWholeDisks(const std::string& sysRoot,
     for (fs::directory_iterator it(blockDir, error), end; !error && it != end;
          it.increment(error)) {
         std::string name = it->path().filename().string();
-        const auto family = familyOf(name);
-        if (!family || sectorsOf(it->path()) == 0) continue;
-        disks.push_back(Disk{std::move(name), *family});
+        if (!isDriveNow(it->path())) continue;
+        disks.push_back(Disk{std::move(name), *familyOf(it->path().filename().string())});
     }
 
+    // The machine's own disks first, the loop devices after them: a machine
+    // with many loops still shows its disks.
     std::sort(disks.begin(), disks.end(), [](const Disk& a, const Disk& b) {
+        const bool loopA = a.family == "loop", loopB = b.family == "loop";
+        if (loopA != loopB) return loopB;
         if (a.family != b.family) return a.family < b.family;
         if (restLess(a.Rest(), b.Rest())) return true;
         if (restLess(b.Rest(), a.Rest())) return false;

@@ -13,12 +13,17 @@ public:
 
 inline constexpr std::size_t kMaxDrives = 4;
 
-// The whole-disk block devices under sysRoot/block, sorted by name, as paths
-// under devRoot: sd*, vd*, nvme*n*, mmcblk* (not their boot or rpmb areas),
-// hd*, xvd*, and loop devices that have a backing file. Never partitions
-// (they are not listed under block/), ram, zram, or empty (size 0) devices.
+// The whole-disk block devices under sysRoot/block as paths under devRoot:
+// first the disks, sd*, vd*, nvme*n*, mmcblk* (not their boot or rpmb
+// areas), hd*, xvd*, sorted by name; then the loop devices that have a
+// backing file, by number. Never partitions (they are not listed under
+// block/), ram, zram, empty (size 0) devices, or read-only squashfs loops
+// (snap packages).
 [[nodiscard]] std::vector<std::string> discoverWholeDisks(const std::string& sysRoot = "/sys",
                                                           const std::string& devRoot = "/dev");
+
+// Whether the block device NAME is one discoverWholeDisks would list now.
+[[nodiscard]] bool isDriveCandidate(const std::string& name, const std::string& sysRoot = "/sys");
 
 // The drive map: the paths given on the command line, in order, when there
 // are any (more than four is a DriveMapError); otherwise the first four

@@ -41,6 +41,8 @@ public:
     // Every read of the programs goes through here.
     DeviceApi& device() { return *device_; }
     const DriveDirectory& directory() const { return linux_; }
+    // The Linux backend itself, for what follows the machine's disks.
+    LinuxDeviceApi& linuxDevice() { return linux_; }
 
 private:
     UdisksOpen openThroughUdisks(const std::string& path);

@@ -7,6 +7,8 @@
 
 #include "platform/access_hint.h"
 #include "platform/device_path.h"
+#include "platform/drive_map.h"
+#include "platform/empty_drive.h"
 #include "platform/firmware_geometry.h"
 
 LinuxDeviceApi::LinuxDeviceApi(std::vector<std::string> backingPaths, Options options)
@@ -28,6 +30,32 @@ std::string LinuxDeviceApi::problemOf(const char* devicePath) const {
     return problem == problems_.end() ? std::string() : problem->second;
 }
 
+int LinuxDeviceApi::mapDrive(const std::string& path) {
+    int drive = driveOf(path);
+    if (drive < 0) {
+        if (backingPaths_.size() >= kMaxDrives) return -1;
+        backingPaths_.push_back(path);
+        drive = static_cast<int>(backingPaths_.size() - 1);
+    }
+    const auto n = static_cast<std::size_t>(drive);
+    gone_.erase(n);
+    drives_.erase(n);
+    problems_.erase(n);
+    reported_.erase(n);
+    return drive;
+}
+
+int LinuxDeviceApi::driveOf(const std::string& path) const {
+    const auto found = std::find(backingPaths_.begin(), backingPaths_.end(), path);
+    return found == backingPaths_.end() ? -1 : static_cast<int>(found - backingPaths_.begin());
+}
+
+void LinuxDeviceApi::markGone(std::size_t drive) {
+    if (drive >= backingPaths_.size()) return;
+    gone_.insert(drive);
+    drives_.erase(drive);
+}
+
 void LinuxDeviceApi::fail(std::size_t drive, const std::string& line, const std::string& why) {
     problems_[drive] = why;
     lastError_ = why;
@@ -39,6 +67,12 @@ void LinuxDeviceApi::fail(std::size_t drive, const std::string& line, const std:
 
 Medium* LinuxDeviceApi::mediumOf(std::size_t drive, const char* devicePath) {
     const std::string& path = backingPaths_[drive];
+    if (gone_.count(drive) != 0) {
+        const std::string why =
+            "the drive is gone: it was removed, and nothing more is read from it";
+        fail(drive, path + " (" + devicePath + "): " + why, why);
+        return nullptr;
+    }
     const auto held = drives_.find(drive);
     const auto now = std::chrono::steady_clock::now();
     if (held != drives_.end()) {
@@ -64,6 +98,12 @@ Medium* LinuxDeviceApi::mediumOf(std::size_t drive, const char* devicePath) {
         if (opened.error() == EACCES || opened.error() == EPERM) {
             why += " \u2014 " + accessHintFor(path);
         }
+        fail(drive, "cannot open " + path + " (" + devicePath + "): " + why, why);
+        return nullptr;
+    }
+    const Medium& medium = *opened.value().medium;
+    if (const std::string why = whyNoTrack(medium.sizeBytes(), medium.bytesPerSector());
+        !why.empty()) {
         fail(drive, "cannot open " + path + " (" + devicePath + "): " + why, why);
         return nullptr;
     }

@@ -60,6 +60,14 @@ public:
 
     const std::vector<std::string>& backingPaths() const override { return backingPaths_; }
     std::string formatOf(const char* devicePath) const override;
+    // Disks plugged in and pulled out while the program runs. mapDrive gives
+    // path the first drive number without a path, or back the number it had
+    // (-1 when all four are taken); numbers never move. markGone stops drive
+    // n: nothing more is read from it, and its next open says why, once.
+    int mapDrive(const std::string& path);
+    [[nodiscard]] int driveOf(const std::string& path) const;
+    void markGone(std::size_t drive);
+
     // Why the drive cannot be read now (it cannot be opened, or changed or
     // went after it was opened), as the diagnostics said; "" when it can.
     std::string problemOf(const char* devicePath) const override;
@@ -97,6 +105,7 @@ private:
     std::map<std::size_t, std::chrono::steady_clock::time_point> pathChecked_;
     std::map<std::size_t, std::string> problems_;
     std::set<std::size_t> reported_;
+    std::set<std::size_t> gone_;
     std::string lastError_;
     std::map<DeviceHandle, OpenHandle> handles_;
     DeviceHandle nextHandle_ = 1;

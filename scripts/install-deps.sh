@@ -11,7 +11,7 @@ packages=(
     xvfb xauth fonts-arphic-uming fonts-wqy-zenhei
     dbus-daemon at-spi2-core python3-pyatspi
     clang libclang-rt-14-dev valgrind strace
-    help2man man-db desktop-file-utils dpkg-dev file debootstrap
+    help2man man-db desktop-file-utils dpkg-dev file debootstrap locales
     libewf-dev libqcow-dev libvmdk-dev libvhdi-dev ewf-tools qemu-utils mtools
     libsystemd-dev udisks2 polkitd udev dbus-bin util-linux mount passwd
     nlohmann-json3-dev gdisk ntfs-3g exfatprogs sleuthkit zlib1g-dev jq

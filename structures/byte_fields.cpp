@@ -57,20 +57,6 @@ std::string hexBytes(std::span<const std::uint8_t> bytes) {
     return text;
 }
 
-std::string binarySize(std::uint64_t bytes) {
-    static constexpr std::array<const char*, 6> kUnits{"KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
-    if (bytes < 1024) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
-    double value = static_cast<double>(bytes) / 1024;
-    std::size_t unit = 0;
-    while (value >= 1024 && unit + 1 < kUnits.size()) {
-        value /= 1024;
-        ++unit;
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f %s", value, kUnits[unit]);
-    return text;
-}
-
 std::string sectorsText(std::uint64_t sectors, std::uint32_t sectorSize) {
     const std::string count = std::to_string(sectors) + (sectors == 1 ? " sector" : " sectors");
     if (sectorSize == 0 || sectors > UINT64_MAX / sectorSize) return count;

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "disk/number_text.h"
 #include "structures/structure.h"
 
 // Reading the fields of a boot structure: little-endian numbers at byte
@@ -44,10 +45,6 @@ private:
 
 // "00 02": the bytes in hex as they lie.
 [[nodiscard]] std::string hexBytes(std::span<const std::uint8_t> bytes);
-
-// "64.0 MiB": a byte count in the largest binary unit that keeps it at 1 or
-// more; "512 bytes" below 1 KiB.
-[[nodiscard]] std::string binarySize(std::uint64_t bytes);
 
 // "131072 sectors, 64.0 MiB".
 [[nodiscard]] std::string sectorsText(std::uint64_t sectors, std::uint32_t sectorSize);

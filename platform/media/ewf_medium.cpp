@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/media/chunked_medium.h"
+#include "platform/media/companion_file.h"
 #include "platform/media/container_openers.h"
 #include "platform/media/library_error.h"
 #include "platform/media/library_handle.h"
@@ -157,6 +158,10 @@ OpenedMedium openEwfMedium(const std::string& path) {
     }
 
     const SegmentNames segments(path);
+    for (int i = 0; i < segments.count(); ++i) {
+        const std::string why = whyNotACompanion("segment file", segments.names()[i]);
+        if (!why.empty()) return OpenedMedium::refused(why);
+    }
     std::string whyNot;
     Handle handle = Handle::make(whyNot);
     if (!handle) return OpenedMedium::refused(whyNot);

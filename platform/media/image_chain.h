@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/media/companion_file.h"
 #include "platform/media/container_openers.h"
 #include "platform/media/image_format.h"
 
@@ -85,6 +86,9 @@ private:
         handles_.push_back(std::move(handle));
         if (parent.empty()) return true;
 
+        // A FIFO or a device would hold the library's open: refused before it.
+        whyNot = whyNotACompanion(Chain::kParent, parent);
+        if (!whyNot.empty()) return false;
         const std::string named = std::string("its ") + Chain::kParent + " " + parent;
         std::string whyNotDetected;
         const auto format = detectImageFile(parent, whyNotDetected);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/media/chunked_medium.h"
+#include "platform/media/companion_file.h"
 #include "platform/media/container_openers.h"
 #include "platform/media/image_chain.h"
 #include "platform/media/image_format.h"
@@ -28,6 +29,33 @@ struct Vmdk {
 using Handle = LibraryHandle<Vmdk>;
 
 // A child disk's part in its chain of parent disks.
+// Why one of the extent files the descriptor at path names is no regular
+// file; "" when none is.
+std::string whyNotAnExtentFile(libvmdk_handle_t* handle, const std::string& path) {
+    VmdkError error;
+    int count = 0;
+    if (libvmdk_handle_get_number_of_extents(handle, &count, error.out()) != 1) return {};
+    for (int i = 0; i < count; ++i) {
+        libvmdk_extent_descriptor_t* extent = nullptr;
+        if (libvmdk_handle_get_extent_descriptor(handle, i, &extent, error.out()) != 1) continue;
+        std::size_t nameSize = 0;
+        std::vector<std::uint8_t> name;
+        if (libvmdk_extent_descriptor_get_utf8_filename_size(extent, &nameSize, error.out()) == 1 &&
+            nameSize > 1) {
+            name.resize(nameSize);
+            if (libvmdk_extent_descriptor_get_utf8_filename(extent, name.data(), name.size(),
+                                                            error.out()) != 1)
+                name.clear();
+        }
+        libvmdk_extent_descriptor_free(&extent, error.out());
+        if (name.empty()) continue;
+        const std::string why = whyNotACompanion(
+            "extent file", siblingPath(path, reinterpret_cast<const char*>(name.data())));
+        if (!why.empty()) return why;
+    }
+    return {};
+}
+
 struct VmdkLinks {
     using Handle = ::Handle;
     static constexpr ImageFormat kFormat = ImageFormat::Vmdk;
@@ -42,8 +70,14 @@ struct VmdkLinks {
     static bool openImage(Handle& handle, const std::string& path, std::string& whyNot) {
         VmdkError error;
         if (libvmdk_handle_open(handle.get(), path.c_str(), libvmdk_get_access_flags_read(),
-                                error.out()) != 1 ||
-            libvmdk_handle_open_extent_data_files(handle.get(), error.out()) != 1) {
+                                error.out()) != 1) {
+            whyNot = error.text();
+            return false;
+        }
+        // The extent files are looked up beside the descriptor.
+        whyNot = whyNotAnExtentFile(handle.get(), path);
+        if (!whyNot.empty()) return false;
+        if (libvmdk_handle_open_extent_data_files(handle.get(), error.out()) != 1) {
             whyNot = error.text();
             return false;
         }

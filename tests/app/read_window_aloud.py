@@ -2,13 +2,16 @@
 """Reads SectorView's windows through the accessibility bus, as a screen reader
 would, and compares what it hears with an independent reading of the image.
 
-usage: read_window_aloud.py SECTORVIEW IMAGE
-Runs inside a D-Bus session with an X display (dbus-run-session, xvfb-run).
+usage: read_window_aloud.py SECTORVIEW IMAGE [SECTORVIEW_CLI]
+With the command line given, its scan under a GBK locale must give the very
+bytes of the search window's result lines. Runs inside a D-Bus session with an X display (dbus-run-session, xvfb-run).
 """
 import os
 import re
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 import pyatspi
@@ -112,8 +115,77 @@ def view_rows(table):
     ]
 
 
+def list_items(window):
+    drive_list = first(window, "list", "磁盘")
+    return [(n.name, n.description) for n in descendants(drive_list)
+            if n.getRoleName() == "list item"]
+
+
+def follow_a_hot_plugged_loop(program, image):
+    """The window opened on the machine's disks: a loop device attached over
+    image takes the next drive number and is listed without anything before
+    it moving; detached, it is marked gone. udevd must run; only the loop
+    attached here is detached."""
+    desktop = pyatspi.Registry.getDesktop(0)
+    env = dict(os.environ, QT_QPA_PLATFORM="xcb")
+    app_process = subprocess.Popen([program], env=env)
+    loop = None
+    try:
+        app = find_app(desktop)
+        window = wait_for(lambda: first(app, "frame", "磁盘扇区数据浏览工具"), "the main window")
+        before = list_items(window)
+        if len(before) >= 4:
+            print("skip  the machine's disks take all four drives")
+            return
+        loop = subprocess.run(["losetup", "-r", "-f", "--show", image], check=True,
+                              capture_output=True, text=True).stdout.strip()
+        attached = time.monotonic()
+        # Where the kernel's events do not reach udevd (a container), the
+        # change the kernel announces is announced to udevd alone.
+        subprocess.run(["udevadm", "trigger", "--action=change", "/sys/class/block/"
+                        + os.path.basename(loop)], check=True)
+        items = wait_for(lambda: (lambda now: now if len(now) > len(before) else None)(
+            list_items(window)), f"{loop} in the drive list", seconds=20)
+        print(f"info  {loop} listed {time.monotonic() - attached:.2f} s after it was attached")
+        check(items[:len(before)] == before, f"no drive moved or changed: {items}")
+        name, description = items[len(before)]
+        numbers = [n for n, _ in before]
+        check(re.fullmatch(r"\\\\\.\\PhysicalDrive[0-3]", name) is not None
+              and name not in numbers, f"the loop takes a free drive number: {name}")
+        check(f"路径：{loop}" in description and f"型号：loop: {image}" in description,
+              f"its description says which disk it is: {description!r}")
+        # Pulled out: the loop device is detached, which the kernel completes
+        # once the window lets it go, and udevd announces its removal.
+        subprocess.run(["losetup", "-d", loop], check=True)
+        subprocess.run(["udevadm", "trigger", "--action=remove", "/sys/class/block/"
+                        + os.path.basename(loop)], check=True)
+        detached = loop
+        gone = wait_for(lambda: (lambda now: now if "已移除" in now[len(before)][1] else None)(
+            list_items(window)), f"{detached} marked gone", seconds=20)
+        check([n for n, _ in gone] == [n for n, _ in items],
+              f"the gone drive keeps its place, nothing renumbers: {gone}")
+        press(first(window, "push button", "关闭(X)"))
+        check(app_process.wait(timeout=10) == 0, "关闭(X) ends the program")
+    finally:
+        if app_process.poll() is None:
+            app_process.kill()
+            app_process.wait()
+        if loop:
+            # Detached only while it still holds the image this test gave it.
+            shown = subprocess.run(["losetup", "-n", "-O", "BACK-FILE", loop],
+                                   capture_output=True, text=True).stdout.strip()
+            if shown == image:
+                subprocess.run(["losetup", "-d", loop])
+
+
 def main():
+    if sys.argv[1] == "--hot-plug":
+        follow_a_hot_plugged_loop(sys.argv[2], os.path.abspath(sys.argv[3]))
+        if failures:
+            raise SystemExit(f"{len(failures)} check(s) failed")
+        return
     program, image = sys.argv[1], os.path.abspath(sys.argv[2])
+    cli = sys.argv[3] if len(sys.argv) > 3 else None
     cylinders = os.path.getsize(image) // (HEADS * SECTORS * BYTES)
     desktop = pyatspi.Registry.getDesktop(0)  # starts the registry before the program
     env = dict(os.environ, QT_QPA_PLATFORM="xcb")
@@ -131,15 +203,128 @@ def main():
         main_window = wait_for(lambda: first(app, "frame", "磁盘扇区数据浏览工具"), "the main window")
         read_main_window(main_window, image, cylinders)
         walk_the_tab_stops(main_window)
+        locate_typed_by_the_accelerator(main_window, image)
         locate_by_keyboard(main_window, image)
-        search_from_the_main_window(app, main_window, image, cylinders)
+        search_from_the_main_window(app, main_window, image, cylinders, cli)
         press(first(main_window, "push button", "关闭(X)"))
         check(app_process.wait(timeout=10) == 0, "关闭(X) ends the program")
     finally:
         if app_process.poll() is None:
             app_process.kill()
+    refuse_an_empty_image(program, desktop, env)
+    go_to_the_backup_gpt_header(program, desktop, env)
     if failures:
         raise SystemExit(f"{len(failures)} check(s) failed")
+
+
+def find_app(desktop):
+    return wait_for(
+        lambda: next(
+            (a for a in (desktop.getChildAtIndex(i) for i in range(desktop.childCount))
+             if a is not None and a.name == "SectorView"),
+            None,
+        ),
+        "the application on the accessibility bus",
+    )
+
+
+def click(node):
+    x, y, width, height = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    pyatspi.Registry.generateMouseEvent(x + width // 2, y + height // 2, pyatspi.MOUSE_B1C)
+
+
+def refuse_an_empty_image(program, desktop, env):
+    """An empty image is no drive: the window opens with an empty drive list,
+    says why in a box and on standard error, and a real click on 关闭(X)
+    closes it even with a value typed in the cylinder edit."""
+    with tempfile.TemporaryDirectory() as folder:
+        empty = os.path.join(folder, "empty.img")
+        open(empty, "wb").close()
+        app_process = subprocess.Popen([program, empty], env=env, stderr=subprocess.PIPE,
+                                       text=True)
+        try:
+            app = find_app(desktop)
+            window = wait_for(lambda: first(app, "frame", "磁盘扇区数据浏览工具"), "the main window")
+            box = wait_for(lambda: first(app, "alert"), "the box of unreadable images")
+            texts = " ".join(n.name for n in descendants(box) if n.getRoleName() == "label")
+            check(empty in texts and "it is empty (0 bytes)" in texts, f"the box reads {texts!r}")
+            pyatspi.Registry.generateKeyboardEvent(RETURN_SYM, None, pyatspi.KEY_SYM)
+            wait_for(lambda: first(app, "alert") is None, "the box closing")
+            check(first(window, "list item") is None, "an empty image is no drive")
+            cylinder_edit = first(window, "text", "柱面")
+
+            def focus_cylinder_edit():
+                cylinder_edit.queryComponent().grabFocus()
+                time.sleep(0.1)
+                return cylinder_edit.getState().contains(pyatspi.STATE_FOCUSED)
+
+            wait_for(focus_cylinder_edit, "the cylinder edit focused")
+            pyatspi.Registry.generateKeyboardEvent(0, "5", pyatspi.KEY_STRING)
+            click(first(window, "push button", "关闭(X)"))
+            status = app_process.wait(timeout=10)
+            check(status == 0, f"a click on 关闭(X) ends the program ({status})")
+            error = app_process.stderr.read()
+            check(f"cannot open {empty}" in error and "it is empty (0 bytes)" in error,
+                  f"standard error says why: {error!r}")
+        finally:
+            if app_process.poll() is None:
+                app_process.kill()
+
+
+CONTROL_L, G_KEY = 37, 42
+
+
+def go_to_the_backup_gpt_header(program, desktop, env):
+    """A 4 GiB GPT disk made by sgdisk keeps its backup header in its last
+    sector, 8388607, after the last whole cylinder: Ctrl+G reaches it, and
+    the position edits say it lies outside the cylinders."""
+    if not shutil.which("sgdisk"):
+        print("skip  no sgdisk (gdisk) to make a GPT disk")
+        return
+    with tempfile.TemporaryDirectory() as folder:
+        image = os.path.join(folder, "gpt-4g.img")
+        with open(image, "wb") as f:
+            f.truncate(4 * 2**30)
+        subprocess.run(["sgdisk", "-o", image], check=True, capture_output=True)
+        last = 4 * 2**30 // BYTES - 1
+        app_process = subprocess.Popen([program, image], env=env)
+        try:
+            app = find_app(desktop)
+            window = wait_for(lambda: first(app, "frame", "磁盘扇区数据浏览工具"), "the main window")
+            wait_for(lambda: window.getState().contains(pyatspi.STATE_ACTIVE),
+                     "the main window taking the keyboard")
+            item = first(window, "list item")
+            check(f"路径：{image}" in item.description
+                  and "容量：4294967296 字节（4.0 GiB）" in item.description
+                  and "每扇区字节数：512" in item.description and "格式：raw" in item.description,
+                  f"the drive item says which disk it is: {item.description!r}")
+            keys = pyatspi.Registry
+            keys.generateKeyboardEvent(CONTROL_L, None, pyatspi.KEY_PRESS)
+            keys.generateKeyboardEvent(G_KEY, None, pyatspi.KEY_PRESSRELEASE)
+            keys.generateKeyboardEvent(CONTROL_L, None, pyatspi.KEY_RELEASE)
+            dialog = wait_for(lambda: first(app, "dialog", "转到扇区"), "the 转到扇区 window")
+            field = wait_for(lambda: first(dialog, "text", "扇区号"), "its sector field")
+            wait_for(lambda: field.getState().contains(pyatspi.STATE_FOCUSED), "the field focused")
+            keys.generateKeyboardEvent(0, str(last), pyatspi.KEY_STRING)
+            keys.generateKeyboardEvent(RETURN_SYM, None, pyatspi.KEY_SYM)
+            shown = wait_for_sector(window, last, f"sector {last} in the hex view")
+            check(shown == hex_rows(sector_bytes(image, last), last * BYTES),
+                  f"Ctrl+G {last} shows the last sector byte for byte")
+            check(shown[0][2].startswith("EFI PART"), f"it is the backup GPT header: {shown[0][2]}")
+            edits = {n.name: n.queryText().getText(0, -1) for n in descendants(window)
+                     if n.getRoleName() == "text"}
+            check(edits == {"柱面": "柱面外", "磁头": "柱面外", "扇区": "柱面外"},
+                  f"the position edits say it lies outside the cylinders {edits}")
+            described = first(window, "text", "柱面").description
+            check(str(last) in described, f"the cylinder edit tells why: {described!r}")
+            start = next(n.name for n in descendants(window)
+                         if n.getRoleName() == "label" and "起始扇区" in labelled_by(n))
+            check(start == str(last), f"起始扇区 reads {start}")
+            press(first(window, "push button", "关闭(X)"))
+            check(app_process.wait(timeout=10) == 0, "关闭(X) ends the program")
+        finally:
+            if app_process.poll() is None:
+                app_process.kill()
 
 
 def read_main_window(window, image, cylinders):
@@ -233,6 +418,46 @@ def walk_the_tab_stops(window):
         check(heard == expected, ("Shift+Tab" if backward else "Tab") + f" goes round {heard}")
 
 
+def press_alt_r():
+    keys = pyatspi.Registry
+    keys.generateKeyboardEvent(ALT_L, None, pyatspi.KEY_PRESS)
+    keys.generateKeyboardEvent(R_KEY, None, pyatspi.KEY_PRESSRELEASE)
+    keys.generateKeyboardEvent(ALT_L, None, pyatspi.KEY_RELEASE)
+
+
+def wait_for_sector(window, lba, what):
+    table = first(window, "table", "扇区数据")
+    return wait_for(
+        lambda: (lambda rows: rows if rows and rows[0][0] == f"{lba * BYTES:012X}:" else None)(
+            view_rows(table)
+        ),
+        what,
+    )
+
+
+def locate_typed_by_the_accelerator(window, image):
+    """Types 12 in the cylinder edit and presses Alt+R at once, the focus
+    still in the edit: cylinder 12 is shown, as the edit says."""
+    keys = pyatspi.Registry
+    cylinder_edit = first(window, "text", "柱面")
+    cylinder_edit.queryComponent().grabFocus()
+    wait_for(lambda: cylinder_edit.getState().contains(pyatspi.STATE_FOCUSED),
+             "the cylinder edit focused")
+    for _ in range(3):
+        keys.generateKeyboardEvent(BACKSPACE_SYM, None, pyatspi.KEY_SYM)
+    keys.generateKeyboardEvent(0, "1", pyatspi.KEY_STRING)
+    keys.generateKeyboardEvent(0, "2", pyatspi.KEY_STRING)
+    press_alt_r()
+    lba = 12 * HEADS * SECTORS
+    shown = wait_for_sector(window, lba, "cylinder 12 in the hex view")
+    check(shown == hex_rows(sector_bytes(image, lba), lba * BYTES),
+          f"typing 12 and Alt+R shows sector {lba} byte for byte")
+    check(cylinder_edit.queryText().getText(0, -1) == "12", "the cylinder edit still reads 12")
+    for _ in range(3):
+        keys.generateKeyboardEvent(BACKSPACE_SYM, None, pyatspi.KEY_SYM)
+    keys.generateKeyboardEvent(0, "0", pyatspi.KEY_STRING)
+
+
 def locate_by_keyboard(window, image):
     """Types cylinders with real key events: one past the drive, then one on it,
     which Alt+R locates."""
@@ -259,17 +484,9 @@ def locate_by_keyboard(window, image):
     keys.generateKeyboardEvent(BACKSPACE_SYM, None, pyatspi.KEY_SYM)
     keys.generateKeyboardEvent(0, "7", pyatspi.KEY_STRING)
     keys.generateKeyboardEvent(TAB_SYM, None, pyatspi.KEY_SYM)  # the exit check takes the 7
-    keys.generateKeyboardEvent(ALT_L, None, pyatspi.KEY_PRESS)
-    keys.generateKeyboardEvent(R_KEY, None, pyatspi.KEY_PRESSRELEASE)
-    keys.generateKeyboardEvent(ALT_L, None, pyatspi.KEY_RELEASE)
+    press_alt_r()
     lba = 7 * HEADS * SECTORS
-    table = first(window, "table", "扇区数据")
-    shown = wait_for(
-        lambda: (lambda rows: rows if rows and rows[0][0] == f"{lba * BYTES:012X}:" else None)(
-            view_rows(table)
-        ),
-        "cylinder 7 in the hex view",
-    )
+    shown = wait_for_sector(window, lba, "cylinder 7 in the hex view")
     check(shown == hex_rows(sector_bytes(image, lba), lba * BYTES),
           f"typing 7 and Alt+R shows sector {lba} byte for byte")
     start = next(n.name for n in descendants(window)
@@ -283,7 +500,22 @@ def press_return_on(node, where):
     pyatspi.Registry.generateKeyboardEvent(RETURN_SYM, None, pyatspi.KEY_SYM)
 
 
-def search_from_the_main_window(app, window, image, cylinders):
+def gbk_scan(cli, image, first_cylinder):
+    """The command line's scan from first_cylinder under LANG=zh_CN.GBK, a
+    locale made for it; None where the locale cannot be made."""
+    with tempfile.TemporaryDirectory() as locales:
+        made = subprocess.run(["localedef", "-i", "zh_CN", "-f", "GBK",
+                               os.path.join(locales, "zh_CN.GBK")], capture_output=True)
+        if not os.path.isdir(os.path.join(locales, "zh_CN.GBK")):
+            print(f"skip  no zh_CN.GBK locale: {made.stderr!r}")
+            return None
+        env = dict(os.environ, LANG="zh_CN.GBK", LOCPATH=locales)
+        env.pop("LC_ALL", None)
+        return subprocess.run([cli, "scan", "--from", f"{first_cylinder},0", image], env=env,
+                              capture_output=True, check=True).stdout
+
+
+def search_from_the_main_window(app, window, image, cylinders, cli):
     # Opened, and later started, by Return on the focused button.
     press_return_on(first(window, "push button", "搜索系统标志扇区(R)"), "the search button")
     dialog = wait_for(lambda: first(app, "dialog", "系统标志扇区搜索"), "the search window")
@@ -319,6 +551,11 @@ def search_from_the_main_window(app, window, image, cylinders):
 
     wait_for(lambda: scanned_to_the_end() and len(listed()) >= len(hits), "the scan's end", seconds=60)
     check(listed() == hits, f"the search lists the {len(hits)} sectors that end in 55 AA")
+    if cli:
+        lines = gbk_scan(cli, image, 7)
+        if lines is not None:
+            shown = "".join(line + "\n" for line in listed()).encode("gbk")
+            check(lines == shown, "the command line's GBK lines are the window's result lines")
 
     # A real mouse click on the second hit shows that sector in the main window.
     item = [n for n in descendants(first(dialog, "list")) if n.getRoleName() == "list item"][1]

@@ -151,8 +151,9 @@ TEST_F(BrowseOverFaults, ShortReadsNeverShowUndeliveredOrEarlierBytes) {
 }
 
 TEST_F(BrowseOverFaults, AfterTheDiskVanishesEveryRefreshFailsAndNothingStale) {
-    // The probe of drive 0 takes three calls and showing a sector four.
-    TFmMain& fm = open("drive=0;vanish-after=11");
+    // The probe of drive 0 takes three calls, asking its length three more,
+    // and showing a sector four.
+    TFmMain& fm = open("drive=0;vanish-after=14");
     expectShows(0);
     fm.SclBar->setPosition(33);
     expectShows(32);
@@ -230,7 +231,8 @@ namespace {
 // step fails and shows its box, and the box, taking the mouse, lets the arrow
 // go; no repeat opens another one, and once it is closed nothing more comes.
 TEST_F(BrowseOverFaults, AHeldArrowOverAVanishedDiskGivesOneBox) {
-    TFmMain& fm = open("drive=0;vanish-after=7");  // the probe and one refresh, then gone
+    // The probe, the length and one refresh, then gone.
+    TFmMain& fm = open("drive=0;vanish-after=10");
     expectShows(0);
     fm.show();
     const QPoint downArrow(fm.SclBar->width() / 2, fm.SclBar->height() - 4);

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -205,7 +206,9 @@ TEST_F(PositionControls, TwoRefusingEditsDoNotPassTheFocusBackAndForth) {
     EXPECT_EQ(QApplication::focusWidget(), fm.EdtCurTrk);
 }
 
-TEST_F(PositionControls, AFailedExitCheckDropsTheClickButTheAcceleratorLocates) {
+// The mouse and the accelerator locate alike: the focused edit's exit check
+// runs first, so a refused value locates nothing and a typed one is located.
+TEST_F(PositionControls, TheExitCheckRunsBeforeAClickAndBeforeTheAccelerator) {
     TFmMain& fm = openSmallDrive();
     type(fm.EdtCurTrk, "9");
     QTest::mouseClick(fm.BtnRead, Qt::LeftButton);
@@ -213,17 +216,42 @@ TEST_F(PositionControls, AFailedExitCheckDropsTheClickButTheAcceleratorLocates) 
     EXPECT_THAT(sectorsRead(), IsEmpty());
     EXPECT_EQ(QApplication::focusWidget(), fm.EdtCurTrk);
 
-    type(fm.EdtCurTrk, "2");
-    fm.EdtCurChange();  // cylinder 0, head 2, sector 1: sector 10
     QTest::keyClick(fm.EdtCurTrk, Qt::Key_R, Qt::AltModifier);
-    EXPECT_THAT(sectorsRead(), ElementsAre(10));
-    EXPECT_EQ(boxes.shown.size(), 1u);  // no exit check ran
-    EXPECT_EQ(fm.ViewLba, 10u);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[1].text, "磁道号输入值 9 超出范围(0 - 3)。");
+    EXPECT_THAT(sectorsRead(), IsEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), fm.EdtCurTrk);
 
-    // With a value in range the click goes through.
+    // Typed key by key, the field lags one key behind the text; the
+    // accelerator locates the text.
+    fm.EdtCurTrk->clear();
+    QTest::keyClicks(fm.EdtCurTrk, "2");
+    QTest::keyClick(fm.EdtCurTrk, Qt::Key_R, Qt::AltModifier);
+    EXPECT_THAT(sectorsRead(), ElementsAre(10));  // cylinder 0, head 2, sector 1
+    EXPECT_EQ(fm.ViewLba, 10u);
+    EXPECT_EQ(fm.EdtCurTrk->text(), "2");
+    EXPECT_EQ(boxes.shown.size(), 2u);
+
     type(fm.EdtCurTrk, "1");
     QTest::mouseClick(fm.BtnRead, Qt::LeftButton);
     EXPECT_THAT(sectorsRead(), ElementsAre(10, 5));
+}
+
+// Twelve typed in the cylinder box of a bigger drive is cylinder 12, by the
+// accelerator as by the mouse, never the 1 the field held one key earlier.
+TEST_F(PositionControls, TheAcceleratorLocatesTheCylinderTyped) {
+    addDrive(0, 100, 4, 5);
+    TFmMain& fm = open();
+    showActive();
+    device.clearCalls();
+    fm.EdtCurCdr->setFocus();
+    fm.EdtCurCdr->clear();
+    QTest::keyClicks(fm.EdtCurCdr, "12");
+    QTest::keyClick(fm.EdtCurCdr, Qt::Key_R, Qt::AltModifier);
+    EXPECT_THAT(sectorsRead(), ElementsAre(12u * 4 * 5));
+    EXPECT_EQ(fm.EdtCurCdr->text(), "12");
+    EXPECT_EQ(fm.EdtCurPos->text(), "240");
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(PositionControls, UpDownsStepTheFieldWhateverTheirOwnRange) {
@@ -358,22 +386,27 @@ TEST_F(PositionControls, EnteringSectorModeFromARangeOfZeroIsShownAndSurvived) {
     EXPECT_EQ(fm.SclBar->Max(), 0);
 }
 
-TEST_F(PositionControls, WithoutADriveEveryControlAnswersAndNothingFaults) {
+// Without a drive nothing can be out of range: the fields stay at their
+// lowest values, no exit check refuses, and the close button closes.
+TEST_F(PositionControls, WithoutADriveEveryControlAnswersAndTheWindowCloses) {
     TFmMain& fm = open();
     showActive();
     fm.EdtCurCdr->setFocus();
     QTest::keyClick(fm.EdtCurCdr, Qt::Key_Up);
-    EXPECT_EQ(fm.EdtCurCdr->text(), "4294967295");
-    EXPECT_EQ(fm.EdtCurPos->text(), "0");  // reads back as the default 0
+    EXPECT_EQ(fm.EdtCurCdr->text(), "0");
     QTest::keyClick(fm.EdtCurCdr, Qt::Key_Tab);
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, "柱面号输入值 0 超出范围(0 - -1)。");
-    EXPECT_EQ(QApplication::focusWidget(), fm.EdtCurCdr);  // no value can leave it
+    EXPECT_NE(QApplication::focusWidget(), fm.EdtCurCdr);
     fm.EdtCurEdit(fm.EdtCurStr);
-    ASSERT_GE(boxes.shown.size(), 2u);
-    EXPECT_EQ(boxes.shown[1].text, "扇区号输入值 1 超出范围(1 - 0)。");
     QTest::mouseClick(fm.UpDnTrk->upButton(), Qt::LeftButton);
-    EXPECT_EQ(fm.EdtCurTrk->text(), "1");
+    EXPECT_EQ(fm.EdtCurTrk->text(), "0");
+    QTest::mouseClick(fm.UpDnStr->upButton(), Qt::LeftButton);
+    EXPECT_EQ(fm.EdtCurStr->text(), "1");
+
+    fm.EdtCurCdr->setFocus();
+    QTest::keyClicks(fm.EdtCurCdr, "5");
+    QTest::mouseClick(fm.BtnExit, Qt::LeftButton);
+    EXPECT_FALSE(fm.isVisible());
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 }  // namespace

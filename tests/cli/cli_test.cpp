@@ -164,8 +164,8 @@ TEST_F(CliTest, DrivesListsEveryDriveThatAnswersWithItsBackingPath) {
     const CliRun result = run({"drives", "a.img", "b.img", "c.img"});
     EXPECT_EQ(result.status, kExitOk);
     EXPECT_EQ(result.out,
-              "\\\\.\\PhysicalDrive0\ta.img\t16\t255\t63\t512\t131604480\traw\n"
-              "\\\\.\\PhysicalDrive1\tb.img\t2\t2\t4\t512\t8192\traw\n");
+              "\\\\.\\PhysicalDrive0\ta.img\t16\t255\t63\t512\t131604480\traw\t-\t125.5 MiB\n"
+              "\\\\.\\PhysicalDrive1\tb.img\t2\t2\t4\t512\t8192\traw\t-\t8.0 KiB\n");
 }
 
 TEST_F(CliTest, DrivesJsonNamesTheSameColumns) {
@@ -173,10 +173,12 @@ TEST_F(CliTest, DrivesJsonNamesTheSameColumns) {
     EXPECT_EQ(result.status, kExitOk);
     EXPECT_EQ(result.out,
               R"({"device":"\\\\.\\PhysicalDrive0","path":"a.img","cylinders":16,"heads":255,)"
-              R"("sectorspertrack":63,"sectorsize":512,"size":131604480,"format":"raw"})"
+              R"("sectorspertrack":63,"sectorsize":512,"size":131604480,"format":"raw",)"
+              R"("model":null,"length":131604480})"
               "\n"
               R"({"device":"\\\\.\\PhysicalDrive1","path":"b.img","cylinders":2,"heads":2,)"
-              R"("sectorspertrack":4,"sectorsize":512,"size":8192,"format":"raw"})"
+              R"("sectorspertrack":4,"sectorsize":512,"size":8192,"format":"raw",)"
+              R"("model":null,"length":8192})"
               "\n");
 }
 

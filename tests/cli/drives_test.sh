@@ -3,14 +3,19 @@
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
-# The line drives prints for drive N backed by FILE, from the file size alone.
+# The line drives prints for drive N backed by FILE, from the file size alone:
+# an image file has no model, and its whole size ends the line in binary
+# units.
 expected_line() {
     local n=$1 file=$2
     local size cylinders
     size=$(stat -c %s "$file")
     cylinders=$((size / CYLINDER_BYTES))
-    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\traw\n' "\\\\.\\PhysicalDrive$n" "$file" \
-        "$cylinders" $HEADS $SECTORS_PER_TRACK $SECTOR_BYTES $((cylinders * CYLINDER_BYTES))
+    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\traw\t-\t%s\n' "\\\\.\\PhysicalDrive$n" "$file" \
+        "$cylinders" $HEADS $SECTORS_PER_TRACK $SECTOR_BYTES $((cylinders * CYLINDER_BYTES)) \
+        "$(awk -v b="$size" 'BEGIN { split("KiB MiB GiB TiB", u, " "); v = b / 1024; i = 1
+            while (v >= 1024 && i < 4) { v /= 1024; i++ }
+            printf "%.1f %s", v, u[i] }')"
 }
 
 case $1 in
@@ -49,9 +54,12 @@ json_columns)
     cp "$WORK/out" "$WORK/text"
     run_cli drives --json "$IMAGE" "$small"
     [ $status -eq 0 ] || fail "exit $status"
-    expect_same "drives --json as columns" "$(cat "$WORK/text")" "$(jq -r '[.device, .path,
-        .cylinders, .heads, .sectorspertrack, .sectorsize, .size, .format]
+    # The text's size column is in binary units; the JSON's length is in bytes.
+    expect_same "drives --json as columns" "$(cut -f1-9 "$WORK/text")" "$(jq -r '[.device, .path,
+        .cylinders, .heads, .sectorspertrack, .sectorsize, .size, .format, (.model // "-")]
         | map(tostring) | join("\t")' "$WORK/out")"
+    expect_same "drives --json lengths" "$(stat -c %s "$IMAGE" "$small")" \
+        "$(jq -r .length "$WORK/out")"
     ;;
 *)
     fail "unknown case $1"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # real_disks_test.sh CLI IMAGE CASE: the command line on disks and files as
 # they come: a loop device of 4096-byte sectors, a floppy image, files that
-# are no disks, a file renamed over a drive while it is read, and a loop
-# device whose page cache must survive between reads.
+# are no disks, images without a sector, a disk that refuses even root, a
+# file renamed over a drive while it is read, and a loop device whose page
+# cache must survive between reads.
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 case_name=$1
@@ -35,6 +36,7 @@ four_k_sectors)
     run_cli drives "$loop"
     [ $status -eq 0 ] || fail "drives: exit $status: $(cat "$WORK/err")"
     [ "$(cut -f6 "$WORK/out")" = 4096 ] || fail "not 4096-byte sectors: $(cat "$WORK/out")"
+    expect_same "which disk it is, and its size" "loop: $disk	64.0 MiB" "$(cut -f9- "$WORK/out")"
     run_cli scan "$loop"
     [ $status -eq 0 ] || fail "scan: exit $status: $(cat "$WORK/err")"
     # Every 4096-byte sector whose bytes 510 and 511 are 55 AA, read with od:
@@ -55,7 +57,7 @@ floppy)
     mkfs.fat -C "$floppy" 1440 >/dev/null
     run_cli drives "$floppy"
     [ $status -eq 0 ] || fail "drives: exit $status"
-    expect_same "floppy geometry" "80	2	18	512	1474560	raw" "$(cut -f3- "$WORK/out")"
+    expect_same "floppy geometry" "80	2	18	512	1474560	raw	-	1.4 MiB" "$(cut -f3- "$WORK/out")"
     run_cli scan "$floppy"
     expect_same "floppy hits" "柱面号:       0  磁道号:    0  扇区号:    1" "$(cat "$WORK/out")"
     run_cli dump --chs 79,1,18 "$floppy"
@@ -82,6 +84,47 @@ not_a_disk)
             [ ! -s "$WORK/out" ] || fail "$command $path printed $(cat "$WORK/out")"
         done
     done
+    ;;
+no_sector)
+    # An empty image, and one shorter than a sector, hold no track: each
+    # command refuses it when it opens it, saying why, and none speaks of a
+    # position that was never given.
+    : >"$WORK/empty.img"
+    head -c 300 /dev/zero >"$WORK/short.img"
+    for entry in "$WORK/empty.img:it is empty (0 bytes)" \
+        "$WORK/short.img:it holds 300 bytes, less than one sector of 512 bytes"; do
+        path=${entry%%:*} why=${entry#*:}
+        for command in drives "dump --lba 0" scan; do
+            # shellcheck disable=SC2086
+            run_cli $command "$path"
+            [ $status -eq 1 ] || fail "$command $path: exit $status"
+            grep -qF "($path): $why" "$WORK/err" || fail "$command $path: $(cat "$WORK/err")"
+            ! grep -q -- '--from\|cylinders 0 to' "$WORK/err" ||
+                fail "$command $path speaks of a position: $(cat "$WORK/err")"
+            [ ! -s "$WORK/out" ] || fail "$command $path printed $(cat "$WORK/out")"
+        done
+    done
+    ;;
+refused_to_root)
+    # A disk whose node refuses even root (a container's device rules): the
+    # line says so, and never tells root to use sudo.
+    [ "$(id -u)" -eq 0 ] || { echo "skipped: needs root"; exit 77; }
+    refused=
+    for node in /sys/block/*; do
+        disk=/dev/$(basename "$node")
+        [ -b "$disk" ] || continue
+        if ! python3 -c 'import os, sys; os.close(os.open(sys.argv[1], os.O_RDONLY))' \
+            "$disk" 2>"$WORK/why" && grep -q 'Operation not permitted\|Permission denied' "$WORK/why"; then
+            refused=$disk
+            break
+        fi
+    done
+    [ -n "$refused" ] || { echo "skipped: every disk here lets root in"; exit 77; }
+    run_cli drives "$refused"
+    [ $status -eq 1 ] || fail "drives $refused: exit $status"
+    grep -qF "($refused): " "$WORK/err" || fail "no line names $refused: $(cat "$WORK/err")"
+    grep -q 'the device refuses even root' "$WORK/err" || fail "$(cat "$WORK/err")"
+    ! grep -q sudo "$WORK/err" || fail "root is told to use sudo: $(cat "$WORK/err")"
     ;;
 renamed_during_scan)
     # A file renamed over the image while it is scanned never lends its

@@ -64,4 +64,19 @@ TEST(NumberText, FormsOfTheFieldsAndPanel) {
     EXPECT_EQ(std::string(hex, 3), "07 ");
 }
 
+TEST(NumberText, SizesInBinaryUnits) {
+    const struct {
+        std::uint64_t bytes;
+        const char* shown;
+    } cases[] = {{0, "0 bytes"},
+                 {1, "1 byte"},
+                 {1023, "1023 bytes"},
+                 {1024, "1.0 KiB"},
+                 {1474560, "1.4 MiB"},
+                 {4294967296, "4.0 GiB"},
+                 {3000592982016, "2.7 TiB"},
+                 {18446744073709551615u, "16.0 EiB"}};
+    for (const auto& c : cases) EXPECT_EQ(binarySize(c.bytes), c.shown) << c.bytes;
+}
+
 }  // namespace

@@ -32,4 +32,45 @@ INSTANTIATE_TEST_SUITE_P(
                       CodePageCase{"LeadByteAtTheEnd", "\xD6\xF9\xC3", "柱\uFFFD"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct CharsetCase {
+    const char* name;
+    std::string utf8;
+    const char* charset;
+    std::string shown;
+};
+
+void PrintTo(const CharsetCase& text, std::ostream* out) {
+    *out << text.name;
+}
+
+class CharsetTest : public ::testing::TestWithParam<CharsetCase> {};
+
+// The command line's own text in the terminal's character set: what a
+// charset lacks becomes '?', one for each character, and bytes that are no
+// UTF-8 (a file name in another encoding) pass as they are.
+TEST_P(CharsetTest, ConvertsUtf8ToTheCharset) {
+    EXPECT_EQ(utf8ToCharset(GetParam().utf8, GetParam().charset), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CharsetTest,
+    ::testing::Values(
+        CharsetCase{"Gbk", "柱面号:", "GBK", "\xD6\xF9\xC3\xE6\xBA\xC5\x3A"},
+        CharsetCase{"Gb18030", "柱面号", "GB18030", "\xD6\xF9\xC3\xE6\xBA\xC5"},
+        CharsetCase{"EmDashInGbk", "a \u2014 b", "GBK", "a \xA1\xAA b"},
+        CharsetCase{"Utf8AsItIs", "柱面号 \xFF", "UTF-8", "柱面号 \xFF"},
+        CharsetCase{"LackedCharactersAreQuestionMarks", "柱 \u2014 é", "ISO-8859-1", "? ? \xE9"},
+        CharsetCase{"NoUtf8PassesAsItIs", "\xC4\xE3.img \xE6\xBA", "GBK", "\xC4\xE3.img \xE6\xBA"},
+        CharsetCase{"UnknownCharsetLeavesTheText", "柱", "NO-SUCH-CHARSET", "柱"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A result line, made in GBK, keeps its bytes on a GBK terminal and reads
+// the same elsewhere.
+TEST(CharsetTest, ResultLinesKeepTheirBytesOnAGbkTerminal) {
+    const std::string line = "\xD6\xF9\xC3\xE6\xBA\xC5:       0";
+    EXPECT_EQ(gbkToCharset(line, "GBK"), line);
+    EXPECT_EQ(gbkToCharset(line, "gb18030"), line);
+    EXPECT_EQ(gbkToCharset(line, "UTF-8"), "柱面号:       0");
+}
+
 }  // namespace

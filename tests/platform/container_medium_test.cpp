@@ -6,6 +6,8 @@
 // The images come from tests/platform/make_test_images.sh: ctest makes them
 // once for all tests (SV_TEST_IMAGES names the folder); run alone, the test
 // binary makes them once in a folder of its own.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -276,6 +278,88 @@ INSTANTIATE_TEST_SUITE_P(
                     "disk-flat.vmdk"},
         BrokenImage{"VmdkParentMissing", "vmdk-no-parent", "child.vmdk", ImageFormat::Vmdk,
                     "parent.vmdk cannot be read: No such file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A file an image reads beside the one opened that is no regular file (a
+// FIFO nobody writes to, a folder, a device) is refused before the library
+// opens it, naming the file and what it is; no open waits.
+enum class Companion { Fifo, Folder, Device };
+
+struct CompanionCase {
+    const char* name;
+    const char* folder;     // of the image set, copied without the companion
+    const char* file;       // the file opened
+    const char* companion;  // the file beside it made no regular file
+    Companion kind;
+    const char* reason;  // "its ROLE"
+};
+
+void PrintTo(const CompanionCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const char* kindText(Companion kind) {
+    switch (kind) {
+        case Companion::Fifo:
+            return "a FIFO (named pipe)";
+        case Companion::Folder:
+            return "a folder";
+        case Companion::Device:
+            return "a character device";
+    }
+    return "";
+}
+
+class CompanionFileTest : public ImageFolderTest,
+                          public ::testing::WithParamInterface<CompanionCase> {};
+
+TEST_P(CompanionFileTest, IsRefusedBeforeTheLibraryOpensIt) {
+    const CompanionCase& c = GetParam();
+    openFolder(c.folder);
+    if (IsSkipped() || HasFatalFailure()) return;
+    const test_files::TempDir copy;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+        if (entry.path().filename() != c.companion) fs::copy(entry.path(), copy.Path());
+    }
+    const fs::path companion = copy / c.companion;
+    switch (c.kind) {
+        case Companion::Fifo:
+            ASSERT_EQ(mkfifo(companion.c_str(), 0600), 0);
+            break;
+        case Companion::Folder:
+            fs::create_directory(companion);
+            break;
+        case Companion::Device:
+            fs::create_symlink("/dev/zero", companion);
+            break;
+    }
+    std::string why;
+    const auto format = detectImageFile((copy / c.file).string(), why);
+    ASSERT_TRUE(format.has_value()) << why;
+    const auto opened = openContainer(*format, (copy / c.file).string());
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(opened.reason(), std::string(c.reason) + " " + companion.string() + " is " + kindText(c.kind) +
+                       ", not a regular file");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, CompanionFileTest,
+    ::testing::Values(CompanionCase{"EwfSegmentFifo", "ewf", "disk.E01", "disk.E02",
+                                    Companion::Fifo, "its segment file"},
+                      CompanionCase{"EwfLastSegmentFolder", "ewf", "disk.E01", "disk.E04",
+                                    Companion::Folder, "its segment file"},
+                      CompanionCase{"Qcow2BackingFileFifo", "qcow2-overlay", "overlay.qcow2",
+                                    "base.qcow2", Companion::Fifo, "its backing file"},
+                      CompanionCase{"Qcow2BackingFileDevice", "qcow2-overlay", "overlay.qcow2",
+                                    "base.qcow2", Companion::Device, "its backing file"},
+                      CompanionCase{"VmdkExtentFileFifo", "vmdk-flat", "disk.vmdk",
+                                    "disk-flat.vmdk", Companion::Fifo, "its extent file"},
+                      CompanionCase{"VmdkExtentFileDevice", "vmdk-flat", "disk.vmdk",
+                                    "disk-flat.vmdk", Companion::Device, "its extent file"},
+                      CompanionCase{"VmdkParentDiskFifo", "vmdk-child", "child.vmdk", "parent.vmdk",
+                                    Companion::Fifo, "its parent disk"},
+                      CompanionCase{"VmdkParentDiskFolder", "vmdk-child", "child.vmdk",
+                                    "parent.vmdk", Companion::Folder, "its parent disk"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Opens a container that opens but is damaged inside, and reads the whole

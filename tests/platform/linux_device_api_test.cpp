@@ -111,7 +111,7 @@ TEST_P(LinuxGeometryTest, GivesEveryImageWholeCylinders) {
 INSTANTIATE_TEST_SUITE_P(
     ImageSizes, LinuxGeometryTest,
     ::testing::Values(
-        GeometryCase{"Empty", 0, 0, 255, 63}, GeometryCase{"OneSector", 512, 1, 1, 1},
+        GeometryCase{"OneSector", 512, 1, 1, 1},
         GeometryCase{"SixtyTwoSectors", 62 * 512, 1, 1, 62},
         GeometryCase{"OneTrack", 63 * 512, 1, 1, 63},
         GeometryCase{"HundredSectors", 100 * 512, 1, 1, 63},
@@ -194,6 +194,60 @@ TEST_F(LinuxDeviceApiTest, RefusesWhatIsNoDiskOrImageSayingWhatItIs) {
         EXPECT_NE(api.lastErrorMessage().find(c.kind), std::string::npos);
     }
     close(listener);
+}
+
+// An image without a whole sector has no track to show: it is refused when
+// it is opened, saying why, and is no drive of no cylinders.
+TEST_F(LinuxDeviceApiTest, RefusesAnImageWithoutASectorSayingWhy) {
+    const struct {
+        std::uint64_t sizeBytes;
+        const char* why;
+    } cases[] = {{0, "it is empty (0 bytes)"},
+                 {300, "it holds 300 bytes, less than one sector of 512 bytes"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sizeBytes);
+        const std::string image = MakeImage(c.sizeBytes);
+        std::ostringstream diagnostics;
+        LinuxDeviceApi api({image}, reportingTo(diagnostics));
+        EXPECT_EQ(OpenForReading(api, kDrive0), kInvalidHandle);
+        EXPECT_EQ(OpenForReading(api, kDrive0), kInvalidHandle);
+        EXPECT_EQ(LinesOf(diagnostics.str()),
+                  std::vector<std::string>{"sectorview: cannot open " + image + " (" + kDrive0 +
+                                           "): " + c.why + ": it holds no sector to show"});
+        EXPECT_NE(api.problemOf(kDrive0).find(c.why), std::string::npos);
+    }
+}
+
+// Disks plugged in take the first free drive number and keep it; one pulled
+// out reads nothing more and says so once; plugged in again, it is back
+// under its number. Four drives at most.
+TEST_F(LinuxDeviceApiTest, PluggedDisksTakeFreeNumbersAndGoneOnesSaySoOnce) {
+    const std::string first = MakeImage(kCylinderBytes);
+    const fs::path second = dir_ / "second.img";
+    test_files::WriteImage(second, kCylinderBytes, {});
+    std::ostringstream diagnostics;
+    LinuxDeviceApi api({first}, reportingTo(diagnostics));
+    EXPECT_EQ(api.mapDrive(second.string()), 1);
+    EXPECT_EQ(api.driveOf(second.string()), 1);
+    EXPECT_EQ(api.driveOf(first), 0);
+    const DeviceHandle handle = OpenForReading(api, kDrive1);
+    ASSERT_NE(handle, kInvalidHandle);
+    EXPECT_NE(api.CloseHandle(handle), 0);
+
+    api.markGone(1);
+    EXPECT_EQ(OpenForReading(api, kDrive1), kInvalidHandle);
+    EXPECT_EQ(OpenForReading(api, kDrive1), kInvalidHandle);
+    EXPECT_NE(OpenForReading(api, kDrive0), kInvalidHandle);  // the others read on
+    EXPECT_EQ(LinesOf(diagnostics.str()),
+              std::vector<std::string>{"sectorview: " + second.string() + " (" + kDrive1 +
+                                       "): the drive is gone: it was removed, and nothing more "
+                                       "is read from it"});
+
+    EXPECT_EQ(api.mapDrive(second.string()), 1);  // back under its number
+    EXPECT_NE(OpenForReading(api, kDrive1), kInvalidHandle);
+    EXPECT_EQ(api.mapDrive("c.img"), 2);
+    EXPECT_EQ(api.mapDrive("d.img"), 3);
+    EXPECT_EQ(api.mapDrive("e.img"), -1);
 }
 
 TEST_F(LinuxDeviceApiTest, ShortReadAtTheEndReportsTheBytesItGot) {

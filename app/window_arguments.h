@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The window program's command line, read before Qt starts so that help,
+// version and mistakes need no display: -h/--help, --version, "--" ending
+// the options, and the images or devices. Qt takes no option from it; its
+// settings come from the environment (QT_QPA_PLATFORM, QT_SCALE_FACTOR).
+struct WindowArguments {
+    enum class Action { Run, Help, Version, Usage };
+    Action action = Action::Run;
+    std::vector<std::string> paths;  // as the system gave them: bytes
+    std::string mistake;             // what was wrong, for Usage
+};
+
+[[nodiscard]] WindowArguments parseWindowArguments(const std::vector<std::string>& arguments);
+
+// The help text, and the one line pointing to it after a mistake.
+extern const char* const kWindowHelp;
+extern const char* const kWindowUsageHint;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Text as the command line shows it to a person: its own text in the
+// character set of the user's locale, and the text it did not write (file
+// names, reasons the system gives) with control characters escaped, so a
+// name holding a newline or an escape sequence can neither split a line
+// nor drive the terminal.
+
+// Takes the character set of the environment's locale (LC_CTYPE); without
+// one (the C locale), text stays UTF-8.
+void useLocaleCharset();
+// Takes charset, an iconv name ("UTF-8", "GBK").
+void useCharset(std::string charset);
+
+// The program's own UTF-8 text, in the charset taken.
+[[nodiscard]] std::string ownText(std::string_view utf8);
+// A result line, made in GBK, in the charset taken: on a GBK locale the very
+// bytes the search window lists.
+[[nodiscard]] std::string resultLineText(std::string_view gbk);
+
+// A file name as `ls -b` shows it: control characters as \n, \t, ... or
+// \ooo, and a backslash doubled.
+[[nodiscard]] std::string shownPath(std::string_view path);
+// A reason from the system: control characters escaped as in a file name,
+// the rest in the charset taken.
+[[nodiscard]] std::string shownReason(std::string_view reason);

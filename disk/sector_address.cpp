@@ -1,0 +1,53 @@
+#include "disk/sector_address.h"
+
+#include <charconv>
+
+namespace {
+
+constexpr char kNotAnAddress[] =
+    "请输入扇区号，或字节偏移：以 0x 开头的十六进制数，或以 B 结尾的十进制数。";
+
+std::string_view trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+// The whole of digits as a number in base, or nothing (empty, a sign, any
+// other character, more than 64 bits).
+std::optional<std::uint64_t> numberOf(std::string_view digits, int base) {
+    std::uint64_t value = 0;
+    if (digits.empty()) return std::nullopt;
+    const auto [end, error] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+    if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::optional<SectorAddress> parseSectorAddress(std::string_view text, std::uint32_t bytesPerSector,
+                                                std::string& why) {
+    text = trimmed(text);
+    std::optional<std::uint64_t> number;
+    bool bytes = true;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        number = numberOf(text.substr(2), 16);
+    } else if (!text.empty() && (text.back() == 'B' || text.back() == 'b')) {
+        number = numberOf(trimmed(text.substr(0, text.size() - 1)), 10);
+    } else {
+        bytes = false;
+        number = numberOf(text, 10);
+    }
+    if (!number) {
+        why = kNotAnAddress;
+        return std::nullopt;
+    }
+    if (!bytes) return SectorAddress{*number, false, true};
+    if (bytesPerSector == 0) {
+        why = "没有选中的磁盘，字节偏移无法换算为扇区。";
+        return std::nullopt;
+    }
+    return SectorAddress{*number / bytesPerSector, true, *number % bytesPerSector == 0};
+}

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The window program's arguments, as a shell gives them: an unknown option
+# is a usage error (exit 2) without a display and without a window; after
+# "--" a name beginning with a dash is an image.
+#
+#   arguments_test.sh SECTORVIEW
+set -euo pipefail
+export LC_ALL=C
+
+gui=$1
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+for option in --bogus -x; do
+    status=0
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$gui" "$option" disk.img \
+        >"$work/out" 2>"$work/err" || status=$?
+    [ $status -eq 2 ] || fail "$option: exit $status: $(cat "$work/err")"
+    [ ! -s "$work/out" ] || fail "$option: stdout: $(cat "$work/out")"
+    grep -q "^sectorview: .*option '$option'" "$work/err" || fail "$option: $(cat "$work/err")"
+    grep -q '^Usage: sectorview ' "$work/err" || fail "$option: no usage line: $(cat "$work/err")"
+done
+
+# "--" ends the options: --help after it is a file the window tries to open.
+# The window stays up (its box of unreadable images waits for a click), so a
+# guard ends it once the line is there.
+cd "$work"
+status=0
+QT_QPA_PLATFORM=offscreen timeout 5 "$gui" -- --help >"$work/out" 2>"$work/err" || status=$?
+[ $status -ne 2 ] || fail "-- --help: a usage error: $(cat "$work/err")"
+[ ! -s "$work/out" ] || fail "-- --help printed the help"
+grep -qF 'cannot open --help (\\.\PhysicalDrive0): No such file or directory' "$work/err" ||
+    fail "-- --help was not taken for an image: $(cat "$work/err")"
+echo "unknown options refused with exit 2; -- ends the options"

@@ -1,0 +1,50 @@
+// What the 转到扇区 box takes: a sector number, or a byte offset written
+// with 0x or a B, and nothing else.
+#include "disk/sector_address.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(SectorAddress, ReadsSectorsAndByteOffsets) {
+    const struct {
+        const char* text;
+        std::uint32_t bytesPerSector;
+        std::uint64_t sector;
+        bool fromBytes, aligned;
+    } cases[] = {
+        {"8388607", 512, 8388607, false, true},
+        {"  0 ", 512, 0, false, true},
+        {"18446744073709551615", 512, 18446744073709551615u, false, true},
+        {"0x200", 512, 1, true, true},
+        {"0XFFFFFE00", 512, 8388607, true, true},
+        {"0x1001", 4096, 1, true, false},
+        {"4294966784B", 512, 8388607, true, true},
+        {"1000 b", 512, 1, true, false},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        const auto address = parseSectorAddress(c.text, c.bytesPerSector, why);
+        ASSERT_TRUE(address.has_value()) << c.text << ": " << why;
+        EXPECT_EQ(address->sector, c.sector) << c.text;
+        EXPECT_EQ(address->fromBytes, c.fromBytes) << c.text;
+        EXPECT_EQ(address->aligned, c.aligned) << c.text;
+    }
+}
+
+TEST(SectorAddress, RefusesWhatNamesNoSectorSayingWhatItTakes) {
+    for (const char* text : {"", " ", "abc", "-1", "+5", "12x", "0x", "0xG1", "B", "1.5",
+                             "18446744073709551616", "0x10000000000000000", "1 2", "0x-1"}) {
+        std::string why;
+        EXPECT_FALSE(parseSectorAddress(text, 512, why).has_value()) << text;
+        EXPECT_NE(why.find("0x"), std::string::npos) << text;
+    }
+    std::string why;
+    EXPECT_FALSE(parseSectorAddress("0x200", 0, why).has_value());  // no drive
+    EXPECT_FALSE(why.empty());
+    EXPECT_TRUE(parseSectorAddress("7", 0, why).has_value());
+}
+
+}  // namespace
