@@ -14,6 +14,7 @@ packages=(
     help2man man-db desktop-file-utils dpkg-dev file debootstrap
     libewf-dev libqcow-dev libvmdk-dev libvhdi-dev ewf-tools qemu-utils mtools
     libsystemd-dev udisks2 polkitd udev dbus-bin util-linux mount passwd
+    libfuse3-dev fuse3 gddrescue
 )
 
 missing=()
