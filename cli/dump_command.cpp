@@ -49,7 +49,8 @@ int runDumpCommand(const Drives& drives, const CommandLine& line, std::ostream& 
             return kExitFailure;
         }
         if (!reader.ReadSectors(current, 1, sector.data())) {
-            const std::string why = drives.device.lastErrorMessage();
+            // The read's own reason: the device's last error may be the close's.
+            const std::string& why = reader.lastFailure();
             err << "sectorview-cli: cannot read sector " << current << " of " << drive
                 << (why.empty() ? "" : ": " + why) << '\n';
             return kExitFailure;

@@ -71,7 +71,8 @@ int runScanCommand(const Drives& drives, const CommandLine& line, std::ostream& 
 
     if (!out) return kExitFailure;
     if (touch.StopRequested()) {
-        const std::string why = drives.device.lastErrorMessage();
+        // The read's own reason: the device's last error may be the close's.
+        const std::string& why = reader.lastFailure();
         err << "sectorview-cli: read failed at cylinder " << touch.cylinder() << ", head "
             << touch.head() << " of " << describeDrive(drives, state.DevicePath)
             << (why.empty() ? "" : ": " + why) << '\n';

@@ -259,6 +259,40 @@ TEST_F(CliTest, AScanThatCannotReadATrackNamesItAndKeepsEarlierHits) {
                                       "\\\\.\\PhysicalDrive1 (b): a bad sector (simulated"));
 }
 
+// A read that fails is reported with its own reason, even when the device
+// goes right after it and closing it fails too.
+struct FailedReadCase {
+    const char* command;
+    const char* faults;
+};
+
+class CliFailedReadTest : public CliTest, public testing::WithParamInterface<FailedReadCase> {};
+
+TEST_P(CliFailedReadTest, SaysWhyTheReadFailedNotWhyTheCloseDid) {
+    FaultyDeviceApi faulty(fake, parseFaultList(GetParam().faults));
+    std::vector<std::string> args{GetParam().command};
+    if (args[0] == "dump") args.insert(args.end(), {"--lba", "5"});
+    args.push_back("a");
+    const CliRun result = run(args, false, &faulty);
+    EXPECT_NE(result.status, kExitOk);
+    EXPECT_THAT(result.err, HasSubstr("a bad sector (simulated by SECTORVIEW_FAULTS)"));
+    EXPECT_THAT(result.err.substr(0, result.err.find('\n')), testing::Not(HasSubstr("gone")));
+}
+
+std::string failedReadCaseName(const testing::TestParamInfo<FailedReadCase>& info) {
+    return std::string(info.param.command) +
+           (std::string_view(info.param.faults).find("vanish") == std::string_view::npos
+                ? "_bad_sector"
+                : "_bad_sector_then_gone");
+}
+
+INSTANTIATE_TEST_SUITE_P(, CliFailedReadTest,
+                         testing::Values(FailedReadCase{"dump", "bad=5"},
+                                         FailedReadCase{"dump", "bad=5;vanish-after=9"},
+                                         FailedReadCase{"scan", "bad=5"},
+                                         FailedReadCase{"scan", "bad=5;vanish-after=9"}),
+                         failedReadCaseName);
+
 // On a terminal the bar shows the share of the scan's tracks done: drive 1
 // has four, so the first bar, drawn after the first track, shows 25%.
 TEST_F(CliTest, TheProgressBarShowsTheShareOfTracksScanned) {
