@@ -155,6 +155,7 @@ int LinuxDeviceApi::ReadFile(DeviceHandle handle, void* buffer, std::uint32_t by
     std::uint32_t unused = 0;
     std::uint32_t& got = bytesRead ? *bytesRead : unused;
     got = 0;
+    lastUnreadable_.clear();
     Medium* medium = mediumOf(handle);
     if (!medium) return 0;
     if (bytesToRead == 0) return 1;
@@ -166,10 +167,18 @@ int LinuxDeviceApi::ReadFile(DeviceHandle handle, void* buffer, std::uint32_t by
     const std::uint64_t available = open.position < size ? size - open.position : 0;
     const auto reachable =
         static_cast<std::uint32_t>(std::min<std::uint64_t>(bytesToRead, available));
-    if (reachable > 0 &&
-        !medium->readAt(open.position, static_cast<std::uint8_t*>(buffer), reachable)) {
+    auto* bytes = static_cast<std::uint8_t*>(buffer);
+    if (reachable > 0 && !medium->readAt(open.position, bytes, reachable)) {
         lastError_ = medium->errorText();
-        return 0;
+        // Read again as finely as the medium can: a failure in one sector
+        // must not fail its neighbours, and may have been the cache's alone.
+        auto runs = medium->salvageAt(open.position, bytes, reachable);
+        if (!runs.empty()) {
+            lastError_ = runs.front().reason;
+            for (auto& run : runs) run.offset -= open.position;
+            lastUnreadable_ = std::move(runs);
+            return 0;
+        }
     }
     got = reachable;
     open.position += reachable;

@@ -77,6 +77,7 @@ public:
                  std::uint32_t* bytesRead) override;
     int CloseHandle(DeviceHandle handle) override;
     std::string lastErrorMessage() const override { return lastError_; }
+    std::vector<UnreadableRun> lastUnreadableRuns() const override { return lastUnreadable_; }
 
 private:
     struct OpenHandle {
@@ -99,6 +100,7 @@ private:
     std::map<std::size_t, std::string> problems_;
     std::set<std::size_t> reported_;
     std::string lastError_;
+    std::vector<UnreadableRun> lastUnreadable_;
     std::map<DeviceHandle, OpenHandle> handles_;
     DeviceHandle nextHandle_ = 1;
 };

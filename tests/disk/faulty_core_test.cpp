@@ -2,6 +2,7 @@
 // the scan stops at the track that cannot be read and keeps what it found.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include "disk/boot_signature_scan.h"
 #include "disk/drive_probe.h"
@@ -102,6 +103,43 @@ TEST_F(ScanOverFaults, TheReaderRefusesEveryFaultyRead) {
         std::vector<std::uint8_t> buffer(std::size_t{c.count} * 512);
         EXPECT_EQ(reader.ReadSectors(c.lba, c.count, buffer.data()), c.result)
             << c.faults << " at " << c.lba << " x" << c.count;
+        EXPECT_EQ(fake.openHandleCount(), 0);
+    }
+}
+
+// A read that fails in some sectors names exactly those and keeps every
+// other one; a device that cannot tell (it is gone) names none.
+TEST_F(ScanOverFaults, TheReaderNamesExactlyTheSectorsThatFailed) {
+    const std::string bad = "a bad sector (simulated by SECTORVIEW_FAULTS)";
+    const struct {
+        const char* faults;
+        std::uint32_t lba, count;
+        std::vector<UnreadableSectors> unreadable;
+    } cases[] = {
+        {"bad=5", 0, 8, {{5, 5, bad}}},
+        {"bad=1-2,6", 0, 8, {{1, 2, bad}, {6, 6, bad}}},
+        {"bad=2,3", 3, 2, {{3, 3, bad}}},
+        {"bad=0-100", 3, 2, {{3, 4, bad}}},
+        {"sector-size=4096;bad=0", 6, 4, {{6, 7, bad}}},  // a 4096-byte bad sector is 8 of ours
+        {"vanish-after=2", 0, 8, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.faults);
+        FaultyDeviceApi device(fake, parseFaultList(c.faults));
+        const SectorReader reader(device, state);
+        std::vector<std::uint8_t> buffer(std::size_t{c.count} * 512);
+        std::vector<UnreadableSectors> unreadable;
+        EXPECT_EQ(reader.ReadSectorsSalvaging(c.lba, c.count, buffer.data(), unreadable), 0);
+        EXPECT_EQ(unreadable, c.unreadable);
+        if (c.unreadable.empty()) continue;
+        // Every track's last sector ends in 55 AA: those that read keep it.
+        for (std::uint64_t s = c.lba; s < c.lba + c.count; ++s) {
+            const bool failed =
+                std::any_of(unreadable.begin(), unreadable.end(),
+                            [s](const auto& u) { return u.first <= s && s <= u.last; });
+            if (failed || s % 4 != 3) continue;
+            EXPECT_EQ(buffer[(s - c.lba) * 512 + 510], 0x55) << "sector " << s;
+        }
         EXPECT_EQ(fake.openHandleCount(), 0);
     }
 }

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# failing_disk_test.sh CLI IMAGE FAILING_DISK_FS CASE READ_AHEAD_KB: the
+# command line over a loop device whose reads fail with the kernel's own EIO
+# in two places of the sample disk, sectors 30000 to 30015 and the FAT32 boot
+# sector, compared with the image itself and with GNU ddrescue's direct reads
+# of the same device. Each case runs with the page cache, at the read-ahead
+# given; a failed cached read fails its whole read-ahead block in the kernel.
+#   neighbours  the FAT32 FSInfo and backup boot sectors, in the same 4 KiB
+#               page as the bad boot sector, show their bytes; the bad one
+#               fails naming the kernel's reason; the disk saw at most three
+#               reads of the bad sector per dump
+source "$(dirname "$0")/lib.sh"
+# shellcheck source=tests/support/failing_disk.sh
+source "$(dirname "$0")/../support/failing_disk.sh"
+
+fs=$1 case=$2 read_ahead=$3
+fdisk_require
+trap 'fdisk_teardown; rm -rf "$WORK"' EXIT
+
+fat32=$(start_of_type c)
+backup=$((fat32 + $(le_number $((fat32 * SECTOR_BYTES + 50)) 2)))
+bad_list="30000-30015+$fat32"
+fdisk_start "$fs" "$IMAGE" "$bad_list"
+fdisk_read_ahead "$read_ahead"
+
+# fresh: the kernel forgets its cached failures, and the log starts again.
+fresh() { fdisk_restart; }
+
+case $case in
+neighbours)
+    for lba in $((fat32 + 1)) "$backup"; do
+        fresh
+        run_cli dump --lba "$lba" "$FDISK_LOOP"
+        [ "$status" -eq 0 ] || fail "dump of sector $lba: exit $status: $(cat "$WORK/err")"
+        expect_same "sector $lba beside the bad one" "$(expected_dump "$lba" 1)" "$(cat "$WORK/out")"
+        touched=$(fdisk_reads_touching "$fat32" "$fat32")
+        [ "$touched" -le 3 ] || fail "the dump of $lba read the bad sector $touched times"
+    done
+    fresh
+    run_cli dump --lba "$fat32" "$FDISK_LOOP"
+    [ "$status" -ne 0 ] || fail "the bad sector $fat32 was shown"
+    grep -q "cannot read sector $fat32 of .*: Input/output error" "$WORK/err" ||
+        fail "no reason for the bad sector: $(cat "$WORK/err")"
+    [ ! -s "$WORK/out" ] || fail "bytes were shown for the bad sector"
+    touched=$(fdisk_reads_touching "$fat32" "$fat32")
+    [ "$touched" -le 3 ] || fail "the dump of the bad sector read it $touched times"
+    ;;
+*) fail "unknown case $case" ;;
+esac
+echo PASS
