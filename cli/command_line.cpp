@@ -58,8 +58,8 @@ std::vector<std::uint32_t> numbersOf(const std::string& option, const std::strin
     return *numbers;
 }
 
-const std::array<OptionEntry, 5>& options() {
-    static const std::array<OptionEntry, 5> options{
+const std::array<OptionEntry, 6>& options() {
+    static const std::array<OptionEntry, 6> options{
         OptionEntry{"--lba",
                     {false, true, false},
                     [](CommandLine& line, const std::string& value) {
@@ -98,6 +98,12 @@ const std::array<OptionEntry, 5>& options() {
                         const auto n = numbersOf("--from", value, 2, "C,H", Command::Scan);
                         line.fromCylinder = n[0];
                         line.fromHead = n[1];
+                    }},
+        OptionEntry{"--map",
+                    {false, false, true},
+                    [](CommandLine& line, const std::string& value) {
+                        if (value.empty()) fail("--map needs a file name", Command::Scan);
+                        line.mapFile = value;
                     }},
     };
     return options;

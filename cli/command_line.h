@@ -23,6 +23,7 @@ struct CommandLine {
     std::uint32_t drive = 0;           // dump and scan --drive
     std::uint32_t fromCylinder = 0;    // scan --from
     std::uint32_t fromHead = 0;
+    std::optional<std::string> mapFile;  // scan --map: a ddrescue mapfile of what was read
     std::vector<std::string> paths;
 };
 

@@ -21,6 +21,14 @@ Options:
   -h, --help     show this help and exit
       --version  show the version and exit
 
+Exit status:
+  0  done
+  1  failed: a drive did not answer, a read failed as a whole, or the output
+     could not be written
+  2  the command line cannot be run
+  3  finished, but some sectors could not be read (each range is named on
+     standard error)
+
 Run 'sectorview-cli COMMAND --help' for the options of a command.
 )";
 
@@ -48,14 +56,21 @@ Numbers are decimal or hexadecimal after 0x.
 )";
 
 constexpr const char* kScanHelp =
-    R"(Usage: sectorview-cli scan [--from C,H] [--drive N] [IMAGE_OR_DEVICE ...]
+    R"(Usage: sectorview-cli scan [--from C,H] [--drive N] [--map FILE]
+                          [IMAGE_OR_DEVICE ...]
 
 Reads the drive track by track and prints cylinder, head and sector of every
-sector whose last two bytes are 55 AA.
+sector whose last two bytes are 55 AA. It goes on past sectors that cannot be
+read: each range of them is named on standard error as it is found, with its
+first and last sector (absolute and as cylinder, head and sector) and the
+reason, and the scan exits 3.
 
   --from C,H     start at cylinder C, head H; every cylinder is then read from
                  head H up (default 0,0)
   --drive N      drive 0 to 3 (default 0)
+  --map FILE     write a GNU ddrescue mapfile of the drive: '+' for the
+                 sectors read, '-' for those that could not be, '?' for those
+                 the scan did not reach
 
 Numbers are decimal or hexadecimal after 0x.
 )";

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <streambuf>
@@ -19,6 +21,7 @@
 #include "platform/device_path.h"
 #include "platform/faulty_device_api.h"
 #include "tests/support/fake_device_api.h"
+#include "tests/support/temp_files.h"
 
 namespace {
 
@@ -248,15 +251,62 @@ TEST_F(CliTest, ScanPrintsEveryHitAndFromStartsEveryCylinderAtItsHead) {
     EXPECT_EQ(fromCylinder1.out, "");
 }
 
-TEST_F(CliTest, AScanThatCannotReadATrackNamesItAndKeepsEarlierHits) {
-    FaultyDeviceApi faulty(fake, parseFaultList("drive=1;bad=9"));  // track 1,0
+// Unreadable sectors: each range on standard error as it is found, the hits
+// around them kept, one summary, exit 3; a drive that goes stops the scan,
+// exit 1.
+TEST_F(CliTest, AScanGoesOnPastUnreadableSectorsAndNamesEachRange) {
+    FaultyDeviceApi faulty(fake, parseFaultList("drive=1;bad=3-4,9"));
     const CliRun result = run({"scan", "--drive", "1", "a", "b"}, false, &faulty);
-    EXPECT_EQ(result.status, kExitFailure);
+    EXPECT_EQ(result.status, kExitUnreadable);
     EXPECT_EQ(result.out,
               "柱面号:       0  磁道号:    0  扇区号:    1\n"
               "柱面号:       0  磁道号:    1  扇区号:    4\n");
-    EXPECT_THAT(result.err, HasSubstr("read failed at cylinder 1, head 0 of "
-                                      "\\\\.\\PhysicalDrive1 (b): a bad sector (simulated"));
+    const std::string drive = "\\\\.\\PhysicalDrive1 (b)";
+    const std::string why = ": a bad sector (simulated by SECTORVIEW_FAULTS)\n";
+    EXPECT_EQ(result.err,
+              "sectorview-cli: cannot read sectors 3 to 4 (cylinder 0, head 0, sector 4 to "
+              "cylinder 0, head 1, sector 1) of " +
+                  drive + why +
+                  "sectorview-cli: cannot read sector 9 (cylinder 1, head 0, sector 2) of " +
+                  drive + why + "sectorview-cli: 3 sectors of " + drive +
+                  " could not be read, in 2 ranges; the scan went on past them\n");
+
+    FaultyDeviceApi gone(fake, parseFaultList("drive=1;bad=3;vanish-after=14"));
+    const CliRun stopped = run({"scan", "--drive", "1", "a", "b"}, false, &gone);
+    EXPECT_EQ(stopped.status, kExitFailure);
+    EXPECT_THAT(stopped.err, HasSubstr("cannot read sector 3 "));
+    EXPECT_THAT(stopped.err, HasSubstr("read failed at cylinder 1, head 0 of " + drive +
+                                       ": the device is gone"));
+}
+
+// --map: GNU ddrescue's mapfile of the scan, '-' exactly for the bad sectors,
+// '?' for what the scan did not read.
+TEST_F(CliTest, AScanMapMarksWhatWasReadAndWhatWasNot) {
+    test_files::TempDir dir;
+    const std::string map = (dir / "scan.map").string();
+    FaultyDeviceApi faulty(fake, parseFaultList("drive=1;bad=9-10,13"));
+    const CliRun result =
+        run({"scan", "--drive", "1", "--from", "0,1", "--map", map, "a", "b"}, false, &faulty);
+    EXPECT_EQ(result.status, kExitUnreadable);
+    std::ifstream file(map);
+    const std::string text((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_EQ(text,
+              "# Mapfile. Created by sectorview-cli scan\n"
+              "# current_pos  current_status  current_pass\n"
+              "0x00002000     +               1\n"
+              "#      pos        size  status\n"
+              "0x00000000  0x00000800  ?\n"  // cylinder 0 head 0: before the start
+              "0x00000800  0x00000800  +\n"  // cylinder 0 head 1
+              "0x00001000  0x00000800  ?\n"  // cylinder 1 head 0: heads below 1 are skipped
+              "0x00001800  0x00000200  +\n"  // cylinder 1 head 1
+              "0x00001A00  0x00000200  -\n"  // its sector 2
+              "0x00001C00  0x00000400  +\n");
+    EXPECT_THAT(result.err, testing::Not(HasSubstr("sectors 9")));  // never read
+
+    const CliRun unwritable = run({"scan", "--map", (dir / "no" / "such.map").string(), "a"});
+    EXPECT_EQ(unwritable.status, kExitFailure);
+    EXPECT_THAT(unwritable.err, HasSubstr("cannot write the map"));
 }
 
 // A read that fails is reported with its own reason, even when the device

@@ -9,6 +9,9 @@
 #               page as the bad boot sector, show their bytes; the bad one
 #               fails naming the kernel's reason; the disk saw at most three
 #               reads of the bad sector per dump
+#   scan        goes on past both places: the intact image's hits but the
+#               bad boot sector, exactly the planted sectors named on standard
+#               error, a --map whose bad areas are ddrescue -d's, exit 3
 source "$(dirname "$0")/lib.sh"
 # shellcheck source=tests/support/failing_disk.sh
 source "$(dirname "$0")/../support/failing_disk.sh"
@@ -44,6 +47,30 @@ neighbours)
     [ ! -s "$WORK/out" ] || fail "bytes were shown for the bad sector"
     touched=$(fdisk_reads_touching "$fat32" "$fat32")
     [ "$touched" -le 3 ] || fail "the dump of the bad sector read it $touched times"
+    ;;
+scan)
+    command -v ddrescuelog >/dev/null || fdisk_skip "no ddrescue (package gddrescue)"
+    # Every sector the two planted places hold, one per line.
+    planted=$( (seq 30000 30015; echo "$fat32") | sort -n)
+    "$CLI" scan "$IMAGE" >"$WORK/intact"
+    expected_hits=$(hits_as_lba <"$WORK/intact" | grep -vxF "$planted" || true)
+    run_cli scan --map "$WORK/sv.map" "$FDISK_LOOP"
+    [ "$status" -eq 3 ] || fail "exit $status, not 3: $(cat "$WORK/err")"
+    expect_same "hits" "$expected_hits" "$(hits_as_lba <"$WORK/out")"
+    named=$(sed -n -E 's/^sectorview-cli: cannot read sectors? ([0-9]+)( to ([0-9]+))? \(.*\): Input\/output error$/\1 \3/p' "$WORK/err" |
+        while read -r first last; do seq "$first" "${last:-$first}"; done)
+    expect_same "sectors named unreadable" "$planted" "$named"
+    grep -q "17 sectors of .* could not be read, in 2 ranges" "$WORK/err" ||
+        fail "no summary: $(cat "$WORK/err")"
+    ddrescuelog -t "$WORK/sv.map" >/dev/null || fail "ddrescuelog refuses the map"
+    fresh
+    ddrescue -d -b "$SECTOR_BYTES" "$FDISK_LOOP" "$WORK/rescued.img" "$WORK/dd.map" >/dev/null 2>&1 ||
+        fail "ddrescue failed"
+    expect_same "bad sectors in the map against ddrescue -d's" \
+        "$(ddrescuelog -b "$SECTOR_BYTES" -l- "$WORK/dd.map")" \
+        "$(ddrescuelog -b "$SECTOR_BYTES" -l- "$WORK/sv.map")"
+    expect_same "ddrescue's bad sectors against the planted ones" "$planted" \
+        "$(ddrescuelog -b "$SECTOR_BYTES" -l- "$WORK/dd.map")"
     ;;
 *) fail "unknown case $case" ;;
 esac
