@@ -45,7 +45,10 @@ constexpr const char* kDumpHelp =
                           [IMAGE_OR_DEVICE ...]
 
 Prints K sectors (default 1) from the given one as rows of 16 bytes: the byte
-offset on the drive, the bytes in hex, and the bytes as characters.
+offset on the drive, the bytes in hex, and the bytes as characters. In place
+of sectors that cannot be read it prints one line per range, "unreadable
+sectors FIRST to LAST (...): REASON", names them on standard error too, goes
+on, and exits 3.
 
   --lba N        start at absolute sector N (from 0)
   --chs C,H,S    start at cylinder C, head H, sector S (sectors count from 1)

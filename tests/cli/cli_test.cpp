@@ -279,6 +279,41 @@ TEST_F(CliTest, AScanGoesOnPastUnreadableSectorsAndNamesEachRange) {
                                        ": the device is gone"));
 }
 
+// A dump over unreadable sectors prints every sector that reads and one line
+// in place of each unreadable range, then exits 3.
+TEST_F(CliTest, ADumpOverUnreadableSectorsPrintsEveryOtherSector) {
+    FaultyDeviceApi faulty(fake, parseFaultList("drive=1;bad=3-4,6"));
+    const CliRun result =
+        run({"dump", "--lba", "2", "--count", "6", "--drive", "1", "a", "b"}, false, &faulty);
+    EXPECT_EQ(result.status, kExitUnreadable);
+    std::vector<std::string> lines;
+    std::istringstream out(result.out);
+    for (std::string line; std::getline(out, line);) {
+        if (line.rfind("unreadable", 0) == 0) {
+            lines.push_back(line);
+        } else if (line.size() > 12 && line[12] == ':' &&
+                   std::stoull(line.substr(0, 12), nullptr, 16) % 512 == 0) {
+            lines.push_back("sector at " + line.substr(0, 12));  // a sector's first row
+        }
+    }
+    const std::string why = ": a bad sector (simulated by SECTORVIEW_FAULTS)";
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "sector at 000000000400",
+                         "unreadable sectors 3 to 4 (cylinder 0, head 0, sector 4 to cylinder 0, "
+                         "head 1, sector 1)" +
+                             why,
+                         "sector at 000000000A00",
+                         "unreadable sector 6 (cylinder 0, head 1, sector 3)" + why,
+                         "sector at 000000000E00",
+                     }));
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 3 * 32 + 2);
+    EXPECT_THAT(result.err, HasSubstr("cannot read sector 6 (cylinder 0, head 1, sector 3) of "
+                                      "\\\\.\\PhysicalDrive1 (b)" +
+                                      why));
+    EXPECT_THAT(result.err, HasSubstr("3 sectors of \\\\.\\PhysicalDrive1 (b) could not be "
+                                      "read, in 2 ranges; the dump went on past them\n"));
+}
+
 // --map: GNU ddrescue's mapfile of the scan, '-' exactly for the bad sectors,
 // '?' for what the scan did not read.
 TEST_F(CliTest, AScanMapMarksWhatWasReadAndWhatWasNot) {

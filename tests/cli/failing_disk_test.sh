@@ -9,6 +9,8 @@
 #               page as the bad boot sector, show their bytes; the bad one
 #               fails naming the kernel's reason; the disk saw at most three
 #               reads of the bad sector per dump
+#   dump_range  a dump over sectors 29998 to 30017 prints the four good ones
+#               as the image holds them and one line for 30000 to 30015, exit 3
 #   scan        goes on past both places: the intact image's hits but the
 #               bad boot sector, exactly the planted sectors named on standard
 #               error, a --map whose bad areas are ddrescue -d's, exit 3
@@ -47,6 +49,17 @@ neighbours)
     [ ! -s "$WORK/out" ] || fail "bytes were shown for the bad sector"
     touched=$(fdisk_reads_touching "$fat32" "$fat32")
     [ "$touched" -le 3 ] || fail "the dump of the bad sector read it $touched times"
+    ;;
+dump_range)
+    run_cli dump --lba 29998 --count 20 "$FDISK_LOOP"
+    [ "$status" -eq 3 ] || fail "exit $status, not 3: $(cat "$WORK/err")"
+    expect_same "dump over the bad range" \
+        "$(expected_dump 29998 2
+            echo "unreadable sectors 30000 to 30015 (cylinder 1, head 221, sector 13 to cylinder 1, head 221, sector 28): Input/output error"
+            expected_dump 30016 2)" \
+        "$(cat "$WORK/out")"
+    grep -q "16 sectors of .* could not be read, in 1 range; the dump went on past them" "$WORK/err" ||
+        fail "no summary: $(cat "$WORK/err")"
     ;;
 scan)
     command -v ddrescuelog >/dev/null || fdisk_skip "no ddrescue (package gddrescue)"
