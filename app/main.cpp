@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "browser/main_form.h"
@@ -22,15 +23,19 @@
 namespace {
 
 constexpr const char* kHelp =
-    R"(Usage: sectorview [IMAGE_OR_DEVICE ...]
+    R"(Usage: sectorview [[--mapfile FILE] IMAGE_OR_DEVICE ...]
 
 Shows the sectors of up to four disk images or devices, read-only;
 without arguments, of the machine's whole disks. An image may be raw or an
 EWF (E01), QCOW2, VMDK, VHD or VHDX container.
 
 Options:
-  -h, --help     show this help and exit
-      --version  show the version and exit
+  -h, --help       show this help and exit
+      --version    show the version and exit
+      --mapfile FILE
+                   the GNU ddrescue mapfile of the image that follows: only
+                   the areas it marks read ('+') are shown, the others are
+                   unreadable sectors
 )";
 
 // Help and version are answered before Qt starts, so they need no display.
@@ -49,10 +54,31 @@ bool answeredInformationRequest(int argc, char* argv[]) {
     return false;
 }
 
-// The paths after the program's name, as the bytes the system gave: a file
-// name need not be valid in any encoding. Qt has taken its own options out.
-std::vector<std::string> pathsFrom(int argc, char* argv[]) {
-    return std::vector<std::string>(argv + 1, argv + argc);
+// The paths after the program's name, as the bytes the system gave (a file
+// name need not be valid in any encoding), each with the mapfile given
+// before it, "" for none. Qt has taken its own options out. Throws
+// DriveMapError for a --mapfile without an image after it.
+struct PathsAndMaps {
+    std::vector<std::string> paths;
+    std::vector<std::string> mapFiles;
+};
+PathsAndMaps pathsFrom(int argc, char* argv[]) {
+    PathsAndMaps given;
+    std::string mapFile;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--mapfile") {
+            if (i + 1 >= argc || !mapFile.empty()) {
+                throw DriveMapError("--mapfile FILE goes once before the image it belongs to");
+            }
+            mapFile = argv[++i];
+            continue;
+        }
+        given.paths.push_back(argument);
+        given.mapFiles.push_back(std::exchange(mapFile, {}));
+    }
+    if (!mapFile.empty()) throw DriveMapError("--mapfile " + mapFile + " has no image after it");
+    return given;
 }
 
 }  // namespace
@@ -66,9 +92,13 @@ int main(int argc, char* argv[]) {
     GuardedApplication application(argc, argv);
     application.setApplicationName(QString::fromLatin1(kApplicationTitle));
 
-    const std::vector<std::string> commandLinePaths = pathsFrom(argc, argv);
+    std::vector<std::string> commandLinePaths;
     std::vector<std::string> paths;
+    LinuxDeviceOptions options{&std::cerr, "sectorview", privilegedOpenThroughUdisks(true)};
     try {
+        PathsAndMaps given = pathsFrom(argc, argv);
+        commandLinePaths = given.paths;
+        options.mapFiles = std::move(given.mapFiles);
         paths = resolveDriveMap(commandLinePaths);
     } catch (const DriveMapError& error) {
         std::cerr << "sectorview: " << error.what() << '\n';
@@ -76,8 +106,7 @@ int main(int argc, char* argv[]) {
     }
     // A disk whose node this user may not open is asked of the desktop's
     // disk service, whose agent may ask for a password.
-    LinuxDeviceApi linuxDevice(paths,
-                               {&std::cerr, "sectorview", privilegedOpenThroughUdisks(true)});
+    LinuxDeviceApi linuxDevice(paths, options);
     // SECTORVIEW_FAULTS simulates a failing disk for manual checks; unset, it
     // passes everything through.
     const std::unique_ptr<DeviceApi> faultyDevice =

@@ -21,7 +21,7 @@ int runCommand(const CommandLine& line, const WithDrives& withDrives, const CliS
                              std::to_string(kMaxDrives) + " drives (0 to 3)",
                          line.command);
     }
-    return withDrives(driveMap, [&](const Drives& drives) {
+    return withDrives(driveMap, line.mapFiles, [&](const Drives& drives) {
         switch (*line.command) {
             case Command::Drives:
                 return runDrivesCommand(drives, streams.out, streams.err);

@@ -25,6 +25,9 @@ struct CommandLine {
     std::uint32_t fromHead = 0;
     std::optional<std::string> mapFile;  // scan --map: a ddrescue mapfile of what was read
     std::vector<std::string> paths;
+    // --mapfile FILE before a path: that image's ddrescue mapfile; one entry
+    // per path, "" where none was given.
+    std::vector<std::string> mapFiles;
 };
 
 // A command line that cannot be run; the message says what is wrong.

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     // its diagnostics to itself. SECTORVIEW_FAULTS simulates a failing disk
     // for manual checks, as in the window; unset, everything passes through.
     const WithDrives linuxDrives = [](const std::vector<std::string>& driveMap,
+                                      const std::vector<std::string>& mapFiles,
                                       const std::function<int(const Drives&)>& command) {
         // A disk whose node this user may not open is asked of the system's
         // disk service; on a terminal polkit's text agent, started at the
@@ -33,7 +34,9 @@ int main(int argc, char** argv) {
             }
             return privilegedOpenThroughUdisks(agent.running())(path, whyNot);
         };
-        LinuxDeviceApi device(driveMap, {nullptr, "sectorview-cli", throughUdisks});
+        LinuxDeviceOptions options{nullptr, "sectorview-cli", throughUdisks};
+        options.mapFiles = mapFiles;
+        LinuxDeviceApi device(driveMap, options);
         const std::unique_ptr<DeviceApi> faulty =
             wrapWithFaultsFromEnvironment(device, std::cerr, "sectorview-cli");
         const Drives drives{

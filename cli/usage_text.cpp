@@ -17,6 +17,11 @@ without any, the whole disks of this machine are used. An image is read as
 the disk it holds: raw, or an EWF (E01), QCOW2, VMDK, VHD or VHDX container,
 told apart by its content.
 
+--mapfile FILE before an image names its GNU ddrescue mapfile: only the
+areas the map marks read ('+') are the image's data, the others read as
+unreadable sectors. A map that does not parse, or does not cover the image,
+is refused with its line number.
+
 Options:
   -h, --help     show this help and exit
       --version  show the version and exit

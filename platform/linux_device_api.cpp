@@ -3,11 +3,41 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <system_error>
 #include <utility>
 
 #include "platform/access_hint.h"
 #include "platform/device_path.h"
 #include "platform/firmware_geometry.h"
+#include "platform/mapped_medium.h"
+#include "platform/rescue_map.h"
+
+namespace {
+
+// Puts the mapfile in front of an opened drive; false with why when the map
+// cannot be read, does not parse or does not cover the drive.
+bool readThroughMap(DriveMedium& opened, const std::string& mapFile, std::string& why) {
+    std::ifstream file(mapFile, std::ios::binary);
+    if (!file) {
+        why = "cannot open the mapfile " + mapFile + ": " + std::generic_category().message(errno);
+        return false;
+    }
+    const std::string text((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    std::vector<RescueArea> areas;
+    RescueMapError error;
+    if (!parseRescueMap(text, opened.medium->sizeBytes(), areas, error)) {
+        why = mapFile + " line " + std::to_string(error.line) + ": " + error.message;
+        return false;
+    }
+    opened.medium =
+        std::make_unique<MappedMedium>(std::move(opened.medium), std::move(areas), mapFile);
+    return true;
+}
+
+}  // namespace
 
 LinuxDeviceApi::LinuxDeviceApi(std::vector<std::string> backingPaths, Options options)
     : backingPaths_(std::move(backingPaths)), options_(std::move(options)) {}
@@ -71,6 +101,17 @@ Medium* LinuxDeviceApi::mediumOf(std::size_t drive, const char* devicePath) {
         if (error.error == EACCES || error.error == EPERM) why += " \u2014 " + accessHintFor(path);
         fail(drive, "cannot open " + path + " (" + devicePath + "): " + why, why);
         return nullptr;
+    }
+    if (drive < options_.mapFiles.size() && !options_.mapFiles[drive].empty()) {
+        const std::string& mapFile = options_.mapFiles[drive];
+        std::string why;
+        if (!readThroughMap(*opened, mapFile, why)) {
+            fail(drive,
+                 "cannot use the mapfile " + mapFile + " for " + path + " (" + devicePath +
+                     "): " + why,
+                 why);
+            return nullptr;
+        }
     }
     problems_.erase(drive);
     pathChecked_[drive] = now;

@@ -46,6 +46,10 @@ struct LinuxDeviceOptions {
     // How long a check that a drive's path still names what was opened
     // holds; zero checks at every open.
     std::chrono::milliseconds pathCheckInterval{100};
+    // A GNU ddrescue mapfile per drive ("" for none): only the areas it marks
+    // read are the image's data; the drive is refused when the map does not
+    // parse or does not cover the image.
+    std::vector<std::string> mapFiles{};
 };
 
 class LinuxDeviceApi : public DeviceApi {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/unreadable_run.h"
@@ -25,3 +27,25 @@ struct ByteSpan {
                                           const std::vector<ByteSpan>& tried,
                                           const std::vector<UnreadableRun>& unreadable,
                                           const std::string& madeBy);
+
+// One area of a mapfile: its bytes and status ('?', '*', '/', '-', '+').
+struct RescueArea {
+    std::uint64_t position = 0;
+    std::uint64_t size = 0;
+    char status = '?';
+    friend bool operator==(const RescueArea&, const RescueArea&) = default;
+};
+
+// A mapfile that cannot be used, with the line (from 1) it fails at.
+struct RescueMapError {
+    std::size_t line = 0;
+    std::string message;
+};
+
+// Reads a ddrescue mapfile that must cover a device of deviceBytes bytes:
+// comments ('#') and blank lines are skipped; the status line comes first,
+// then areas in order from byte 0, each following on from the one before,
+// reaching deviceBytes or beyond. True with areas filled, or false with
+// error saying which line is wrong and why.
+[[nodiscard]] bool parseRescueMap(std::string_view text, std::uint64_t deviceBytes,
+                                  std::vector<RescueArea>& areas, RescueMapError& error);

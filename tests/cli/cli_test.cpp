@@ -59,7 +59,9 @@ protected:
         std::ostringstream err;
         DeviceApi& used = device ? *device : fake;
         const WithDrives inMemory = [&](const std::vector<std::string>& driveMap,
+                                        const std::vector<std::string>& mapFiles,
                                         const std::function<int(const Drives&)>& command) {
+            lastMapFiles = mapFiles;
             return command(Drives{used, driveMap, [](const char*) { return std::string("raw"); },
                                   [this](const char* path) { return problems[path]; }});
         };
@@ -69,6 +71,7 @@ protected:
     }
 
     std::map<std::string, std::string> problems;  // what the backend would say of a drive
+    std::vector<std::string> lastMapFiles;        // the mapfiles the last run was given
 
     FakeDeviceApi fake;
 };
@@ -114,6 +117,12 @@ TEST_F(CliTest, CommandLinesThatCannotRunSayWhyAndExit2) {
         {{"scan", "--from", "3", "a.img"}, "--from needs C,H"},
         {{"drives", "--drive", "1"}, "unknown option '--drive' for drives"},
         {{"dump", "--lba", "0", "a", "b", "c", "d", "e"}, "5 images or devices given"},
+        {{"scan", "a.img", "--mapfile", "a.map"},
+         "--mapfile a.map names the map of the image after"},
+        {{"scan", "--mapfile", "a.map", "--mapfile", "b.map", "a.img"},
+         "given twice for one image"},
+        {{"drives", "--mapfile"}, "--mapfile needs a value"},
+        {{"drives", "--mapfile=", "a.img"}, "--mapfile needs a file name"},
     };
     for (const auto& c : cases) {
         std::string line;
@@ -131,6 +140,13 @@ TEST_F(CliTest, CommandLinesThatCannotRunSayWhyAndExit2) {
         }
         EXPECT_EQ(result.out, "");
     }
+}
+
+// Each --mapfile belongs to the image that follows it.
+TEST_F(CliTest, EachMapfileGoesWithTheImageAfterIt) {
+    EXPECT_EQ(run({"drives", "a", "--mapfile", "b.map", "b", "--mapfile=c.map", "c"}).status,
+              kExitOk);
+    EXPECT_EQ(lastMapFiles, (std::vector<std::string>{"", "b.map", "c.map"}));
 }
 
 TEST_F(CliTest, HelpAndVersionGoToStandardOutput) {

@@ -11,6 +11,10 @@
 #               reads of the bad sector per dump
 #   dump_range  a dump over sectors 29998 to 30017 prints the four good ones
 #               as the image holds them and one line for 30000 to 30015, exit 3
+#   rescued_image  the image ddrescue -d made of the device, read with its
+#               mapfile: the zeros it holds where nothing was read are never
+#               shown, so it reads as the failing device did; a map that does
+#               not cover the image is refused naming its line
 #   scan        goes on past both places: the intact image's hits but the
 #               bad boot sector, exactly the planted sectors named on standard
 #               error, a --map whose bad areas are ddrescue -d's, exit 3
@@ -31,6 +35,21 @@ fdisk_read_ahead "$read_ahead"
 # fresh: the kernel forgets its cached failures, and the log starts again.
 fresh() { fdisk_restart; }
 
+# Every sector the two planted places hold, one per line.
+planted=$( (seq 30000 30015; echo "$fat32") | sort -n)
+
+# The sectors the error lines of $WORK/err name unreadable for REASON (an
+# extended regular expression), one per line.
+named_unreadable() {
+    sed -n -E "s|^sectorview-cli: cannot read sectors? ([0-9]+)( to ([0-9]+))? \(.*\) of .*: $1\$|\1 \3|p" "$WORK/err" |
+        while read -r first last; do seq "$first" "${last:-$first}"; done
+}
+
+# The hits of a scan of the intact image, but the planted sectors.
+intact_hits_but_planted() {
+    "$CLI" scan "$IMAGE" | hits_as_lba | grep -vxF "$planted" || true
+}
+
 case $case in
 neighbours)
     for lba in $((fat32 + 1)) "$backup"; do
@@ -44,9 +63,10 @@ neighbours)
     fresh
     run_cli dump --lba "$fat32" "$FDISK_LOOP"
     [ "$status" -ne 0 ] || fail "the bad sector $fat32 was shown"
-    grep -q "cannot read sector $fat32 of .*: Input/output error" "$WORK/err" ||
+    grep -q "cannot read sector $fat32 (.*) of .*: Input/output error" "$WORK/err" ||
         fail "no reason for the bad sector: $(cat "$WORK/err")"
-    [ ! -s "$WORK/out" ] || fail "bytes were shown for the bad sector"
+    grep -q "^unreadable sector $fat32 " "$WORK/out" && [ "$(wc -l <"$WORK/out")" -eq 1 ] ||
+        fail "bytes were shown for the bad sector: $(cat "$WORK/out")"
     touched=$(fdisk_reads_touching "$fat32" "$fat32")
     [ "$touched" -le 3 ] || fail "the dump of the bad sector read it $touched times"
     ;;
@@ -61,18 +81,36 @@ dump_range)
     grep -q "16 sectors of .* could not be read, in 1 range; the dump went on past them" "$WORK/err" ||
         fail "no summary: $(cat "$WORK/err")"
     ;;
+rescued_image)
+    command -v ddrescue >/dev/null || fdisk_skip "no ddrescue (package gddrescue)"
+    ddrescue -d -b "$SECTOR_BYTES" "$FDISK_LOOP" "$WORK/rescued.img" "$WORK/dd.map" >/dev/null 2>&1 ||
+        fail "ddrescue failed"
+    run_cli scan --mapfile "$WORK/dd.map" "$WORK/rescued.img"
+    [ "$status" -eq 3 ] || fail "exit $status, not 3: $(cat "$WORK/err")"
+    expect_same "hits" "$(intact_hits_but_planted)" "$(hits_as_lba <"$WORK/out")"
+    expect_same "sectors named unreadable" "$planted" \
+        "$(named_unreadable "not read by ddrescue: a bad sector in .*dd.map")"
+    run_cli dump --lba $((fat32 - 1)) --count 3 --mapfile "$WORK/dd.map" "$WORK/rescued.img"
+    [ "$status" -eq 3 ] || fail "dump: exit $status, not 3: $(cat "$WORK/err")"
+    expect_same "dump around the bad boot sector" \
+        "$(expected_dump $((fat32 - 1)) 1
+            echo "unreadable sector $fat32 (cylinder 7, head 67, sector 61): not read by ddrescue: a bad sector in $WORK/dd.map"
+            expected_dump $((fat32 + 1)) 1)" \
+        "$(cat "$WORK/out")"
+    # Cut short: the map no longer reaches the end of the image.
+    lines=$(wc -l <"$WORK/dd.map")
+    head -n $((lines - 1)) "$WORK/dd.map" >"$WORK/short.map"
+    run_cli dump --lba 0 --mapfile "$WORK/short.map" "$WORK/rescued.img"
+    [ "$status" -eq 1 ] || fail "a short map: exit $status, not 1"
+    grep -q "short.map line $((lines - 1)): the map ends at byte" "$WORK/err" ||
+        fail "the short map's line is not named: $(cat "$WORK/err")"
+    ;;
 scan)
     command -v ddrescuelog >/dev/null || fdisk_skip "no ddrescue (package gddrescue)"
-    # Every sector the two planted places hold, one per line.
-    planted=$( (seq 30000 30015; echo "$fat32") | sort -n)
-    "$CLI" scan "$IMAGE" >"$WORK/intact"
-    expected_hits=$(hits_as_lba <"$WORK/intact" | grep -vxF "$planted" || true)
     run_cli scan --map "$WORK/sv.map" "$FDISK_LOOP"
     [ "$status" -eq 3 ] || fail "exit $status, not 3: $(cat "$WORK/err")"
-    expect_same "hits" "$expected_hits" "$(hits_as_lba <"$WORK/out")"
-    named=$(sed -n -E 's/^sectorview-cli: cannot read sectors? ([0-9]+)( to ([0-9]+))? \(.*\): Input\/output error$/\1 \3/p' "$WORK/err" |
-        while read -r first last; do seq "$first" "${last:-$first}"; done)
-    expect_same "sectors named unreadable" "$planted" "$named"
+    expect_same "hits" "$(intact_hits_but_planted)" "$(hits_as_lba <"$WORK/out")"
+    expect_same "sectors named unreadable" "$planted" "$(named_unreadable 'Input/output error')"
     grep -q "17 sectors of .* could not be read, in 2 ranges" "$WORK/err" ||
         fail "no summary: $(cat "$WORK/err")"
     ddrescuelog -t "$WORK/sv.map" >/dev/null || fail "ddrescuelog refuses the map"
