@@ -27,6 +27,7 @@ bench: build
 	build/bench/windowed_scan_bench build/bench-1g.img
 	bench/loop_device.sh build
 	bench/images_vs_library.sh build
+	bench/failing_disk.sh build
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer;
 # any report fails.
