@@ -74,7 +74,18 @@ protected:
     // position fields on the sector asked for.
     void expectFailedAt(std::uint32_t lba, std::size_t boxCount) {
         ASSERT_EQ(boxes.shown.size(), boxCount) << "sector " << lba;
-        EXPECT_EQ(boxes.shown.back().text, QString::fromUtf8(kReadFailedText));
+        // The original line, then the sector and the reason on a line of their own.
+        const Chs chs = LbaToChs(state, lba);
+        EXPECT_EQ(boxes.shown.back().text.section(QLatin1Char('\n'), 0, 0),
+                  QString::fromUtf8(kReadFailedText));
+        EXPECT_TRUE(boxes.shown.back()
+                        .text.section(QLatin1Char('\n'), 1)
+                        .startsWith(QStringLiteral("扇区 %1（柱面 %2 磁头 %3 扇区 %4）：")
+                                        .arg(lba)
+                                        .arg(chs.cylinder)
+                                        .arg(chs.head)
+                                        .arg(chs.sector)))
+            << boxes.shown.back().text.toStdString();
         EXPECT_EQ(boxes.shown.back().caption, QString::fromUtf8(kReadFailedCaption));
         EXPECT_EQ(boxes.shown.back().icon, MessageIcon::Error);
         EXPECT_EQ(form->Vst->hexModel().rowCount(), 0) << "sector " << lba;
