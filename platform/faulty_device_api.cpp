@@ -207,8 +207,10 @@ int FaultyDeviceApi::failBadSectors(DeviceHandle handle, void* buffer, std::uint
     lastFault_ = kBadSectorText;
     // The good sectors around the bad ones read as the disk holds them, as
     // a backend that reads sector by sector after a failure delivers them.
+    // A disk that reads short cannot tell which sectors failed.
+    const std::uint32_t asked = std::min(length, plan_.shortReadLimit.value_or(length));
     std::uint32_t got = 0;
-    if (!inner_.ReadFile(handle, buffer, length, &got) || got != length || buffer == nullptr) {
+    if (!inner_.ReadFile(handle, buffer, asked, &got) || got != length || buffer == nullptr) {
         return 0;
     }
     const std::uint64_t end = start + length;
