@@ -145,9 +145,10 @@ bool parseRescueMap(std::string_view text, std::uint64_t deviceBytes,
         next = position + size;
     }
     if (next < deviceBytes) {
-        return fail(std::max<std::size_t>(lineNumber, 1), "the map ends at byte " + std::to_string(next) +
-                                    ", before the end of the image (" +
-                                    std::to_string(deviceBytes) + " bytes)");
+        return fail(std::max<std::size_t>(lineNumber, 1),
+                    "the map ends at byte " + std::to_string(next) +
+                        ", before the end of the image (" + std::to_string(deviceBytes) +
+                        " bytes)");
     }
     return true;
 }
