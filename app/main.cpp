@@ -58,7 +58,8 @@ int main(int argc, char* argv[]) {
     }
     // A disk whose node this user may not open is asked of the desktop's
     // disk service, whose agent may ask for a password.
-    LinuxBackend backend(paths, {"sectorview", std::cerr});
+    LinuxBackend backend(paths, {"sectorview", std::cerr, true, PasswordAsker::Desktop,
+                                 arguments.mapFiles});
     DeviceApi& device = backend.device();
     LinuxDeviceApi& linuxDevice = backend.linuxDevice();
 

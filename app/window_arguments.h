@@ -5,13 +5,15 @@
 
 // The window program's command line, read before Qt starts so that help,
 // version and mistakes need no display: -h/--help, --version, "--" ending
-// the options, and the images or devices. Qt takes no option from it; its
+// the options, and the images or devices, each after the ddrescue mapfile
+// given for it ("--mapfile FILE" just before it). Qt takes no option from it; its
 // settings come from the environment (QT_QPA_PLATFORM, QT_SCALE_FACTOR).
 struct WindowArguments {
     enum class Action { Run, Help, Version, Usage };
     Action action = Action::Run;
-    std::vector<std::string> paths;  // as the system gave them: bytes
-    std::string mistake;             // what was wrong, for Usage
+    std::vector<std::string> paths;     // as the system gave them: bytes
+    std::vector<std::string> mapFiles;  // one per path, "" for none
+    std::string mistake;                // what was wrong, for Usage
 };
 
 [[nodiscard]] WindowArguments parseWindowArguments(const std::vector<std::string>& arguments);

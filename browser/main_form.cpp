@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "browser/go_to_sector_dialog.h"
+#include "browser/read_failure_text.h"
 #include "browser/scroll_range.h"
 #include "disk/chs.h"
 #include "disk/number_text.h"
@@ -196,7 +197,8 @@ void TFmMain::SclBarChange() {
     const std::uint64_t sectorOffset = ViewLba * state_.BytesPerSector;
     std::vector<std::uint8_t> sector(state_.BytesPerSector, 0);
     if (!ReadSectors(ViewLba, 1, sector.data())) {
-        AppService::current().MessageBox(kReadFailedText, kReadFailedCaption, MessageIcon::Error);
+        AppService::current().MessageBox(readFailureText(state_, ViewLba, reader_.lastFailure()),
+                                         kReadFailedCaption, MessageIcon::Error);
         rows.EndUpdate();
         return;
     }

@@ -23,7 +23,7 @@ int runCommand(const CommandLine& line, const WithDrives& withDrives, const CliS
                              std::to_string(kMaxDrives) + " drives (0 to 3)",
                          line.command);
     }
-    return withDrives(driveMap, [&](const MappedDrives& drives) {
+    return withDrives(driveMap, line.mapFiles, [&](const MappedDrives& drives) {
         switch (*line.command) {
             case Command::Drives:
                 return runDrivesCommand(drives, line.json, streams.out, streams.err);

@@ -9,10 +9,12 @@
 
 // sectorview-cli as a library: the whole program but the choice of backend.
 
-// Builds the drives the drive map stands for, runs command on them and
-// returns what command returns. The program builds the Linux backend; tests
-// pass in-memory drives.
+// Builds the drives the drive map stands for, each read through its ddrescue
+// mapfile where mapFiles names one (by drive, "" for none), runs command on
+// them and returns what command returns. The program builds the Linux
+// backend; tests pass in-memory drives.
 using WithDrives = std::function<int(const std::vector<std::string>& driveMap,
+                                     const std::vector<std::string>& mapFiles,
                                      const std::function<int(const MappedDrives&)>& command)>;
 
 struct CliStreams {

@@ -68,8 +68,8 @@ std::vector<std::uint32_t> numbersOf(const std::string& option, const std::strin
 // The commands that read one sector at --lba or --chs.
 constexpr unsigned kAtSector = bitOf(Command::Dump) | bitOf(Command::Explain);
 
-const std::array<OptionEntry, 6>& options() {
-    static const std::array<OptionEntry, 6> options{
+const std::array<OptionEntry, 7>& options() {
+    static const std::array<OptionEntry, 7> options{
         OptionEntry{"--lba", kAtSector,
                     [](CommandLine& line, const std::string& value) {
                         const auto lba = parseUnsigned64(value);
@@ -108,6 +108,11 @@ const std::array<OptionEntry, 6>& options() {
                     bitOf(Command::Drives) | bitOf(Command::Scan) | bitOf(Command::Explain) |
                         bitOf(Command::Parts),
                     [](CommandLine& line, const std::string&) { line.json = true; }, true},
+        OptionEntry{"--map", bitOf(Command::Scan),
+                    [](CommandLine& line, const std::string& value) {
+                        if (value.empty()) fail("--map needs a file name", Command::Scan);
+                        line.mapFile = value;
+                    }},
     };
     return options;
 }
@@ -157,13 +162,26 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
 
     std::vector<std::string> seen;
     bool optionsEnded = false;
+    std::optional<std::string> mapFile;  // for the path that comes next
     for (std::size_t i = 2; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (optionsEnded || arg.size() < 2 || arg.front() != '-') {
             line.paths.push_back(arg);
+            line.mapFiles.push_back(mapFile.value_or(""));
+            mapFile.reset();
             continue;
         }
-        if (arg == "--") {
+        if (arg == "--mapfile" || arg.rfind("--mapfile=", 0) == 0) {
+            if (mapFile) fail("--mapfile is given twice for one image", command);
+            if (arg.size() > 9) {
+                mapFile = arg.substr(10);
+            } else if (i + 1 < args.size()) {
+                mapFile = args[++i];
+            } else {
+                fail("--mapfile needs a value", command);
+            }
+            if (mapFile->empty()) fail("--mapfile needs a file name", command);
+        } else if (arg == "--") {
             optionsEnded = true;
         } else if (arg == "-h" || arg == "--help") {
             line.help = true;
@@ -191,6 +209,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             seen.push_back(name);
             option->apply(line, value);
         }
+    }
+    if (mapFile && !line.help) {
+        fail("--mapfile " + *mapFile + " names the map of the image after it, and none follows",
+             command);
     }
     if (!line.help) checkComplete(line);
     return line;

@@ -24,7 +24,11 @@ struct CommandLine {
     bool json = false;                 // drives, scan, explain and parts --json
     std::uint32_t fromCylinder = 0;    // scan --from
     std::uint32_t fromHead = 0;
+    std::optional<std::string> mapFile;  // scan --map: a ddrescue mapfile of what was read
     std::vector<std::string> paths;
+    // --mapfile FILE before a path: that image's ddrescue mapfile; one entry
+    // per path, "" where none was given.
+    std::vector<std::string> mapFiles;
 };
 
 // A command line that cannot be run; the message says what is wrong.

@@ -1,3 +1,4 @@
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -5,6 +6,7 @@
 #include "cli/exit_codes.h"
 #include "cli/sector_address.h"
 #include "cli/shown_text.h"
+#include "cli/unreadable_report.h"
 #include "disk/chs.h"
 #include "disk/hex_row.h"
 #include "disk/sector_reader.h"
@@ -21,25 +23,54 @@ int runDumpCommand(const MappedDrives& drives, const CommandLine& line, std::ost
     const std::uint64_t lba = *address;
 
     const SectorReader reader(drives.device, state);
+    UnreadableReport report(state, drive, err);
+    std::optional<UnreadableSectors> pending;  // unreadable sectors not yet told
+    // In place of the rows of an unreadable range, one line on the output.
+    const auto tellPending = [&] {
+        if (!pending) return;
+        out << "unreadable " << describeSectors(state, *pending)
+            << (pending->reason.empty() ? "" : ": " + pending->reason) << '\n';
+        report.add(*pending);
+        pending.reset();
+    };
     std::vector<std::uint8_t> sector(state.BytesPerSector);
+    std::vector<UnreadableSectors> unreadable;
     for (std::uint32_t i = 0; i < line.count && out; ++i) {
         const std::uint64_t current = lba + i;
         if (current >= selected->sectors) {
+            tellPending();
             err << "sectorview-cli: cannot read sector " << current << " of " << drive << ": "
                 << lastSectorText(selected->sectors) << '\n';
             return kExitFailure;
         }
-        if (!reader.ReadSectors(current, 1, sector.data())) {
-            const std::string why = drives.device.lastErrorMessage();
+        if (!reader.ReadSectorsSalvaging(current, 1, sector.data(), unreadable)) {
+            if (!unreadable.empty()) {
+                // This sector, and only it, could not be read: go on.
+                const std::string& reason = unreadable.front().reason;
+                if (pending && pending->last + 1 == current && pending->reason == reason) {
+                    pending->last = current;
+                } else {
+                    tellPending();
+                    pending = UnreadableSectors{current, current, reason};
+                }
+                continue;
+            }
+            tellPending();
+            // The read's own reason: the device's last error may be the close's.
+            const std::string& why = reader.lastFailure();
             err << "sectorview-cli: cannot read sector " << current << " of " << drive
                 << (why.empty() ? "" : ": " + shownReason(why)) << '\n';
             return kExitFailure;
         }
+        tellPending();
         cutSectorIntoRows(std::span<const std::uint8_t>(sector), current * state.BytesPerSector,
                           [&out](const HexRow& row) {
                               out << row.OffsetText << ' ' << row.HexText << ' ' << row.AsciiText
                                   << '\n';
                           });
     }
-    return out ? kExitOk : kExitFailure;
+    tellPending();
+    if (!out) return kExitFailure;
+    report.summarize("dump");
+    return report.ranges().empty() ? kExitOk : kExitUnreadable;
 }

@@ -18,9 +18,10 @@ int main(int argc, char** argv) {
     // its lines to itself. On a terminal polkit's text agent asks there for
     // a password udisks2 needs.
     const WithDrives linuxDrives = [](const std::vector<std::string>& driveMap,
+                                      const std::vector<std::string>& mapFiles,
                                       const std::function<int(const MappedDrives&)>& command) {
-        LinuxBackend backend(driveMap,
-                             {"sectorview-cli", std::cerr, false, PasswordAsker::Terminal});
+        LinuxBackend backend(driveMap, {"sectorview-cli", std::cerr, false,
+                                        PasswordAsker::Terminal, mapFiles});
         return command(MappedDrives{backend.device(), backend.directory()});
     };
     FdOutputBuffer stdoutBuffer(STDOUT_FILENO);

@@ -1,15 +1,21 @@
+#include <cerrno>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/progress_bar.h"
 #include "cli/shown_text.h"
 #include "cli/structure_output.h"
+#include "cli/unreadable_report.h"
 #include "disk/boot_signature_scan.h"
 #include "disk/chs.h"
 #include "disk/scan_progress.h"
 #include "platform/code_page.h"
+#include "platform/media/rescue_map.h"
 #include "structures/describe.h"
 #include "structures/reader_sector_source.h"
 
@@ -23,9 +29,15 @@ using HitLine = std::function<std::string(std::uint32_t cylinder, std::uint32_t 
 // Prints the hits as they come and shows the progress on the terminal.
 class CliScanTouchPoints : public ScanTouchPoints {
 public:
-    CliScanTouchPoints(const ScanProgress& progress, std::ostream& out, ProgressBar& bar,
-                       HitLine hitLine)
-        : progress_(progress), out_(out), bar_(bar), hitLine_(std::move(hitLine)) {}
+    CliScanTouchPoints(const DriveState& state, const ScanProgress& progress, std::ostream& out,
+                       ProgressBar& bar, UnreadableReport& unreadable, HitLine hitLine, bool json)
+        : state_(state),
+          progress_(progress),
+          out_(out),
+          bar_(bar),
+          unreadable_(unreadable),
+          hitLine_(std::move(hitLine)),
+          json_(json) {}
 
     void ShowScanPosition(std::uint32_t cylinder, std::uint32_t head) override {
         cylinder_ = cylinder;
@@ -38,22 +50,57 @@ public:
         // Hits that cannot be written end the scan: they would be lost.
         if (!out_) stop_ = true;
     }
+    void AddUnreadableSectors(const UnreadableSectors& range) override {
+        bar_.clear();
+        // Among the hits, in their order, for a program reading them.
+        if (json_) {
+            out_ << nlohmann::ordered_json{{"unreadable",
+                                            {{"first", range.first},
+                                             {"last", range.last},
+                                             {"reason", range.reason}}}}
+                        .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+                 << '\n';
+        }
+        out_ << std::flush;
+        unreadable_.add(range);
+    }
     void PumpEvents() override {
-        // Called once a track: the label is made only when it is drawn.
+        // Called once a track, after its read: a track that failed as a
+        // whole stops the scan and was not read.
+        if (!stop_) noteTrackRead();
+        // The label is made only when it is drawn.
         if (!bar_.due()) return;
         bar_.show(progress_.percentThrough(cylinder_, head_),
                   "cylinder " + std::to_string(cylinder_) + " head " + std::to_string(head_));
     }
     bool& StopRequested() override { return stop_; }
+    // The bytes of the tracks read, joined where they follow on.
+    const std::vector<ByteSpan>& spansRead() const { return spansRead_; }
 
     std::uint32_t cylinder() const { return cylinder_; }
     std::uint32_t head() const { return head_; }
 
 private:
+    void noteTrackRead() {
+        const std::uint64_t trackBytes =
+            std::uint64_t{state_.SectorsPerTrack} * state_.BytesPerSector;
+        const std::uint64_t from =
+            (std::uint64_t{cylinder_} * state_.TracksPerCylinder + head_) * trackBytes;
+        if (!spansRead_.empty() && spansRead_.back().to == from) {
+            spansRead_.back().to += trackBytes;
+        } else {
+            spansRead_.push_back({from, from + trackBytes});
+        }
+    }
+
+    const DriveState& state_;
     const ScanProgress& progress_;
     std::ostream& out_;
     ProgressBar& bar_;
+    UnreadableReport& unreadable_;
     HitLine hitLine_;
+    bool json_;
+    std::vector<ByteSpan> spansRead_;
     std::uint32_t cylinder_ = 0;
     std::uint32_t head_ = 0;
     bool stop_ = false;
@@ -86,6 +133,24 @@ HitLine jsonHitLine(const DriveState& state, const SectorSource& source) {
         };
 }
 
+// Writes the ddrescue mapfile of the scan; false, saying why, when it cannot.
+bool writeMap(const std::string& path, std::uint64_t deviceBytes,
+              const std::vector<ByteSpan>& spansRead, const UnreadableReport& unreadable,
+              std::uint32_t sectorBytes, std::ostream& err) {
+    std::vector<UnreadableRun> runs;
+    for (const auto& range : unreadable.ranges()) {
+        runs.push_back({range.first * sectorBytes, (range.last - range.first + 1) * sectorBytes,
+                        range.reason});
+    }
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << formatRescueMap(deviceBytes, spansRead, runs, "sectorview-cli scan");
+    file.close();
+    if (file) return true;
+    err << "sectorview-cli: cannot write the map " << path << ": "
+        << std::generic_category().message(errno) << '\n';
+    return false;
+}
+
 }  // namespace
 
 int runScanCommand(const MappedDrives& drives, const CommandLine& line, std::ostream& out,
@@ -104,24 +169,35 @@ int runScanCommand(const MappedDrives& drives, const CommandLine& line, std::ost
 
     const ScanProgress progress(state, line.fromCylinder, line.fromHead);
     ProgressBar bar(err, progressBar);
+    const std::string drive = describeDrive(drives, state.DevicePath);
+    UnreadableReport unreadable(state, drive, err);
     const SectorReader reader(drives.device, state);
     const ReaderSectorSource source(reader, state.BytesPerSector, selected->sectors);
     CliScanTouchPoints touch(
-        progress, out, bar,
+        state, progress, out, bar, unreadable,
         line.json ? jsonHitLine(state, source)
                   : HitLine([](std::uint32_t, std::uint32_t, const std::string& gbkLine) {
                         return resultLineText(gbkLine);
-                    }));
+                    }),
+        line.json);
     ScanBootSignatures(state, reader, touch, line.fromCylinder, line.fromHead);
     bar.clear();
+    out << std::flush;
 
-    if (!out) return kExitFailure;
-    if (touch.StopRequested()) {
-        const std::string why = drives.device.lastErrorMessage();
+    bool failed = !out;
+    if (touch.StopRequested() && out) {
+        // The read's own reason: the device's last error may be the close's.
+        const std::string& why = reader.lastFailure();
         err << "sectorview-cli: read failed at cylinder " << touch.cylinder() << ", head "
-            << touch.head() << " of " << describeDrive(drives, state.DevicePath)
-            << (why.empty() ? "" : ": " + shownReason(why)) << '\n';
-        return kExitFailure;
+            << touch.head() << " of " << drive << (why.empty() ? "" : ": " + shownReason(why))
+            << '\n';
+        failed = true;
     }
-    return kExitOk;
+    if (line.mapFile && !writeMap(*line.mapFile, selected->sectors * state.BytesPerSector,
+                                  touch.spansRead(), unreadable, state.BytesPerSector, err)) {
+        failed = true;
+    }
+    unreadable.summarize("scan");
+    if (failed) return kExitFailure;
+    return unreadable.ranges().empty() ? kExitOk : kExitUnreadable;
 }

@@ -19,9 +19,22 @@ without any, the whole disks of this machine are used. An image is read as
 the disk it holds: raw, or an EWF (E01), QCOW2, VMDK, VHD or VHDX container,
 told apart by its content.
 
+--mapfile FILE before an image names its GNU ddrescue mapfile: only the
+areas the map marks read ('+') are the image's data, the others read as
+unreadable sectors. A map that does not parse, or does not cover the image,
+is refused with its line number.
+
 Options:
   -h, --help     show this help and exit
       --version  show the version and exit
+
+Exit status:
+  0  done
+  1  failed: a drive did not answer, a read failed as a whole, or the output
+     could not be written
+  2  the command line cannot be run
+  3  finished, but some sectors could not be read (each range is named on
+     standard error)
 
 Run 'sectorview-cli COMMAND --help' for the options of a command.
 )";
@@ -70,7 +83,10 @@ constexpr const char* kDumpHelp =
                           [IMAGE_OR_DEVICE ...]
 
 Prints K sectors (default 1) from the given one as rows of 16 bytes: the byte
-offset on the drive, the bytes in hex, and the bytes as characters.
+offset on the drive, the bytes in hex, and the bytes as characters. In place
+of sectors that cannot be read it prints one line per range, "unreadable
+sectors FIRST to LAST (...): REASON", names them on standard error too, goes
+on, and exits 3.
 
   --lba N        start at absolute sector N (from 0)
   --chs C,H,S    start at cylinder C, head H, sector S (sectors count from 1)
@@ -81,17 +97,26 @@ Numbers are decimal or hexadecimal after 0x.
 )";
 
 constexpr const char* kScanHelp =
-    R"(Usage: sectorview-cli scan [--from C,H] [--json] [--drive N] [IMAGE_OR_DEVICE ...]
+    R"(Usage: sectorview-cli scan [--from C,H] [--json] [--drive N] [--map FILE]
+                           [IMAGE_OR_DEVICE ...]
 
 Reads the drive track by track and prints cylinder, head and sector of every
-sector whose last two bytes are 55 AA.
+sector whose last two bytes are 55 AA. It goes on past sectors that cannot be
+read: each range of them is named on standard error as it is found, with its
+first and last sector (absolute and as cylinder, head and sector) and the
+reason, and the scan exits 3.
 
   --from C,H     start at cylinder C, head H; every cylinder is then read from
                  head H up (default 0,0)
   --json         one JSON object per line for each sector found: cylinder,
                  head, sector, lba, kind (what the sector is, as explain names
-                 it) and copy (primary or backup; null for unknown)
+                 it) and copy (primary or backup; null for unknown); each
+                 range of unreadable sectors is one object too, among them:
+                 {"unreadable":{"first":N,"last":M,"reason":"..."}}
   --drive N      drive 0 to 3 (default 0)
+  --map FILE     write a GNU ddrescue mapfile of the drive: '+' for the
+                 sectors read, '-' for those that could not be, '?' for those
+                 the scan did not reach
 
 Numbers are decimal or hexadecimal after 0x.
 )";

@@ -1,6 +1,7 @@
 #include "disk/boot_signature_scan.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "disk/result_line.h"
@@ -19,6 +20,43 @@ bool hasBootSignature(std::span<const std::uint8_t> sector) {
     return signatureAt(sector, kSignatureOffset) ||
            (sector.size() >= 2 && signatureAt(sector, sector.size() - 2));
 }
+
+namespace {
+
+// Joins unreadable sectors into ranges across tracks and tells each range
+// once it has ended.
+class UnreadableRuns {
+public:
+    explicit UnreadableRuns(ScanTouchPoints& touch) : touch_(touch) {}
+
+    void add(std::uint64_t sector, const std::string& reason) {
+        if (pending_ && pending_->last + 1 == sector && pending_->reason == reason) {
+            pending_->last = sector;
+            return;
+        }
+        flush();
+        pending_ = UnreadableSectors{sector, sector, reason};
+    }
+    void flush() {
+        if (pending_) touch_.AddUnreadableSectors(*pending_);
+        pending_.reset();
+    }
+
+private:
+    ScanTouchPoints& touch_;
+    std::optional<UnreadableSectors> pending_;
+};
+
+// The range of unreadable holding sector, if any; unreadable is in order.
+const UnreadableSectors* rangeHolding(const std::vector<UnreadableSectors>& unreadable,
+                                      std::uint64_t sector) {
+    for (const auto& range : unreadable) {
+        if (range.first <= sector && sector <= range.last) return &range;
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 void ScanBootSignatures(const DriveState& state, const SectorReader& reader, ScanTouchPoints& touch,
                         std::uint32_t startCylinder, std::uint32_t startHead) {
@@ -41,24 +79,39 @@ void ScanBootSignatures(const DriveState& state, const SectorReader& reader, Sca
     // read or pumped, and walking up to 2^32 empty cylinders would only
     // freeze the window.
     if (startHead >= heads) return;
+    UnreadableRuns runs(touch);
+    std::vector<UnreadableSectors> unreadable;
     for (std::uint32_t c = startCylinder; c < cylinders; ++c) {
         for (std::uint32_t h = startHead; h < heads; ++h) {
             const std::uint64_t firstSector = sectorsPerTrack * (h + std::uint64_t{c} * heads);
             touch.ShowScanPosition(c, h);
-            if (reader.ReadSectors(firstSector, sectorsPerTrack, trackBuffer.data())) {
+            const bool whole = reader.ReadSectorsSalvaging(firstSector, sectorsPerTrack,
+                                                           trackBuffer.data(), unreadable) != 0;
+            if (whole || !unreadable.empty()) {
                 // Only sectors lying wholly in the buffer are tested.
                 for (std::uint64_t s = 1; s <= sectorsInBuffer; ++s) {
-                    const std::span<const std::uint8_t> sector(
+                    const std::uint64_t sector = firstSector + s - 1;
+                    if (const auto* bad = whole ? nullptr : rangeHolding(unreadable, sector)) {
+                        runs.add(sector, bad->reason);
+                        continue;
+                    }
+                    runs.flush();
+                    const std::span<const std::uint8_t> bytes(
                         trackBuffer.data() + (s - 1) * bytesPerSector, bytesPerSector);
-                    if (hasBootSignature(sector)) {
+                    if (hasBootSignature(bytes)) {
                         touch.AddResultLine(FormatResultLine(c, h, static_cast<std::uint32_t>(s)));
                     }
                 }
             } else {
                 stopRequested = true;
             }
+            if (stopRequested) runs.flush();
             touch.PumpEvents();
-            if (stopRequested) return;
+            if (stopRequested) {
+                runs.flush();
+                return;
+            }
         }
     }
+    runs.flush();
 }

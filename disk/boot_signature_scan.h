@@ -8,13 +8,17 @@
 #include "disk/sector_reader.h"
 
 // Where the scan meets the search window, called in this order per track:
-// ShowScanPosition, (AddResultLine per hit), PumpEvents, then StopRequested is
-// read.
+// ShowScanPosition, (AddResultLine per hit and AddUnreadableSectors per range
+// that ended, in the order of their sectors), PumpEvents, then StopRequested
+// is read.
 class ScanTouchPoints {
 public:
     virtual ~ScanTouchPoints() = default;
     virtual void ShowScanPosition(std::uint32_t cylinder, std::uint32_t head) = 0;
     virtual void AddResultLine(const std::string& gbkLine) = 0;
+    // A run of sectors that could not be read, told once the run has ended: at
+    // the next sector read, at a run with another reason, or when the scan ends.
+    virtual void AddUnreadableSectors(const UnreadableSectors& range) { static_cast<void>(range); }
     virtual void PumpEvents() = 0;  // handles pending events, never waits for new ones
     virtual bool& StopRequested() = 0;
 };
@@ -23,9 +27,11 @@ public:
 // ascending, and in every cylinder the heads from startHead up. Each track is
 // read whole with one ReadSectors call into one track buffer, at its 64-bit
 // first sector; every sector that carries the boot signature is reported.
+// A track that reads only in part is tested in the sectors that did read,
+// and the scan goes on past those that did not; only a drive that cannot be
+// read at all (gone, or no longer opening) ends it, setting StopRequested.
 // Ends after the last track, after a pump that finds StopRequested set, or
-// after a failed read (which sets StopRequested). The geometry is read once
-// at the start.
+// after such a failure. The geometry is read once at the start.
 void ScanBootSignatures(const DriveState& state, const SectorReader& reader, ScanTouchPoints& touch,
                         std::uint32_t startCylinder, std::uint32_t startHead);
 

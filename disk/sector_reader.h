@@ -2,9 +2,18 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "disk/drive_state.h"
 #include "platform/device_api.h"
+
+// Sectors a read could not read, first to last, and why.
+struct UnreadableSectors {
+    std::uint64_t first = 0;
+    std::uint64_t last = 0;
+    std::string reason;
+    friend bool operator==(const UnreadableSectors&, const UnreadableSectors&) = default;
+};
 
 // Reads runs of sectors of the selected drive (DevicePath and BytesPerSector
 // of a DriveState, read at each call). Every call opens the device for
@@ -23,11 +32,22 @@ public:
     [[nodiscard]] int ReadSectors(std::uint64_t lba, std::uint32_t count,
                                   std::uint8_t* buffer) const;
 
+    // Reads as ReadSectors does. When it fails and the device can tell which
+    // sectors failed, every other sector of buffer holds what the disk holds
+    // and unreadable names the failed ones, in order; when the device cannot
+    // tell (it is gone, or cannot be opened), unreadable is left empty and no
+    // byte of buffer counts.
+    [[nodiscard]] int ReadSectorsSalvaging(std::uint64_t lba, std::uint32_t count,
+                                           std::uint8_t* buffer,
+                                           std::vector<UnreadableSectors>& unreadable) const;
+
     // Why the last read that failed did, as the device said; "" when it
     // could not tell.
     [[nodiscard]] const std::string& lastFailure() const { return lastFailure_; }
 
 private:
+    int read(std::uint64_t lba, std::uint32_t count, std::uint8_t* buffer,
+             std::vector<UnreadableSectors>* unreadable) const;
     int fail(std::string why) const;
 
     DeviceApi& device_;

@@ -117,8 +117,8 @@ void checkChs(const DriveState& state, FuzzInput& in) {
     }
 }
 
-// What reached the healthy disk behind the faults: a read refused for a bad
-// sector never does, a short one asks for less.
+// What reached the healthy disk behind the faults: a short read asks for
+// less; a read with bad sectors asks for all of it, to keep the good ones.
 std::uint32_t askedOfDisk(const FaultPlan& plan, std::uint32_t bytes) {
     return std::min(bytes, plan.shortReadLimit.value_or(bytes));
 }

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/media/unreadable_run.h"
 
 // The handful of kernel services the disk core uses to open a drive, ask its
 // geometry, position and read. The calls keep the shape of the system they
@@ -123,4 +126,11 @@ public:
     // cannot tell. Like the system's last-error value, it is only meaningful
     // right after a failure.
     [[nodiscard]] virtual std::string lastErrorMessage() const { return {}; }
+
+    // Right after a ReadFile that failed: the runs of its bytes that could
+    // not be read, counted from the read's first byte, each with its reason;
+    // every other byte of the buffer holds what the device read. Empty when
+    // the backend cannot tell which bytes failed (a device that is gone, a
+    // backend that reads all or nothing): then no byte of the buffer counts.
+    [[nodiscard]] virtual std::vector<UnreadableRun> lastUnreadableRuns() const { return {}; }
 };

@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr char kBadSectorText[] = "a bad sector (simulated by SECTORVIEW_FAULTS)";
+
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
@@ -115,6 +117,10 @@ bool FaultyDeviceApi::callFails(bool faulty) {
     return vanished();
 }
 
+std::vector<UnreadableRun> FaultyDeviceApi::lastUnreadableRuns() const {
+    return lastFault_.empty() ? inner_.lastUnreadableRuns() : lastUnreadable_;
+}
+
 std::string FaultyDeviceApi::lastErrorMessage() const {
     return lastFault_.empty() ? inner_.lastErrorMessage() : lastFault_;
 }
@@ -166,6 +172,7 @@ int FaultyDeviceApi::ReadFile(DeviceHandle handle, void* buffer, std::uint32_t b
     std::uint32_t unused = 0;
     std::uint32_t& got = bytesRead ? *bytesRead : unused;
     got = 0;
+    lastUnreadable_.clear();
     const bool faulty = handleIsFaulty(handle);
     if (callFails(faulty)) return 0;
     if (!faulty) {
@@ -177,10 +184,8 @@ int FaultyDeviceApi::ReadFile(DeviceHandle handle, void* buffer, std::uint32_t b
     if (plan_.readDelay.count() > 0) sleeper_(plan_.readDelay);
     const auto open = open_.find(handle);
     const std::uint64_t start = open == open_.end() ? 0 : open->second.position;
-    if (touchesBadSector(start, bytesToRead)) {
-        lastFault_ = "a bad sector (simulated by SECTORVIEW_FAULTS)";
-        return 0;
-    }
+    if (touchesBadSector(start, bytesToRead))
+        return failBadSectors(handle, buffer, start, bytesToRead);
 
     const std::uint32_t asked = std::min(bytesToRead, plan_.shortReadLimit.value_or(bytesToRead));
     const int ok = inner_.ReadFile(handle, buffer, asked, &got);
@@ -195,6 +200,31 @@ int FaultyDeviceApi::ReadFile(DeviceHandle handle, void* buffer, std::uint32_t b
     }
     if (open != open_.end()) open->second.position = start + got;
     return ok;
+}
+
+int FaultyDeviceApi::failBadSectors(DeviceHandle handle, void* buffer, std::uint64_t start,
+                                    std::uint32_t length) {
+    lastFault_ = kBadSectorText;
+    // The good sectors around the bad ones read as the disk holds them, as
+    // a backend that reads sector by sector after a failure delivers them.
+    // A disk that reads short cannot tell which sectors failed.
+    const std::uint32_t asked = std::min(length, plan_.shortReadLimit.value_or(length));
+    std::uint32_t got = 0;
+    if (!inner_.ReadFile(handle, buffer, asked, &got) || got != length || buffer == nullptr) {
+        return 0;
+    }
+    const std::uint64_t end = start + length;
+    for (const auto& bad : plan_.badSectors) {
+        const std::uint64_t from = std::max(start, bad.first * plan_.sectorSize);
+        const std::uint64_t to = std::min(end, (bad.last + 1) * plan_.sectorSize);
+        if (from >= to) continue;
+        std::memset(static_cast<std::uint8_t*>(buffer) + (from - start), kUndeliveredByte,
+                    to - from);
+        lastUnreadable_.push_back({from - start, to - from, kBadSectorText});
+    }
+    std::sort(lastUnreadable_.begin(), lastUnreadable_.end(),
+              [](const UnreadableRun& a, const UnreadableRun& b) { return a.offset < b.offset; });
+    return 0;
 }
 
 int FaultyDeviceApi::CloseHandle(DeviceHandle handle) {

@@ -82,6 +82,9 @@ public:
     int CloseHandle(DeviceHandle handle) override;
     // A simulated fault's own reason, or the inner backend's.
     std::string lastErrorMessage() const override;
+    // Exactly the bad sectors of a read that touched them; the rest of its
+    // buffer is read from the inner backend.
+    std::vector<UnreadableRun> lastUnreadableRuns() const override;
 
 private:
     struct OpenDevice {
@@ -94,6 +97,8 @@ private:
     // Counts one call on a faulty drive; true when the device has gone.
     bool callFails(bool faulty);
     bool touchesBadSector(std::uint64_t start, std::uint32_t length) const;
+    int failBadSectors(DeviceHandle handle, void* buffer, std::uint64_t start,
+                       std::uint32_t length);
 
     DeviceApi& inner_;
     FaultPlan plan_;
@@ -101,6 +106,7 @@ private:
     std::uint64_t calls_ = 0;
     std::map<DeviceHandle, OpenDevice> open_;
     std::string lastFault_;  // why the last call this wrapper failed did; "" when it passed
+    std::vector<UnreadableRun> lastUnreadable_;  // the bad sectors of the last read, when it failed
 };
 
 // The inner backend behind the faults that SECTORVIEW_FAULTS names. Never

@@ -9,7 +9,8 @@ LinuxBackend::LinuxBackend(std::vector<std::string> driveMap, const Options& opt
     : asker_(options.asker),
       linux_(std::move(driveMap),
              {options.tellUnreadable ? &options.messages : nullptr, options.program,
-              [this](const std::string& path) { return openThroughUdisks(path); }}),
+              [this](const std::string& path) { return openThroughUdisks(path); },
+              std::chrono::milliseconds(100), options.mapFiles}),
       device_(wrapWithFaultsFromEnvironment(linux_, options.messages, options.program)) {}
 
 UdisksOpen LinuxBackend::openThroughUdisks(const std::string& path) {

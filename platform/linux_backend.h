@@ -32,6 +32,8 @@ public:
         std::ostream& messages;      // the simulated faults, and why the variable was ignored
         bool tellUnreadable = true;  // a line on messages per drive that cannot be opened
         PasswordAsker asker = PasswordAsker::Desktop;
+        // A GNU ddrescue mapfile per drive, "" for none (LinuxDeviceOptions).
+        std::vector<std::string> mapFiles{};
     };
 
     LinuxBackend(std::vector<std::string> driveMap, const Options& options);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <system_error>
 #include <utility>
 
 #include "platform/access_hint.h"
@@ -10,6 +13,33 @@
 #include "platform/drive_map.h"
 #include "platform/empty_drive.h"
 #include "platform/firmware_geometry.h"
+#include "platform/media/mapped_medium.h"
+#include "platform/media/rescue_map.h"
+
+namespace {
+
+// Puts the mapfile in front of an opened drive; false with why when the map
+// cannot be read, does not parse or does not cover the drive.
+bool readThroughMap(DriveMedium& opened, const std::string& mapFile, std::string& why) {
+    std::ifstream file(mapFile, std::ios::binary);
+    if (!file) {
+        why = "cannot open the mapfile " + mapFile + ": " + std::generic_category().message(errno);
+        return false;
+    }
+    const std::string text((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    std::vector<RescueArea> areas;
+    RescueMapError error;
+    if (!parseRescueMap(text, opened.medium->sizeBytes(), areas, error)) {
+        why = mapFile + " line " + std::to_string(error.line) + ": " + error.message;
+        return false;
+    }
+    opened.medium =
+        std::make_unique<MappedMedium>(std::move(opened.medium), std::move(areas), mapFile);
+    return true;
+}
+
+}  // namespace
 
 LinuxDeviceApi::LinuxDeviceApi(std::vector<std::string> backingPaths, Options options)
     : backingPaths_(std::move(backingPaths)), options_(std::move(options)) {}
@@ -107,6 +137,17 @@ Medium* LinuxDeviceApi::mediumOf(std::size_t drive, const char* devicePath) {
         fail(drive, "cannot open " + path + " (" + devicePath + "): " + why, why);
         return nullptr;
     }
+    if (drive < options_.mapFiles.size() && !options_.mapFiles[drive].empty()) {
+        const std::string& mapFile = options_.mapFiles[drive];
+        std::string why;
+        if (!readThroughMap(opened.value(), mapFile, why)) {
+            fail(drive,
+                 "cannot use the mapfile " + mapFile + " for " + path + " (" + devicePath +
+                     "): " + why,
+                 why);
+            return nullptr;
+        }
+    }
     problems_.erase(drive);
     pathChecked_[drive] = now;
     return drives_.emplace(drive, opened.release()).first->second.medium.get();
@@ -190,6 +231,7 @@ int LinuxDeviceApi::ReadFile(DeviceHandle handle, void* buffer, std::uint32_t by
     std::uint32_t unused = 0;
     std::uint32_t& got = bytesRead ? *bytesRead : unused;
     got = 0;
+    lastUnreadable_.clear();
     Medium* medium = mediumOf(handle);
     if (!medium) return 0;
     if (bytesToRead == 0) return 1;
@@ -201,10 +243,18 @@ int LinuxDeviceApi::ReadFile(DeviceHandle handle, void* buffer, std::uint32_t by
     const std::uint64_t available = open.position < size ? size - open.position : 0;
     const auto reachable =
         static_cast<std::uint32_t>(std::min<std::uint64_t>(bytesToRead, available));
-    if (reachable > 0 &&
-        !medium->readAt(open.position, static_cast<std::uint8_t*>(buffer), reachable)) {
+    auto* bytes = static_cast<std::uint8_t*>(buffer);
+    if (reachable > 0 && !medium->readAt(open.position, bytes, reachable)) {
         lastError_ = medium->errorText();
-        return 0;
+        // Read again as finely as the medium can: a failure in one sector
+        // must not fail its neighbours, and may have been the cache's alone.
+        auto runs = medium->salvageAt(open.position, bytes, reachable);
+        if (!runs.empty()) {
+            lastError_ = runs.front().reason;
+            for (auto& run : runs) run.offset -= open.position;
+            lastUnreadable_ = std::move(runs);
+            return 0;
+        }
     }
     got = reachable;
     open.position += reachable;

@@ -47,6 +47,10 @@ struct LinuxDeviceOptions {
     // How long a check that a drive's path still names what was opened
     // holds; zero checks at every open.
     std::chrono::milliseconds pathCheckInterval{100};
+    // A GNU ddrescue mapfile per drive ("" for none): only the areas it marks
+    // read are the image's data; the drive is refused when the map does not
+    // parse or does not cover the image.
+    std::vector<std::string> mapFiles{};
 };
 
 class LinuxDeviceApi : public DeviceApi, public DriveDirectory {
@@ -84,6 +88,7 @@ public:
                  std::uint32_t* bytesRead) override;
     int CloseHandle(DeviceHandle handle) override;
     std::string lastErrorMessage() const override { return lastError_; }
+    std::vector<UnreadableRun> lastUnreadableRuns() const override { return lastUnreadable_; }
 
 private:
     struct OpenHandle {
@@ -107,6 +112,7 @@ private:
     std::set<std::size_t> reported_;
     std::set<std::size_t> gone_;
     std::string lastError_;
+    std::vector<UnreadableRun> lastUnreadable_;
     std::map<DeviceHandle, OpenHandle> handles_;
     DeviceHandle nextHandle_ = 1;
 };

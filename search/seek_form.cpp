@@ -102,6 +102,13 @@ void TFmSeekDisk::runScan(std::uint32_t cylinder, std::uint32_t head) {
                          QString::fromStdString(host_.reader().lastFailure())),
                 QString::fromUtf8(kTrackUnreadableCaption), MessageIcon::Error);
         }
+        // The scan went on past sectors it could not read: one box at the end
+        // says how many and where.
+        if (!touch.unreadable().empty() && isVisible()) {
+            AppService::current().MessageBox(touch.unreadable().text(state),
+                                             QString::fromUtf8(kUnreadableSummaryCaption),
+                                             MessageIcon::Warning);
+        }
     }
     leavePumpingHandler();
 }

@@ -6,6 +6,7 @@
 
 #include "disk/boot_signature_scan.h"
 #include "disk/scan_progress.h"
+#include "search/unreadable_summary.h"
 
 class ClickListBox;
 class QLineEdit;
@@ -33,11 +34,15 @@ public:
 
     void ShowScanPosition(std::uint32_t cylinder, std::uint32_t head) override;
     void AddResultLine(const std::string& gbkLine) override;
+    void AddUnreadableSectors(const UnreadableSectors& range) override { unreadable_.add(range); }
     void PumpEvents() override;
     bool& StopRequested() override { return stopRequested_; }
 
     // Writes the last track attempted and its share, when there was one.
     void showLastPosition();
+
+    // The sectors the scan could not read so far.
+    const UnreadableSummary& unreadable() const { return unreadable_; }
 
     static constexpr qint64 kDisplayIntervalMs = 16;
 
@@ -49,4 +54,5 @@ private:
     std::uint32_t cylinder_ = 0;
     std::uint32_t head_ = 0;
     QElapsedTimer sinceShown_;
+    UnreadableSummary unreadable_;
 };

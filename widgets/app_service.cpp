@@ -49,6 +49,11 @@ QString exceptionDisplayText(const QString& message) {
 
 void AppService::MessageBox(const QString& text, const QString& caption, MessageIcon icon) {
     ++boxCount;
+    // Before the box's own event loop starts: a held arrow's repeat timer
+    // would fire inside it, step on, and open another box over this one.
+    if (auto* guarded = dynamic_cast<GuardedApplication*>(QCoreApplication::instance())) {
+        guarded->releaseHeldControl();
+    }
     showBox(text, caption, icon);
 }
 

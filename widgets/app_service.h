@@ -18,8 +18,9 @@ public:
 
     // Modal, one OK button; returns when closed. Like any modal window the
     // box takes the mouse: a control held down when the event that opened it
-    // came is let go once that event is handled (GuardedApplication), so no
-    // auto-repeat opens box after box.
+    // came is let go before the box opens (GuardedApplication), so no
+    // auto-repeat, which the box's own event loop would go on serving, opens
+    // box after box.
     void MessageBox(const QString& text, const QString& caption, MessageIcon icon);
     // Handles pending events and never waits for new ones.
     virtual void ProcessMessages() = 0;
@@ -58,10 +59,11 @@ class GuardedApplication : public QApplication {
 public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* event) override;
+    // Lets go of the control a mouse button is held on, as its release would.
+    void releaseHeldControl();
 
 private:
     void notePress(QObject* receiver, const QEvent* event);
-    void releaseHeldControl();
 
     QPointer<QWidget> held_;  // the widget a button went down on, until it comes up
     Qt::MouseButton heldButton_ = Qt::NoButton;

@@ -70,6 +70,24 @@ bool ChunkedMedium::readAt(std::uint64_t offset, std::uint8_t* buffer, std::size
     return true;
 }
 
+std::vector<UnreadableRun> ChunkedMedium::salvageAt(std::uint64_t offset, std::uint8_t* buffer,
+                                                    std::size_t length) {
+    if (offset > sizeBytes_ || length > sizeBytes_ - offset || buffer == nullptr) {
+        return Medium::salvageAt(offset, buffer, length);
+    }
+    std::vector<UnreadableRun> runs;
+    const std::uint64_t end = offset + length;
+    for (std::uint64_t position = offset; position < end;) {
+        const std::uint64_t next = std::min(end, (position / chunkBytes_ + 1) * chunkBytes_);
+        const auto piece = static_cast<std::size_t>(next - position);
+        if (!readAt(position, buffer + (position - offset), piece)) {
+            appendRun(runs, {position, piece, error_});
+        }
+        position = next;
+    }
+    return runs;
+}
+
 bool ChunkedMedium::damaged(std::uint64_t, std::size_t, std::string&) {
     return false;
 }

@@ -32,6 +32,10 @@ public:
     [[nodiscard]] bool readAt(std::uint64_t offset, std::uint8_t* buffer,
                               std::size_t length) override;
     [[nodiscard]] std::string errorText() const override { return error_; }
+    // Chunk by chunk: each chunk the library fails names itself, with the
+    // library's reason; the others are read.
+    [[nodiscard]] std::vector<UnreadableRun> salvageAt(std::uint64_t offset, std::uint8_t* buffer,
+                                                       std::size_t length) override;
 
     [[nodiscard]] std::size_t chunkBytes() const { return chunkBytes_; }
 

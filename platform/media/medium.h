@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/media/unreadable_run.h"
 
 // What a drive reads from: a block device, a raw image file, or the disk held
 // inside an image container. Read-only by construction: nothing here can write.
@@ -12,8 +15,8 @@
 // medium. readAt() fills all of buffer[0, length) and returns true, or returns
 // false (a range reaching past sizeBytes(), an unreadable or corrupt part of
 // the container) and leaves errorText() saying why in one line; buffer is then
-// unspecified. A read of length 0 at or below sizeBytes() succeeds. A medium is
-// used by one thread at a time.
+// unspecified, until salvageAt reads what can be read of it. A read of length
+// 0 at or below sizeBytes() succeeds. A medium is used by one thread at a time.
 // The declarations keep their agreed shape, each with its comment beside it.
 // clang-format off
 class Medium {
@@ -25,5 +28,12 @@ public:
     // Reads length bytes at offset; true only when every byte was read. On false, errorText() says why.
     [[nodiscard]] virtual bool readAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t length) = 0;
     [[nodiscard]] virtual std::string errorText() const = 0;
+    // After readAt failed: reads the range again as finely as the medium can tell good bytes from
+    // bad, fills buffer wherever it can and returns the unreadable runs (disk offsets), in order;
+    // none when all of it was read this time. By default the whole range, for errorText().
+    [[nodiscard]] virtual std::vector<UnreadableRun> salvageAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t length) {
+        static_cast<void>(buffer);
+        return {{offset, length, errorText()}};
+    }
 };
 // clang-format on

@@ -43,10 +43,22 @@ RawMedium::~RawMedium() {
     ::close(fd_);
 }
 
+DirectReads& RawMedium::direct() {
+    if (!direct_) direct_ = std::make_unique<DirectReads>(fd_, bytesPerSector_);
+    return *direct_;
+}
+
 bool RawMedium::readAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t length) {
     if (offset > sizeBytes_ || length > sizeBytes_ - offset) {
         error_ = "the read reaches past the end of the disk";
         return false;
+    }
+    failedOffset_ = offset;
+    failedLength_ = length;
+    failedGoodPrefix_ = 0;
+    // Near an earlier failure the page cache fails good sectors too.
+    if (direct_ && direct_->poisoned(offset, length)) {
+        return direct_->readWhole(offset, buffer, length, error_);
     }
     std::size_t got = 0;
     while (got < length) {
@@ -56,9 +68,35 @@ bool RawMedium::readAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t l
         if (n <= 0) {
             // The device ended early (it shrank), or failed.
             error_ = n < 0 ? systemMessage(errno) : "the disk ended early";
+            if (n < 0) direct().poison(offset + got, length - got);
+            failedGoodPrefix_ = got;
             return false;
         }
         got += static_cast<std::size_t>(n);
+        if (got < length) {
+            // Short of the end, the kernel stops early only at a failure; asking
+            // again would only make it read the failing block once more.
+            error_ = "the read stopped early";
+            direct().poison(offset + got, length - got);
+            failedGoodPrefix_ = got;
+            return false;
+        }
     }
     return true;
+}
+
+std::vector<UnreadableRun> RawMedium::salvageAt(std::uint64_t offset, std::uint8_t* buffer,
+                                                std::size_t length) {
+    if (offset > sizeBytes_ || length > sizeBytes_ - offset) {
+        return {{offset, length, "the read reaches past the end of the disk"}};
+    }
+    // What the failed read delivered before it failed was read: whole
+    // sectors of it need no second read.
+    std::size_t known = 0;
+    if (offset == failedOffset_ && length == failedLength_) {
+        const std::uint64_t goodEnd =
+            (offset + failedGoodPrefix_) / bytesPerSector_ * bytesPerSector_;
+        known = goodEnd > offset ? static_cast<std::size_t>(goodEnd - offset) : 0;
+    }
+    return direct().readEachSector(offset + known, buffer + known, length - known);
 }

@@ -4,12 +4,14 @@
 #include <memory>
 #include <string>
 
+#include "platform/media/direct_reads.h"
 #include "platform/media/medium.h"
 
 // A block device or a raw image file read through one read-only descriptor,
 // which the medium owns and closes. Its size is the device's (BLKGETSIZE64)
 // or the file's; its sector size the device's logical one (BLKSSZGET), 512
-// for a file.
+// for a file. A read that fails is read again sector by sector, bypassing the
+// page cache (direct_reads.h), so only the sectors that cannot be read fail.
 class RawMedium : public Medium {
 public:
     // Null, with whyNot set, when fd is neither a regular file nor a block
@@ -24,6 +26,8 @@ public:
     std::string_view formatName() const override { return "raw"; }
     bool readAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t length) override;
     std::string errorText() const override { return error_; }
+    std::vector<UnreadableRun> salvageAt(std::uint64_t offset, std::uint8_t* buffer,
+                                         std::size_t length) override;
 
     int descriptor() const { return fd_; }
 
@@ -34,5 +38,12 @@ private:
     int fd_;
     std::uint64_t sizeBytes_;
     std::uint32_t bytesPerSector_;
+    DirectReads& direct();
+
     std::string error_;
+    std::unique_ptr<DirectReads> direct_;  // made at the first failure
+    // The failed read last, and how many of its first bytes did read.
+    std::uint64_t failedOffset_ = 0;
+    std::size_t failedLength_ = 0;
+    std::size_t failedGoodPrefix_ = 0;
 };

@@ -39,4 +39,28 @@ TEST(WindowArguments, ReadsOptionsUntilTheDoubleDash) {
     }
 }
 
+TEST(WindowArguments, GivesEachImageTheMapfileBeforeIt) {
+    const struct {
+        Words arguments;
+        Action action;
+        Words mapFiles;
+        std::string mistake;
+    } cases[] = {
+        {{"--mapfile", "a.map", "a.img", "b.img"}, Action::Run, {"a.map", ""}, ""},
+        {{"a.img", "--mapfile", "b.map", "b.img"}, Action::Run, {"", "b.map"}, ""},
+        {{"--mapfile", "a.map"}, Action::Usage, {}, "--mapfile a.map has no image after it"},
+        {{"--mapfile"}, Action::Usage, {}, "--mapfile FILE goes once before the image it belongs to"},
+        {{"--mapfile", "a.map", "--mapfile", "b.map", "a.img"},
+         Action::Usage,
+         {},
+         "--mapfile FILE goes once before the image it belongs to"},
+    };
+    for (const auto& c : cases) {
+        const WindowArguments parsed = parseWindowArguments(c.arguments);
+        EXPECT_EQ(parsed.action, c.action) << c.arguments.back();
+        EXPECT_EQ(parsed.mapFiles, c.mapFiles) << c.arguments.back();
+        EXPECT_EQ(parsed.mistake, c.mistake) << c.arguments.back();
+    }
+}
+
 }  // namespace

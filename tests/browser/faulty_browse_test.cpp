@@ -3,10 +3,12 @@
 // earlier sector and never bytes the disk did not deliver.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -74,7 +76,18 @@ protected:
     // position fields on the sector asked for.
     void expectFailedAt(std::uint32_t lba, std::size_t boxCount) {
         ASSERT_EQ(boxes.shown.size(), boxCount) << "sector " << lba;
-        EXPECT_EQ(boxes.shown.back().text, QString::fromUtf8(kReadFailedText));
+        // The original line, then the sector and the reason on a line of their own.
+        const Chs chs = LbaToChs(state, lba);
+        EXPECT_EQ(boxes.shown.back().text.section(QLatin1Char('\n'), 0, 0),
+                  QString::fromUtf8(kReadFailedText));
+        EXPECT_TRUE(boxes.shown.back()
+                        .text.section(QLatin1Char('\n'), 1)
+                        .startsWith(QStringLiteral("扇区 %1（柱面 %2 磁头 %3 扇区 %4）：")
+                                        .arg(lba)
+                                        .arg(chs.cylinder)
+                                        .arg(chs.head)
+                                        .arg(chs.sector)))
+            << boxes.shown.back().text.toStdString();
         EXPECT_EQ(boxes.shown.back().caption, QString::fromUtf8(kReadFailedCaption));
         EXPECT_EQ(boxes.shown.back().icon, MessageIcon::Error);
         EXPECT_EQ(form->Vst->hexModel().rowCount(), 0) << "sector " << lba;
@@ -243,6 +256,37 @@ TEST_F(BrowseOverFaults, AHeldArrowOverAVanishedDiskGivesOneBox) {
     QTest::qWait(300);
     EXPECT_EQ(boxes.shown.size(), 1u);
     expectFailedAt(1, 1);
+}
+
+// The same with the real message box, whose own event loop runs while it is
+// open: the arrow, still held, must not go on stepping onto the next bad
+// sector behind the box and stack box on box. Each box is closed once the
+// arrow would have repeated many times.
+TEST_F(BrowseOverFaults, AHeldArrowOntoABadSectorGivesOneRealBox) {
+    TFmMain& fm = open("bad=1-30");
+    expectShows(0);
+    fm.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fm));
+    AppService::install(nullptr);  // the real box
+    const std::uint64_t before = AppService::boxesShown();
+    int closed = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            box->close();
+            ++closed;
+        }
+    });
+    closer.start(1500);  // the arrow repeats after half a second, then every 50 ms
+    const QPoint downArrow(fm.SclBar->width() / 2, fm.SclBar->height() - 4);
+    QTest::mousePress(fm.SclBar, Qt::LeftButton, {}, downArrow);
+    QTest::qWait(300);
+    QTest::mouseRelease(fm.SclBar, Qt::LeftButton, {}, downArrow);
+    closer.stop();
+    AppService::install(&boxes);
+    EXPECT_EQ(AppService::boxesShown() - before, 1u);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(fm.ViewLba, 1u);
 }
 
 }  // namespace

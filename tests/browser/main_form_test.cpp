@@ -73,7 +73,7 @@ TEST_F(MainFormTest, WithoutDrivesEverythingStaysEmptyAndTheScrollBarStillMoves)
     fm.show();
     QTest::mouseClick(fm.StlTrk, Qt::LeftButton);
     ASSERT_EQ(boxes.shown.size(), 5u);
-    EXPECT_EQ(boxes.shown[3].text, QString::fromUtf8(kReadFailedText));
+    EXPECT_TRUE(boxes.shown[3].text.startsWith(QString::fromUtf8(kReadFailedText) + "\n"));
     EXPECT_EQ(boxes.shown[4].text, "Scrollbar property out of range.");
     EXPECT_EQ(boxes.shown[4].caption, kApplicationTitle);
     fm.SclBar->setPosition(7);

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <streambuf>
@@ -19,6 +21,7 @@
 #include "platform/device_path.h"
 #include "platform/faulty_device_api.h"
 #include "tests/support/fake_device_api.h"
+#include "tests/support/temp_files.h"
 #include "version.h"
 
 namespace {
@@ -58,14 +61,18 @@ protected:
         std::ostringstream err;
         DeviceApi& used = device ? *device : fake;
         const WithDrives inMemory = [&](const std::vector<std::string>& driveMap,
+                                        const std::vector<std::string>& mapFiles,
                                         const std::function<int(const MappedDrives&)>& command) {
             fake.driveMap = driveMap;
+            lastMapFiles = mapFiles;
             return command(MappedDrives{used, fake});
         };
         const int status = runCli(args, inMemory, {out, err, terminal, [] { return ENOSPC; }});
         const auto* text = dynamic_cast<std::ostringstream*>(&out);
         return {status, text ? text->str() : std::string(), err.str()};
     }
+
+    std::vector<std::string> lastMapFiles;  // the mapfiles the last run was given
 
     FakeDeviceApi fake;
 };
@@ -119,6 +126,12 @@ TEST_F(CliTest, CommandLinesThatCannotRunSayWhyAndExit2) {
         {{"explain", "--chs", "16,0,1", "a.img"}, "--chs 16,0,1 lies outside the geometry of"},
         {{"scan", "--json=1", "a.img"}, "--json takes no value"},
         {{"dump", "--lba", "0", "a", "b", "c", "d", "e"}, "5 images or devices given"},
+        {{"scan", "a.img", "--mapfile", "a.map"},
+         "--mapfile a.map names the map of the image after"},
+        {{"scan", "--mapfile", "a.map", "--mapfile", "b.map", "a.img"},
+         "given twice for one image"},
+        {{"drives", "--mapfile"}, "--mapfile needs a value"},
+        {{"drives", "--mapfile=", "a.img"}, "--mapfile needs a file name"},
     };
     for (const auto& c : cases) {
         std::string line;
@@ -136,6 +149,13 @@ TEST_F(CliTest, CommandLinesThatCannotRunSayWhyAndExit2) {
         }
         EXPECT_EQ(result.out, "");
     }
+}
+
+// Each --mapfile belongs to the image that follows it.
+TEST_F(CliTest, EachMapfileGoesWithTheImageAfterIt) {
+    EXPECT_EQ(run({"drives", "a", "--mapfile", "b.map", "b", "--mapfile=c.map", "c"}).status,
+              kExitOk);
+    EXPECT_EQ(lastMapFiles, (std::vector<std::string>{"", "b.map", "c.map"}));
 }
 
 TEST_F(CliTest, HelpAndVersionGoToStandardOutput) {
@@ -304,16 +324,132 @@ TEST_F(CliTest, ExplainSaysWhatTheSectorIsOrWhyItCannot) {
     EXPECT_EQ(bad.out, "");
 }
 
-TEST_F(CliTest, AScanThatCannotReadATrackNamesItAndKeepsEarlierHits) {
-    FaultyDeviceApi faulty(fake, parseFaultList("drive=1;bad=9"));  // track 1,0
+// Unreadable sectors: each range on standard error as it is found, the hits
+// around them kept, one summary, exit 3; a drive that goes stops the scan,
+// exit 1.
+TEST_F(CliTest, AScanGoesOnPastUnreadableSectorsAndNamesEachRange) {
+    FaultyDeviceApi faulty(fake, parseFaultList("drive=1;bad=3-4,9"));
     const CliRun result = run({"scan", "--drive", "1", "a", "b"}, false, &faulty);
-    EXPECT_EQ(result.status, kExitFailure);
+    EXPECT_EQ(result.status, kExitUnreadable);
     EXPECT_EQ(result.out,
               "柱面号:       0  磁道号:    0  扇区号:    1\n"
               "柱面号:       0  磁道号:    1  扇区号:    4\n");
-    EXPECT_THAT(result.err, HasSubstr("read failed at cylinder 1, head 0 of "
-                                      "\\\\.\\PhysicalDrive1 (b): a bad sector (simulated"));
+    const std::string drive = "\\\\.\\PhysicalDrive1 (b)";
+    const std::string why = ": a bad sector (simulated by SECTORVIEW_FAULTS)\n";
+    EXPECT_EQ(result.err,
+              "sectorview-cli: cannot read sectors 3 to 4 (cylinder 0, head 0, sector 4 to "
+              "cylinder 0, head 1, sector 1) of " +
+                  drive + why +
+                  "sectorview-cli: cannot read sector 9 (cylinder 1, head 0, sector 2) of " +
+                  drive + why + "sectorview-cli: 3 sectors of " + drive +
+                  " could not be read, in 2 ranges; the scan went on past them\n");
+
+    FaultyDeviceApi gone(fake, parseFaultList("drive=1;bad=3;vanish-after=14"));
+    const CliRun stopped = run({"scan", "--drive", "1", "a", "b"}, false, &gone);
+    EXPECT_EQ(stopped.status, kExitFailure);
+    EXPECT_THAT(stopped.err, HasSubstr("cannot read sector 3 "));
+    EXPECT_THAT(stopped.err, HasSubstr("read failed at cylinder 1, head 0 of " + drive +
+                                       ": the device is gone"));
 }
+
+// A dump over unreadable sectors prints every sector that reads and one line
+// in place of each unreadable range, then exits 3.
+TEST_F(CliTest, ADumpOverUnreadableSectorsPrintsEveryOtherSector) {
+    FaultyDeviceApi faulty(fake, parseFaultList("drive=1;bad=3-4,6"));
+    const CliRun result =
+        run({"dump", "--lba", "2", "--count", "6", "--drive", "1", "a", "b"}, false, &faulty);
+    EXPECT_EQ(result.status, kExitUnreadable);
+    std::vector<std::string> lines;
+    std::istringstream out(result.out);
+    for (std::string line; std::getline(out, line);) {
+        if (line.rfind("unreadable", 0) == 0) {
+            lines.push_back(line);
+        } else if (line.size() > 12 && line[12] == ':' &&
+                   std::stoull(line.substr(0, 12), nullptr, 16) % 512 == 0) {
+            lines.push_back("sector at " + line.substr(0, 12));  // a sector's first row
+        }
+    }
+    const std::string why = ": a bad sector (simulated by SECTORVIEW_FAULTS)";
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "sector at 000000000400",
+                         "unreadable sectors 3 to 4 (cylinder 0, head 0, sector 4 to cylinder 0, "
+                         "head 1, sector 1)" +
+                             why,
+                         "sector at 000000000A00",
+                         "unreadable sector 6 (cylinder 0, head 1, sector 3)" + why,
+                         "sector at 000000000E00",
+                     }));
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 3 * 32 + 2);
+    EXPECT_THAT(result.err, HasSubstr("cannot read sector 6 (cylinder 0, head 1, sector 3) of "
+                                      "\\\\.\\PhysicalDrive1 (b)" +
+                                      why));
+    EXPECT_THAT(result.err, HasSubstr("3 sectors of \\\\.\\PhysicalDrive1 (b) could not be "
+                                      "read, in 2 ranges; the dump went on past them\n"));
+}
+
+// --map: GNU ddrescue's mapfile of the scan, '-' exactly for the bad sectors,
+// '?' for what the scan did not read.
+TEST_F(CliTest, AScanMapMarksWhatWasReadAndWhatWasNot) {
+    test_files::TempDir dir;
+    const std::string map = (dir / "scan.map").string();
+    FaultyDeviceApi faulty(fake, parseFaultList("drive=1;bad=9-10,13"));
+    const CliRun result =
+        run({"scan", "--drive", "1", "--from", "0,1", "--map", map, "a", "b"}, false, &faulty);
+    EXPECT_EQ(result.status, kExitUnreadable);
+    std::ifstream file(map);
+    const std::string text((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_EQ(text,
+              "# Mapfile. Created by sectorview-cli scan\n"
+              "# current_pos  current_status  current_pass\n"
+              "0x00002000     +               1\n"
+              "#      pos        size  status\n"
+              "0x00000000  0x00000800  ?\n"  // cylinder 0 head 0: before the start
+              "0x00000800  0x00000800  +\n"  // cylinder 0 head 1
+              "0x00001000  0x00000800  ?\n"  // cylinder 1 head 0: heads below 1 are skipped
+              "0x00001800  0x00000200  +\n"  // cylinder 1 head 1
+              "0x00001A00  0x00000200  -\n"  // its sector 2
+              "0x00001C00  0x00000400  +\n");
+    EXPECT_THAT(result.err, testing::Not(HasSubstr("sectors 9")));  // never read
+
+    const CliRun unwritable = run({"scan", "--map", (dir / "no" / "such.map").string(), "a"});
+    EXPECT_EQ(unwritable.status, kExitFailure);
+    EXPECT_THAT(unwritable.err, HasSubstr("cannot write the map"));
+}
+
+// A read that fails is reported with its own reason, even when the device
+// goes right after it and closing it fails too.
+struct FailedReadCase {
+    const char* command;
+    const char* faults;
+};
+
+class CliFailedReadTest : public CliTest, public testing::WithParamInterface<FailedReadCase> {};
+
+TEST_P(CliFailedReadTest, SaysWhyTheReadFailedNotWhyTheCloseDid) {
+    FaultyDeviceApi faulty(fake, parseFaultList(GetParam().faults));
+    std::vector<std::string> args{GetParam().command};
+    if (args[0] == "dump") args.insert(args.end(), {"--lba", "5"});
+    args.push_back("a");
+    const CliRun result = run(args, false, &faulty);
+    EXPECT_NE(result.status, kExitOk);
+    EXPECT_THAT(result.err, HasSubstr("a bad sector (simulated by SECTORVIEW_FAULTS)"));
+    EXPECT_THAT(result.err.substr(0, result.err.find('\n')), testing::Not(HasSubstr("gone")));
+}
+
+std::string failedReadCaseName(const testing::TestParamInfo<FailedReadCase>& info) {
+    return std::string(info.param.command) +
+           (std::string_view(info.param.faults).find("vanish") == std::string_view::npos
+                ? "_bad_sector"
+                : "_bad_sector_then_gone");
+}
+
+INSTANTIATE_TEST_SUITE_P(, CliFailedReadTest,
+                         testing::Values(FailedReadCase{"dump", "bad=5"},
+                                         FailedReadCase{"dump", "bad=5;vanish-after=9"},
+                                         FailedReadCase{"scan", "bad=5"},
+                                         FailedReadCase{"scan", "bad=5;vanish-after=9"}),
+                         failedReadCaseName);
 
 // On a terminal the bar shows the share of the scan's tracks done: drive 1
 // has four, so the first bar, drawn after the first track, shows 25%.

@@ -130,6 +130,24 @@ TEST_F(ChunkedMediumTest, AFailedLibraryReadFailsTheRequestAndIsNotKept) {
     EXPECT_EQ(read(kChunk + 100, 512), expected(kChunk + 100, 512));
 }
 
+// Read again after a failure, only the chunk the library fails is named,
+// with the library's reason; the chunks around it read.
+TEST_F(ChunkedMediumTest, ASalvageNamesOnlyTheChunkTheLibraryFails) {
+    medium_.failAt = kChunk + 5;
+    std::vector<std::uint8_t> out(2 * kChunk);
+    const std::uint64_t start = kChunk / 2;
+    ASSERT_FALSE(medium_.readAt(start, out.data(), out.size()));
+    const auto runs = medium_.salvageAt(start, out.data(), out.size());
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].offset, kChunk);
+    EXPECT_EQ(runs[0].length, kChunk);
+    EXPECT_NE(runs[0].reason.find("unreadable cluster"), std::string::npos) << runs[0].reason;
+    const std::vector<std::uint8_t> head(out.begin(), out.begin() + kChunk / 2);
+    const std::vector<std::uint8_t> tail(out.begin() + 3 * kChunk / 2, out.end());
+    EXPECT_EQ(head, expected(start, kChunk / 2));
+    EXPECT_EQ(tail, expected(2 * kChunk, kChunk / 2));
+}
+
 // A damaged stretch the library read without failing fails only the reads
 // that touch it; the rest of its chunk reads, from the chunk kept.
 TEST_F(ChunkedMediumTest, OnlyReadsTouchingKnownDamageFail) {

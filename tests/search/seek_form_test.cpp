@@ -1,4 +1,5 @@
 #include "search/seek_form.h"
+#include "search/unreadable_summary.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -674,21 +675,51 @@ TEST_F(SeekFormTest, AFailedTrackReadTellsWhereAndWhyAndEndsAsAStop) {
     EXPECT_EQ(app.shown.size(), 1u);
 }
 
-// The reason is the device's: a simulated bad sector says so.
-TEST_F(SeekFormTest, TheBoxOfAFailedTrackGivesTheDevicesReason) {
+// Unreadable sectors do not end the search: the hits around them are listed,
+// and one box at the end says how many sectors could not be read and where,
+// the first ranges with their reasons and how many more.
+struct UnreadableCase {
+    const char* faults;
+    std::vector<const char*> said;
+};
+
+class SeekUnreadableTest : public SeekFormTest,
+                           public testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(SeekUnreadableTest, TheSearchGoesOnAndEndsWithOneBoxSayingWhere) {
+    hit(0, 1, 4);
+    hit(3, 0, 1);  // beyond the unreadable sectors
     openOn();
-    FaultyDeviceApi faulty(device, parseFaultList("bad=9"));  // track 1,0
+    FaultyDeviceApi faulty(device, parseFaultList(GetParam().faults));
     seek.reset();
     main.reset();
     main = std::make_unique<TFmMain>(faulty, state);
     seek = std::make_unique<TFmSeekDisk>(*main);
     showFrom(0, 0);
+    app.shown.clear();
     click(seek->BtnBegin);
+    EXPECT_THAT(lines(), ElementsAre(shownLine(0, 1, 4), shownLine(3, 0, 1)));
+    EXPECT_THAT(trackReads(), testing::SizeIs(8));
     ASSERT_EQ(app.shown.size(), 1u);
-    EXPECT_THAT(
-        app.shown[0].text.toStdString(),
-        testing::HasSubstr("柱面 1 磁头 0 读取失败，搜索已停止。\na bad sector (simulated"));
+    for (const char* text : GetParam().said) {
+        EXPECT_THAT(app.shown[0].text.toStdString(), testing::HasSubstr(text));
+    }
+    EXPECT_EQ(app.shown[0].caption, utf8(kUnreadableSummaryCaption));
+    EXPECT_EQ(app.shown[0].icon, MessageIcon::Warning);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    , SeekUnreadableTest,
+    testing::Values(
+        UnreadableCase{
+            "bad=9",
+            {"1 个扇区无法读取：\n扇区 9（柱面 1 磁头 0 扇区 2）：a bad sector (simulated"}},
+        UnreadableCase{
+            "bad=4-5,6",
+            {"3 个扇区无法读取：\n扇区 4 至 6（柱面 0 磁头 1 扇区 1 至 柱面 0 磁头 1 扇区 3）"}},
+        UnreadableCase{
+            "bad=1,3,9,11,17,19,21",
+            {"7 个扇区无法读取：", "扇区 17（柱面 2 磁头 0 扇区 2）", "\n另有 2 处无法读取。"}}));
 
 // A start field above 2147483647 does not convert: the error reaches the
 // exception display after the list was cleared and the caption turned.

@@ -1,0 +1,71 @@
+#include "platform/media/mapped_medium.h"
+
+#include <algorithm>
+
+namespace {
+
+std::string statusText(char status) {
+    switch (status) {
+        case '-':
+            return "a bad sector";
+        case '?':
+            return "not tried";
+        case '*':
+            return "not trimmed";
+        case '/':
+            return "not scraped";
+        default:
+            return std::string("'") + status + "'";
+    }
+}
+
+}  // namespace
+
+MappedMedium::MappedMedium(std::unique_ptr<Medium> inner, std::vector<RescueArea> areas,
+                           std::string mapName)
+    : inner_(std::move(inner)), areas_(std::move(areas)), mapName_(std::move(mapName)) {}
+
+std::vector<UnreadableRun> MappedMedium::unmapped(std::uint64_t offset, std::size_t length) const {
+    std::vector<UnreadableRun> runs;
+    const std::uint64_t end = offset + length;
+    // The first area that ends after offset.
+    auto area = std::upper_bound(
+        areas_.begin(), areas_.end(), offset,
+        [](std::uint64_t at, const RescueArea& a) { return at < a.position + a.size; });
+    for (; area != areas_.end() && area->position < end; ++area) {
+        if (area->status == '+') continue;
+        const std::uint64_t from = std::max(offset, area->position);
+        const std::uint64_t to = std::min(end, area->position + area->size);
+        appendRun(runs, {from, to - from,
+                         "not read by ddrescue: " + statusText(area->status) + " in " + mapName_});
+    }
+    return runs;
+}
+
+bool MappedMedium::readAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t length) {
+    if (!inner_->readAt(offset, buffer, length)) {
+        error_ = inner_->errorText();
+        return false;
+    }
+    const auto runs = unmapped(offset, length);
+    if (runs.empty()) return true;
+    error_ = runs.front().reason;
+    return false;
+}
+
+std::vector<UnreadableRun> MappedMedium::salvageAt(std::uint64_t offset, std::uint8_t* buffer,
+                                                   std::size_t length) {
+    std::vector<UnreadableRun> runs = unmapped(offset, length);
+    // The image's own failures come on top of what the map says.
+    if (!inner_->readAt(offset, buffer, length)) {
+        for (auto& run : inner_->salvageAt(offset, buffer, length)) runs.push_back(std::move(run));
+        std::sort(runs.begin(), runs.end(), [](const UnreadableRun& a, const UnreadableRun& b) {
+            return a.offset < b.offset;
+        });
+    }
+    // Bytes the map does not vouch for are not shown, even where the image has them.
+    for (const auto& run : runs) {
+        std::fill_n(buffer + (run.offset - offset), run.length, std::uint8_t{0});
+    }
+    return runs;
+}
