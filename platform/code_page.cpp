@@ -45,3 +45,26 @@ std::string convert(const char* to, const char* from, std::string_view input,
 std::string gbkToUtf8(std::string_view gbk) {
     return convert("UTF-8", "GBK", gbk, "\uFFFD");
 }
+
+std::optional<std::string> utf8ToEncoding(std::string_view utf8, const char* encoding) {
+    iconv_t cd = iconv_open(encoding, "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    std::string output;
+    char chunk[256];
+    auto* in = const_cast<char*>(utf8.data());
+    std::size_t inLeft = utf8.size();
+    bool converted = true;
+    while (converted && inLeft > 0) {
+        char* out = chunk;
+        std::size_t outLeft = sizeof chunk;
+        const std::size_t result = iconv(cd, &in, &inLeft, &out, &outLeft);
+        output.append(chunk, out);
+        // EILSEQ: no such character there (or bad UTF-8); EINVAL: cut short.
+        if (result == static_cast<std::size_t>(-1) && errno != E2BIG) converted = false;
+        // glibc counts characters it had to approximate; none is wanted.
+        if (result != static_cast<std::size_t>(-1) && result > 0) converted = false;
+    }
+    iconv_close(cd);
+    if (!converted) return std::nullopt;
+    return output;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,3 +10,9 @@
 // of the text.
 
 [[nodiscard]] std::string gbkToUtf8(std::string_view gbk);
+
+// UTF-8 text in another encoding that iconv knows ("UTF-16LE", "GBK",
+// "ISO-8859-1"), converted strictly: nothing when the text is no valid
+// UTF-8 or holds a character the encoding lacks.
+[[nodiscard]] std::optional<std::string> utf8ToEncoding(std::string_view utf8,
+                                                        const char* encoding);
