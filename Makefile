@@ -30,6 +30,7 @@ bench: build
 	bench/loop_device.sh build
 	bench/images_vs_library.sh build
 	bench/explain_and_json_scan.sh build
+	bench/find_vs_dd.sh build
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer;
 # any report fails.

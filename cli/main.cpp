@@ -24,5 +24,5 @@ int main(int argc, char** argv) {
     std::ostream out(&stdoutBuffer);
     return runCli(std::vector<std::string>(argv, argv + argc), linuxDrives,
                   {out, std::cerr, isatty(STDERR_FILENO) == 1,
-                   [&stdoutBuffer] { return stdoutBuffer.error(); }});
+                   [&stdoutBuffer] { return stdoutBuffer.error(); }, isatty(STDOUT_FILENO) == 1});
 }

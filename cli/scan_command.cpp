@@ -22,9 +22,13 @@ using HitLine = std::function<std::string(std::uint32_t cylinder, std::uint32_t 
 // Prints the hits as they come and shows the progress on the terminal.
 class CliScanTouchPoints : public ScanTouchPoints {
 public:
-    CliScanTouchPoints(const ScanProgress& progress, std::ostream& out, ProgressBar& bar,
-                       HitLine hitLine)
-        : progress_(progress), out_(out), bar_(bar), hitLine_(std::move(hitLine)) {}
+    CliScanTouchPoints(const ScanProgress& progress, std::uint64_t trackBytes, std::ostream& out,
+                       ProgressBar& bar, HitLine hitLine)
+        : progress_(progress),
+          trackBytes_(trackBytes),
+          out_(out),
+          bar_(bar),
+          hitLine_(std::move(hitLine)) {}
 
     void ShowScanPosition(std::uint32_t cylinder, std::uint32_t head) override {
         cylinder_ = cylinder;
@@ -40,8 +44,9 @@ public:
     void PumpEvents() override {
         // Called once a track: the label is made only when it is drawn.
         if (!bar_.due()) return;
-        bar_.show(progress_.percentThrough(cylinder_, head_),
-                  "cylinder " + std::to_string(cylinder_) + " head " + std::to_string(head_));
+        bar_.showBytes(progress_.tracksDoneThrough(cylinder_, head_) * trackBytes_,
+                       progress_.tracksToScan() * trackBytes_,
+                       "cylinder " + std::to_string(cylinder_) + " head " + std::to_string(head_));
     }
     bool& StopRequested() override { return stop_; }
 
@@ -50,6 +55,7 @@ public:
 
 private:
     const ScanProgress& progress_;
+    std::uint64_t trackBytes_;
     std::ostream& out_;
     ProgressBar& bar_;
     HitLine hitLine_;
@@ -106,7 +112,7 @@ int runScanCommand(const MappedDrives& drives, const CommandLine& line, std::ost
     const SectorReader reader(drives.device, state);
     const ReaderSectorSource source(reader, state.BytesPerSector, selected->sectors);
     CliScanTouchPoints touch(
-        progress, out, bar,
+        progress, std::uint64_t{state.SectorsPerTrack} * state.BytesPerSector, out, bar,
         line.json ? jsonHitLine(state, source)
                   : HitLine([](std::uint32_t, std::uint32_t, const std::string& gbkLine) {
                         return gbkToUtf8(gbkLine);

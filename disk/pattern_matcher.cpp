@@ -1,7 +1,8 @@
 #include "disk/pattern_matcher.h"
 
+#include "disk/exact_search.h"
+
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -85,18 +86,15 @@ bool PatternMatcher::forEachMatch(std::span<const std::uint8_t> data, const Hit&
     const std::uint8_t* const hay = data.data() + anchorOffset_;
     const std::uint8_t* const hayEnd = hay + starts - 1 + anchorLength_;
     const std::uint8_t* const needle = pattern_.bytes.data() + anchorOffset_;
-    for (const std::uint8_t* from = hay; from + anchorLength_ <= hayEnd;) {
-        const std::uint8_t* found;
-        if (anchorIsExact_) {
-            found = static_cast<const std::uint8_t*>(
-                memmem(from, static_cast<std::size_t>(hayEnd - from), needle, anchorLength_));
-            if (!found) return true;
-        } else {
-            found = folding_->searcher(from, hayEnd).first;
-            if (found == hayEnd) return true;
-        }
+    const auto place = [&](const std::uint8_t* found) {
         const auto start = static_cast<std::size_t>(found - hay);
-        if ((anchorIsPattern_ || matchesAt(data.data() + start)) && !hit(start)) return false;
+        return !(anchorIsPattern_ || matchesAt(data.data() + start)) || hit(start);
+    };
+    if (anchorIsExact_) return forEachExact(hay, hayEnd, needle, anchorLength_, place);
+    for (const std::uint8_t* from = hay; from + anchorLength_ <= hayEnd;) {
+        const std::uint8_t* found = folding_->searcher(from, hayEnd).first;
+        if (found == hayEnd) return true;
+        if (!place(found)) return false;
         from = found + 1;  // overlapping places too
     }
     return true;

@@ -10,7 +10,7 @@
 
 // Finds a pattern in a run of bytes: every place it starts, overlapping
 // places included. The longest stretch of the pattern without a wildcard is
-// looked for first, with memmem when its bytes are exact and with a
+// looked for first, with forEachExact when its bytes are exact and with a
 // Boyer-Moore-Horspool search that folds ASCII case when they are not; each
 // place found is then checked against the whole pattern.
 class PatternMatcher {
