@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cli/exit_codes.h"
+#include "cli/progress_bar.h"
 #include "disk/hex_row.h"
 #include "platform/device_path.h"
 #include "platform/faulty_device_api.h"
@@ -423,6 +424,23 @@ TEST_F(CliTest, FindsProgressBarShowsBytesRateAndTimeLeft) {
                                       "8.0 KiB of 8.0 KiB, "));
     EXPECT_THAT(shown.err, HasSubstr(" left"));
     EXPECT_THAT(shown.err, testing::EndsWith("\r\033[K"));
+}
+
+TEST(ProgressTextTest, SaysBytesRateAndTimeLeft) {
+    const struct {
+        std::uint64_t done, total;
+        double seconds;
+        const char* text;
+    } cases[] = {
+        {0, 1ull << 30, 0.5, "0 B of 1.0 GiB, --:-- left"},
+        {512, 1024, 1, "512 B of 1.0 KiB, 512 B/s, 0:01 left"},
+        {100ull << 20, 1ull << 30, 1, "100.0 MiB of 1.0 GiB, 100.0 MiB/s, 0:09 left"},
+        {1ull << 30, 4ull << 40, 1, "1.0 GiB of 4.0 TiB, 1.0 GiB/s, 1:08:15 left"},
+        {1ull << 30, 1ull << 30, 2, "1.0 GiB of 1.0 GiB, 512.0 MiB/s, 0:00 left"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(throughputText(c.done, c.total, c.seconds), c.text);
+    }
 }
 
 // Output that cannot be written (a full disk, a closed output) fails the run
