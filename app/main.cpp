@@ -11,6 +11,7 @@
 
 #include "browser/main_form.h"
 #include "browser/unreadable_drives.h"
+#include "find/find_form.h"
 #include "platform/device_path.h"
 #include "platform/drive_map.h"
 #include "platform/linux_backend.h"
@@ -81,9 +82,11 @@ int main(int argc, char* argv[]) {
     // An error while the windows are built is shown and ends the program.
     std::unique_ptr<TFmMain> mainForm;
     std::unique_ptr<TFmSeekDisk> seekForm;
+    std::unique_ptr<TFmFind> findForm;
     try {
         mainForm = std::make_unique<TFmMain>(device);
         seekForm = std::make_unique<TFmSeekDisk>(*mainForm);
+        findForm = std::make_unique<TFmFind>(*mainForm);
     } catch (const std::exception& error) {
         AppService::current().ShowException(QString::fromUtf8(error.what()));
         return 0;
