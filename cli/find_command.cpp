@@ -1,12 +1,12 @@
 #include <string>
 
+#include <nlohmann/json.hpp>
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/interrupt.h"
 #include "cli/progress_bar.h"
 #include "disk/chs.h"
 #include "disk/drive_find.h"
-#include "nlohmann/json.hpp"
 
 namespace {
 
