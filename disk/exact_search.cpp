@@ -80,13 +80,15 @@ const bool kHasAvx2 = __builtin_cpu_supports("avx2");
 }  // namespace
 
 bool forEachExact(const std::uint8_t* begin, const std::uint8_t* end, const std::uint8_t* needle,
-                  std::size_t length, const std::function<bool(const std::uint8_t*)>& found) {
+                  std::size_t length, const std::function<bool(const std::uint8_t*)>& found,
+                  [[maybe_unused]] ExactFilter filter) {
     if (length == 0 || end - begin < static_cast<std::ptrdiff_t>(length)) return true;
     const std::uint8_t* place = begin;
 #if defined(__x86_64__)
-    if (length >= 2) {
-        const bool goOn = kHasAvx2 ? filterAvx2(place, end, needle, length, found)
-                                   : filterSse2(place, end, needle, length, found);
+    if (length >= 2 && filter != ExactFilter::None) {
+        const bool goOn = kHasAvx2 && filter == ExactFilter::Widest
+                              ? filterAvx2(place, end, needle, length, found)
+                              : filterSse2(place, end, needle, length, found);
         if (!goOn) return false;
     }
 #endif
