@@ -31,6 +31,7 @@ bench: build
 	bench/images_vs_library.sh build
 	bench/explain_and_json_scan.sh build
 	bench/failing_disk.sh build
+	bench/find_vs_dd.sh build
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer;
 # any report fails.

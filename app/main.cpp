@@ -12,6 +12,7 @@
 #include "app/window_arguments.h"
 #include "browser/main_form.h"
 #include "browser/unreadable_drives.h"
+#include "find/find_form.h"
 #include "platform/device_path.h"
 #include "platform/disk_watch.h"
 #include "platform/drive_identity.h"
@@ -58,17 +59,19 @@ int main(int argc, char* argv[]) {
     }
     // A disk whose node this user may not open is asked of the desktop's
     // disk service, whose agent may ask for a password.
-    LinuxBackend backend(paths, {"sectorview", std::cerr, true, PasswordAsker::Desktop,
-                                 arguments.mapFiles});
+    LinuxBackend backend(
+        paths, {"sectorview", std::cerr, true, PasswordAsker::Desktop, arguments.mapFiles});
     DeviceApi& device = backend.device();
     LinuxDeviceApi& linuxDevice = backend.linuxDevice();
 
     // An error while the windows are built is shown and ends the program.
     std::unique_ptr<TFmMain> mainForm;
     std::unique_ptr<TFmSeekDisk> seekForm;
+    std::unique_ptr<TFmFind> findForm;
     try {
         mainForm = std::make_unique<TFmMain>(device);
         seekForm = std::make_unique<TFmSeekDisk>(*mainForm);
+        findForm = std::make_unique<TFmFind>(*mainForm);
     } catch (const std::exception& error) {
         AppService::current().ShowException(QString::fromUtf8(error.what()));
         return 0;

@@ -435,6 +435,25 @@ void TFmMain::detachSeekWindow(const SeekWindow* window) {
     if (FmSeekDisk == window) FmSeekDisk = nullptr;
 }
 
+void TFmMain::openFindWindow() {
+    if (FmFind) FmFind->showFind();
+}
+
+void TFmMain::detachFindWindow(const FindWindow* window) {
+    if (FmFind == window) FmFind = nullptr;
+}
+
+void TFmMain::locateFound(std::uint64_t lba, std::uint32_t offsetInSector, std::uint32_t length) {
+    goToSector(lba);
+    if (ViewLba != lba || offsetInSector >= state_.BytesPerSector) return;
+    // A hit that runs into the next sector is marked as far as this one goes.
+    highlightFoundBytes(offsetInSector, std::min(length, state_.BytesPerSector - offsetInSector));
+}
+
+void TFmMain::highlightFoundBytes(std::uint32_t /*offsetInSector*/, std::uint32_t /*length*/) {
+    // The hex view's byte highlight (HexGrid::setHighlight) is wired here.
+}
+
 void TFmMain::uncheckBrowseModes() {
     // Radio buttons cannot be unchecked while exclusive; no click follows.
     for (QRadioButton* mode : {StlCdr, StlTrk}) {

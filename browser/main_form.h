@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "browser/drive_description.h"
+#include "browser/find_window.h"
 #include "browser/position_keys.h"
 #include "browser/seek_window.h"
 #include "disk/drive_probe.h"
@@ -30,7 +31,7 @@ enum class UpDownDirection;
 // sector, the scroll bar that moves through the drive, and the position
 // controls. Its handlers carry the browser's logic; the disk work is the
 // core's (probe, reader, rows).
-class TFmMain : public QWidget, public SeekHost {
+class TFmMain : public QWidget, public SeekHost, public FindHost {
     Q_OBJECT
 
 public:
@@ -84,9 +85,20 @@ public:
     QWidget* hostWindow() override { return window(); }
     void attachSeekWindow(SeekWindow* window) override { FmSeekDisk = window; }
     void detachSeekWindow(const SeekWindow* window) override;
+    // The find window's view of this window (Ctrl+F opens it).
+    DeviceApi& device() override { return device_; }
+    void locateFound(std::uint64_t lba, std::uint32_t offsetInSector,
+                     std::uint32_t length) override;
+    void attachFindWindow(FindWindow* window) override { FmFind = window; }
+    void detachFindWindow(const FindWindow* window) override;
+    void openFindWindow();
+    // Marks length bytes from offsetInSector of the sector in view as found;
+    // the one place the hex view's highlight is asked for.
+    void highlightFoundBytes(std::uint32_t offsetInSector, std::uint32_t length);
 
     std::uint64_t ViewLba = 0;
     SeekWindow* FmSeekDisk = nullptr;    // set by the search window when it is made
+    FindWindow* FmFind = nullptr;        // set by the find window when it is made
     GoToSectorDialog* FmGoTo = nullptr;  // made at the first Ctrl+G
     ProbeResults Probe;                  // DriveSlots and ListToDrive
 

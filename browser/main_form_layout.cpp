@@ -159,6 +159,9 @@ void TFmMain::buildLayout() {
     // Ctrl+G opens the 转到扇区 window over this one.
     auto* goTo = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this);
     connect(goTo, &QShortcut::activated, this, [this] { GoToSectorOpen(); });
+    // Ctrl+F opens the find window wherever the focus is in this window.
+    auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    connect(find, &QShortcut::activated, this, [this] { openFindWindow(); });
     for (QWidget* button :
          std::initializer_list<QWidget*>{BtnRead, BtnSeek, BtnExit, StlCdr, StlTrk})
         button->installEventFilter(this);
@@ -207,4 +210,5 @@ void TFmMain::buildHexView() {
     Vst->setColumn(2, 145, 100, 200);
     Vst->hexModel().setTextCallback(
         [this](const HexRow* row, int column) { return VstGetText(row, column); });
+    // The hex view's context menu, when it comes, opens the find window too: openFindWindow().
 }

@@ -36,6 +36,9 @@ int runCommand(const CommandLine& line, const WithDrives& withDrives, const CliS
                 return runExplainCommand(drives, line, streams.out, streams.err);
             case Command::Parts:
                 return runPartsCommand(drives, line, streams.out, streams.err);
+            case Command::Find:
+                return runFindCommand(drives, line, streams.out, streams.err,
+                                      {streams.errIsTerminal, streams.outIsTerminal});
         }
         return kExitUsage;
     });

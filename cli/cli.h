@@ -23,6 +23,7 @@ struct CliStreams {
     bool errIsTerminal = false;  // a scan then draws its progress bar on err
     // The errno of a write to out that failed; 0 when it cannot tell.
     std::function<int()> outError;
+    bool outIsTerminal = false;  // hits of a find are then flushed line by line
 };
 
 // Parses args (args[0] is the program), answers help and version, resolves

@@ -16,8 +16,8 @@ struct CommandEntry {
 
 constexpr std::array kCommands{
     CommandEntry{"drives", Command::Drives}, CommandEntry{"dump", Command::Dump},
-    CommandEntry{"scan", Command::Scan}, CommandEntry{"explain", Command::Explain},
-    CommandEntry{"parts", Command::Parts}};
+    CommandEntry{"scan", Command::Scan},     CommandEntry{"explain", Command::Explain},
+    CommandEntry{"parts", Command::Parts},   CommandEntry{"find", Command::Find}};
 
 std::optional<Command> findCommand(std::string_view name) {
     for (const auto& entry : kCommands) {
@@ -68,52 +68,98 @@ std::vector<std::uint32_t> numbersOf(const std::string& option, const std::strin
 // The commands that read one sector at --lba or --chs.
 constexpr unsigned kAtSector = bitOf(Command::Dump) | bitOf(Command::Explain);
 
-const std::array<OptionEntry, 7>& options() {
-    static const std::array<OptionEntry, 7> options{
-        OptionEntry{"--lba", kAtSector,
-                    [](CommandLine& line, const std::string& value) {
-                        const auto lba = parseUnsigned64(value);
-                        if (!lba) {
-                            fail(
-                                "--lba needs an unsigned 64-bit number (decimal or 0x hex), not '" +
-                                    value + "'",
-                                *line.command);
-                        }
-                        line.lba = *lba;
-                    }},
-        OptionEntry{"--chs", kAtSector,
-                    [](CommandLine& line, const std::string& value) {
-                        const auto n = numbersOf("--chs", value, 3, "C,H,S", *line.command);
-                        line.chs = Chs{n[0], n[1], n[2]};
-                    }},
-        OptionEntry{"--count", bitOf(Command::Dump),
-                    [](CommandLine& line, const std::string& value) {
-                        line.count = numberOf("--count", value, Command::Dump);
-                        if (line.count == 0) fail("--count must be at least 1", Command::Dump);
-                    }},
-        OptionEntry{"--drive", kAtSector | bitOf(Command::Scan) | bitOf(Command::Parts),
-                    [](CommandLine& line, const std::string& value) {
-                        line.drive = numberOf("--drive", value, *line.command);
-                        if (line.drive >= kDriveCount) {
-                            fail("--drive must be 0 to 3, not " + value, *line.command);
-                        }
-                    }},
-        OptionEntry{"--from", bitOf(Command::Scan),
-                    [](CommandLine& line, const std::string& value) {
-                        const auto n = numbersOf("--from", value, 2, "C,H", Command::Scan);
-                        line.fromCylinder = n[0];
-                        line.fromHead = n[1];
-                    }},
-        OptionEntry{"--json",
-                    bitOf(Command::Drives) | bitOf(Command::Scan) | bitOf(Command::Explain) |
-                        bitOf(Command::Parts),
-                    [](CommandLine& line, const std::string&) { line.json = true; }, true},
-        OptionEntry{"--map", bitOf(Command::Scan),
-                    [](CommandLine& line, const std::string& value) {
-                        if (value.empty()) fail("--map needs a file name", Command::Scan);
-                        line.mapFile = value;
-                    }},
+std::uint64_t sectorOf(const std::string& option, const std::string& value) {
+    const auto number = parseUnsigned64(value);
+    if (!number) {
+        fail(option + " needs a sector number (unsigned 64-bit, decimal or 0x hex), not '" + value +
+                 "'",
+             Command::Find);
+    }
+    return *number;
+}
+
+constexpr unsigned kFind = bitOf(Command::Find);
+
+// The options of find besides --drive and --json.
+void addFindOptions(std::vector<OptionEntry>& options) {
+    const auto text = [](std::optional<std::string> CommandLine::*field) {
+        return [field](CommandLine& line, const std::string& value) { line.*field = value; };
     };
+    options.push_back({"--hex", kFind, text(&CommandLine::hex)});
+    options.push_back({"--text", kFind, text(&CommandLine::text)});
+    options.push_back({"--encoding", kFind, text(&CommandLine::encoding)});
+    options.push_back({"--ignore-case", kFind,
+                       [](CommandLine& line, const std::string&) { line.ignoreCase = true; },
+                       true});
+    options.push_back({"--at", kFind, [](CommandLine& line, const std::string& value) {
+                           line.atOffset = numberOf("--at", value, Command::Find);
+                       }});
+    options.push_back({"--from", kFind, [](CommandLine& line, const std::string& value) {
+                           line.fromLba = sectorOf("--from", value);
+                       }});
+    options.push_back({"--to", kFind, [](CommandLine& line, const std::string& value) {
+                           line.toLba = sectorOf("--to", value);
+                       }});
+    options.push_back({"--max-hits", kFind, [](CommandLine& line, const std::string& value) {
+                           const auto number = parseUnsigned64(value);
+                           if (!number || *number == 0) {
+                               fail("--max-hits needs a number of at least 1, not '" + value + "'",
+                                    Command::Find);
+                           }
+                           line.maxHits = *number;
+                       }});
+}
+
+const std::vector<OptionEntry>& options() {
+    static const std::vector<OptionEntry> options = [] {
+        std::vector<OptionEntry> all{
+            OptionEntry{
+                "--lba", kAtSector,
+                [](CommandLine& line, const std::string& value) {
+                    const auto lba = parseUnsigned64(value);
+                    if (!lba) {
+                        fail("--lba needs an unsigned 64-bit number (decimal or 0x hex), not '" +
+                                 value + "'",
+                             *line.command);
+                    }
+                    line.lba = *lba;
+                }},
+            OptionEntry{"--chs", kAtSector,
+                        [](CommandLine& line, const std::string& value) {
+                            const auto n = numbersOf("--chs", value, 3, "C,H,S", *line.command);
+                            line.chs = Chs{n[0], n[1], n[2]};
+                        }},
+            OptionEntry{"--count", bitOf(Command::Dump),
+                        [](CommandLine& line, const std::string& value) {
+                            line.count = numberOf("--count", value, Command::Dump);
+                            if (line.count == 0) fail("--count must be at least 1", Command::Dump);
+                        }},
+            OptionEntry{"--drive", kAtSector | bitOf(Command::Scan) | bitOf(Command::Parts) | kFind,
+                        [](CommandLine& line, const std::string& value) {
+                            line.drive = numberOf("--drive", value, *line.command);
+                            if (line.drive >= kDriveCount) {
+                                fail("--drive must be 0 to 3, not " + value, *line.command);
+                            }
+                        }},
+            OptionEntry{"--from", bitOf(Command::Scan),
+                        [](CommandLine& line, const std::string& value) {
+                            const auto n = numbersOf("--from", value, 2, "C,H", Command::Scan);
+                            line.fromCylinder = n[0];
+                            line.fromHead = n[1];
+                        }},
+            OptionEntry{"--json",
+                        bitOf(Command::Drives) | bitOf(Command::Scan) | bitOf(Command::Explain) |
+                            bitOf(Command::Parts) | kFind,
+                        [](CommandLine& line, const std::string&) { line.json = true; }, true},
+        };
+        all.push_back(
+            {"--map", bitOf(Command::Scan), [](CommandLine& line, const std::string& value) {
+                 if (value.empty()) fail("--map needs a file name", Command::Scan);
+                 line.mapFile = value;
+             }});
+        addFindOptions(all);
+        return all;
+    }();
     return options;
 }
 
@@ -126,8 +172,41 @@ const OptionEntry* findOption(std::string_view name, Command command) {
     return nullptr;
 }
 
-void checkComplete(const CommandLine& line) {
+// The pattern of find, from --hex or --text; a pattern that cannot be one
+// is a usage error with the reason.
+void completeFind(CommandLine& line) {
+    if (line.hex.has_value() == line.text.has_value()) {
+        fail("find needs --hex BYTES or --text STRING, one of them", Command::Find);
+    }
+    if (line.hex && (line.encoding || line.ignoreCase)) {
+        fail("--encoding and --ignore-case go with --text, not --hex", Command::Find);
+    }
+    if (line.fromLba && line.toLba && *line.fromLba > *line.toLba) {
+        fail("--from " + std::to_string(*line.fromLba) + " lies after --to " +
+                 std::to_string(*line.toLba),
+             Command::Find);
+    }
+    PatternOrError parsed;
+    if (line.hex) {
+        parsed = parseHexPattern(*line.hex);
+    } else {
+        const auto encoding = encodingNamed(line.encoding.value_or("utf-8"));
+        if (!encoding) {
+            fail("--encoding must be utf-8, utf-16le, gbk or latin-1, not '" + *line.encoding + "'",
+                 Command::Find);
+        }
+        parsed = encodeTextPattern(*line.text, *encoding, line.ignoreCase);
+    }
+    if (!parsed.pattern) fail(parsed.error, Command::Find);
+    line.pattern = std::move(parsed.pattern);
+}
+
+void checkComplete(CommandLine& line) {
     const Command command = *line.command;
+    if (command == Command::Find) {
+        completeFind(line);
+        return;
+    }
     if ((bitOf(command) & kAtSector) == 0) return;
     if (line.lba && line.chs) fail("--lba and --chs cannot be used together", command);
     if (!line.lba && !line.chs) {

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "disk/chs.h"
+#include "disk/find_pattern.h"
 
 // The parsed command line of sectorview-cli:
 //   sectorview-cli COMMAND [options] [IMAGE_OR_DEVICE ...]
 
-enum class Command { Drives, Dump, Scan, Explain, Parts };
+enum class Command { Drives, Dump, Scan, Explain, Parts, Find };
 
 struct CommandLine {
     std::optional<Command> command;  // none with help: the program's own help
@@ -25,6 +26,17 @@ struct CommandLine {
     std::uint32_t fromCylinder = 0;    // scan --from
     std::uint32_t fromHead = 0;
     std::optional<std::string> mapFile;  // scan --map: a ddrescue mapfile of what was read
+    // find: the pattern (from --hex, or --text in --encoding, --ignore-case),
+    // --at, --from and --to as sectors, --max-hits (0: every hit).
+    std::optional<std::string> hex;
+    std::optional<std::string> text;
+    std::optional<std::string> encoding;
+    bool ignoreCase = false;
+    std::optional<FindPattern> pattern;
+    std::optional<std::uint32_t> atOffset;
+    std::optional<std::uint64_t> fromLba;
+    std::optional<std::uint64_t> toLba;
+    std::uint64_t maxHits = 0;
     std::vector<std::string> paths;
     // --mapfile FILE before a path: that image's ddrescue mapfile; one entry
     // per path, "" where none was given.

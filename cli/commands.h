@@ -18,3 +18,11 @@ int runExplainCommand(const MappedDrives& drives, const CommandLine& line, std::
                       std::ostream& err);
 int runPartsCommand(const MappedDrives& drives, const CommandLine& line, std::ostream& out,
                     std::ostream& err);
+// Where find's output goes: a bar on err (a terminal), and hits flushed line
+// by line when out is a terminal, else per read.
+struct FindStreams {
+    bool progressBar = false;
+    bool outIsTerminal = false;
+};
+int runFindCommand(const MappedDrives& drives, const CommandLine& line, std::ostream& out,
+                   std::ostream& err, const FindStreams& streams);

@@ -20,13 +20,13 @@ int main(int argc, char** argv) {
     const WithDrives linuxDrives = [](const std::vector<std::string>& driveMap,
                                       const std::vector<std::string>& mapFiles,
                                       const std::function<int(const MappedDrives&)>& command) {
-        LinuxBackend backend(driveMap, {"sectorview-cli", std::cerr, false,
-                                        PasswordAsker::Terminal, mapFiles});
+        LinuxBackend backend(
+            driveMap, {"sectorview-cli", std::cerr, false, PasswordAsker::Terminal, mapFiles});
         return command(MappedDrives{backend.device(), backend.directory()});
     };
     FdOutputBuffer stdoutBuffer(STDOUT_FILENO);
     std::ostream out(&stdoutBuffer);
     return runCli(std::vector<std::string>(argv, argv + argc), linuxDrives,
                   {out, std::cerr, isatty(STDERR_FILENO) == 1,
-                   [&stdoutBuffer] { return stdoutBuffer.error(); }});
+                   [&stdoutBuffer] { return stdoutBuffer.error(); }, isatty(STDOUT_FILENO) == 1});
 }

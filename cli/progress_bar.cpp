@@ -1,6 +1,7 @@
 #include "cli/progress_bar.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -8,7 +9,45 @@ namespace {
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 constexpr int kBarWidth = 30;
 
+std::string durationText(double seconds) {
+    const auto total = static_cast<std::uint64_t>(seconds + 0.5);
+    char text[48];
+    if (total >= 3600) {
+        std::snprintf(text, sizeof text, "%llu:%02llu:%02llu",
+                      static_cast<unsigned long long>(total / 3600),
+                      static_cast<unsigned long long>(total / 60 % 60),
+                      static_cast<unsigned long long>(total % 60));
+    } else {
+        std::snprintf(text, sizeof text, "%llu:%02llu", static_cast<unsigned long long>(total / 60),
+                      static_cast<unsigned long long>(total % 60));
+    }
+    return text;
+}
+
 }  // namespace
+
+std::string byteCountText(std::uint64_t bytes) {
+    static const char* const units[] = {"KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
+    if (bytes < 1024) return std::to_string(bytes) + " B";
+    auto value = static_cast<double>(bytes) / 1024;
+    int unit = 0;
+    while (value >= 1024 && unit < 5) {
+        value /= 1024;
+        ++unit;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f %s", value, units[unit]);
+    return text;
+}
+
+std::string throughputText(std::uint64_t done, std::uint64_t total, double seconds) {
+    std::string text = byteCountText(done) + " of " + byteCountText(total);
+    if (seconds <= 0 || done == 0) return text + ", --:-- left";
+    const double rate = static_cast<double>(done) / seconds;
+    const double left = done >= total ? 0 : static_cast<double>(total - done) / rate;
+    return text + ", " + byteCountText(static_cast<std::uint64_t>(rate)) + "/s, " +
+           durationText(left) + " left";
+}
 
 bool ProgressBar::due() const {
     // A bar taken away for a hit comes back at the next tick, not at once.
@@ -26,6 +65,16 @@ void ProgressBar::show(int percent, const std::string& label) {
     const int filled = percent * kBarWidth / 100;
     out_ << "\r\033[K[" << std::string(filled, '#') << std::string(kBarWidth - filled, '-') << "] "
          << percent << "% " << label << std::flush;
+}
+
+void ProgressBar::showBytes(std::uint64_t done, std::uint64_t total, const std::string& where) {
+    if (!due()) return;
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    // Up to 2^64 bytes: the product with 100 may not fit, the quotient does.
+    const int percent =
+        total == 0 ? 100 : static_cast<int>(static_cast<long double>(done) * 100 / total);
+    show(percent, (where.empty() ? "" : where + ", ") + throughputText(done, total, seconds));
 }
 
 void ProgressBar::clear() {

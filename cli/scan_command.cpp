@@ -33,6 +33,7 @@ public:
                        ProgressBar& bar, UnreadableReport& unreadable, HitLine hitLine, bool json)
         : state_(state),
           progress_(progress),
+          trackBytes_(std::uint64_t{state.SectorsPerTrack} * state.BytesPerSector),
           out_(out),
           bar_(bar),
           unreadable_(unreadable),
@@ -70,8 +71,9 @@ public:
         if (!stop_) noteTrackRead();
         // The label is made only when it is drawn.
         if (!bar_.due()) return;
-        bar_.show(progress_.percentThrough(cylinder_, head_),
-                  "cylinder " + std::to_string(cylinder_) + " head " + std::to_string(head_));
+        bar_.showBytes(progress_.tracksDoneThrough(cylinder_, head_) * trackBytes_,
+                       progress_.tracksToScan() * trackBytes_,
+                       "cylinder " + std::to_string(cylinder_) + " head " + std::to_string(head_));
     }
     bool& StopRequested() override { return stop_; }
     // The bytes of the tracks read, joined where they follow on.
@@ -82,19 +84,18 @@ public:
 
 private:
     void noteTrackRead() {
-        const std::uint64_t trackBytes =
-            std::uint64_t{state_.SectorsPerTrack} * state_.BytesPerSector;
         const std::uint64_t from =
-            (std::uint64_t{cylinder_} * state_.TracksPerCylinder + head_) * trackBytes;
+            (std::uint64_t{cylinder_} * state_.TracksPerCylinder + head_) * trackBytes_;
         if (!spansRead_.empty() && spansRead_.back().to == from) {
-            spansRead_.back().to += trackBytes;
+            spansRead_.back().to += trackBytes_;
         } else {
-            spansRead_.push_back({from, from + trackBytes});
+            spansRead_.push_back({from, from + trackBytes_});
         }
     }
 
     const DriveState& state_;
     const ScanProgress& progress_;
+    std::uint64_t trackBytes_;
     std::ostream& out_;
     ProgressBar& bar_;
     UnreadableReport& unreadable_;

@@ -13,6 +13,7 @@ Commands:
   scan      find the sectors that end with the boot signature 55 AA
   explain   say what a sector is and decode each of its fields
   parts     show the partition map, with the file system of each partition
+  find      find bytes or text anywhere on the drive
 
 Up to four images or devices given become \\.\PhysicalDrive0 to 3 in order;
 without any, the whole disks of this machine are used. An image is read as
@@ -140,6 +141,40 @@ from its backup by where it lies and checked against it.
 Numbers are decimal or hexadecimal after 0x.
 )";
 
+constexpr const char* kFindHelp =
+    R"(Usage: sectorview-cli find (--hex BYTES | --text STRING [--encoding E] [--ignore-case])
+                          [--at OFFSET] [--from LBA] [--to LBA] [--max-hits N]
+                          [--json] [--drive N] [IMAGE_OR_DEVICE ...]
+
+Reads the drive from --from to --to (default: the whole drive, to its last
+sector, past the last whole cylinder too) and prints every place the bytes
+occur, overlapping ones and ones that cross sectors included, as they are
+found: the sector (LBA), the offset in it, the byte offset on the drive and
+cylinder/head/sector ('-' past the last whole cylinder). A progress bar on a
+terminal shows the bytes read, the rate and the time left. Ctrl-C stops at
+once, keeping the hits printed so far (exit status 130).
+
+  --hex BYTES      hex digit pairs, spaces optional; ?? for any byte:
+                   --hex "45 46 49 20 50 41 52 54", --hex "FF D8 FF ?? ?? ?? 4A"
+  --text STRING    the text's bytes in --encoding: utf-8 (default), utf-16le,
+                   gbk or latin-1
+  --ignore-case    ASCII letters of the text match either case
+  --at OFFSET      only places that start at this byte of a sector:
+                   --text NTFS --at 3 finds NTFS boot sectors
+  --from LBA       first sector read (default 0)
+  --to LBA         last sector read (default the drive's last); a place must
+                   lie wholly from --from to --to
+  --max-hits N     stop after N hits
+  --json           one JSON object per line and hit: lba, offset, byte,
+                   cylinder, head, sector (null past the last whole cylinder)
+  --drive N        drive 0 to 3 (default 0)
+
+Numbers are decimal or hexadecimal after 0x. A pattern that cannot be one
+(odd hex digits, an empty pattern, text the encoding lacks, an offset past
+the sector's end) exits 2 with the reason; a read that fails ends the find
+with the hits before it printed, naming the sector (exit 1).
+)";
+
 }  // namespace
 
 std::string helpText(std::optional<Command> command) {
@@ -155,6 +190,8 @@ std::string helpText(std::optional<Command> command) {
             return kExplainHelp;
         case Command::Parts:
             return kPartsHelp;
+        case Command::Find:
+            return kFindHelp;
     }
     return kProgramHelp;
 }

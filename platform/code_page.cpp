@@ -107,3 +107,25 @@ std::string gbkToCharset(std::string_view gbk, const std::string& charset) {
     if (name == "GBK" || name == "CP936" || name == "GB18030") return std::string(gbk);
     return utf8ToCharset(gbkToUtf8(gbk), charset);
 }
+std::optional<std::string> utf8ToEncoding(std::string_view utf8, const char* encoding) {
+    iconv_t cd = iconv_open(encoding, "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    std::string output;
+    char chunk[256];
+    auto* in = const_cast<char*>(utf8.data());
+    std::size_t inLeft = utf8.size();
+    bool converted = true;
+    while (converted && inLeft > 0) {
+        char* out = chunk;
+        std::size_t outLeft = sizeof chunk;
+        const std::size_t result = iconv(cd, &in, &inLeft, &out, &outLeft);
+        output.append(chunk, out);
+        // EILSEQ: no such character there (or bad UTF-8); EINVAL: cut short.
+        if (result == static_cast<std::size_t>(-1) && errno != E2BIG) converted = false;
+        // glibc counts characters it had to approximate; none is wanted.
+        if (result != static_cast<std::size_t>(-1) && result > 0) converted = false;
+    }
+    iconv_close(cd);
+    if (!converted) return std::nullopt;
+    return output;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,3 +19,8 @@
 // GBK text in charset: as it is where charset is GBK or its superset
 // GB18030, otherwise through UTF-8 as above.
 [[nodiscard]] std::string gbkToCharset(std::string_view gbk, const std::string& charset);
+// UTF-8 text in another encoding that iconv knows ("UTF-16LE", "GBK",
+// "ISO-8859-1"), converted strictly: nothing when the text is no valid
+// UTF-8 or holds a character the encoding lacks.
+[[nodiscard]] std::optional<std::string> utf8ToEncoding(std::string_view utf8,
+                                                        const char* encoding);

@@ -25,13 +25,18 @@ cases=(
     'platform/udisks/probe.cpp|#include "platform/udisks/privileged_open.h"|green'
     'disk/probe.cpp|#include "platform/media/medium.h"|green'
     'app/probe.cpp|#include "search/seek_form.h"|green'
+    'find/probe.cpp|#include "search/seek_form.h"|red'
+    'search/probe.cpp|#include "find/find_form.h"|red'
+    'find/probe.cpp|#include "cli/commands.h"|red'
+    'find/probe.cpp|#include "browser/find_window.h"|green'
+    'app/probe.cpp|#include "find/find_form.h"|green'
 )
 
 failures=0
 for entry in "${cases[@]}"; do
     IFS='|' read -r file include expected <<<"$entry"
     rm -rf "${tree:?}"/*
-    mkdir -p "$tree"/{platform/media,platform/udisks,disk,structures,widgets,browser,search,cli,app}
+    mkdir -p "$tree"/{platform/media,platform/udisks,disk,structures,widgets,browser,search,find,cli,app}
     printf '%s\n' "$include" >"$tree/$file"
     if bash "$layers_test" "$tree" >/dev/null 2>&1; then got=green; else got=red; fi
     if [ "$got" != "$expected" ]; then

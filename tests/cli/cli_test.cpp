@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "cli/exit_codes.h"
+#include "cli/progress_bar.h"
 #include "disk/hex_row.h"
 #include "platform/device_path.h"
 #include "platform/faulty_device_api.h"
@@ -132,6 +134,24 @@ TEST_F(CliTest, CommandLinesThatCannotRunSayWhyAndExit2) {
          "given twice for one image"},
         {{"drives", "--mapfile"}, "--mapfile needs a value"},
         {{"drives", "--mapfile=", "a.img"}, "--mapfile needs a file name"},
+        {{"find", "a.img"}, "find needs --hex BYTES or --text STRING"},
+        {{"find", "--hex", "55", "--text", "U", "a.img"}, "one of them"},
+        {{"find", "--hex", "55 A", "a.img"}, "hex pattern: an odd number of hex digits"},
+        {{"find", "--hex", "", "a.img"}, "the pattern is empty"},
+        {{"find", "--text", "", "a.img"}, "the pattern is empty"},
+        {{"find", "--hex", "?? ??", "a.img"}, "wildcards only"},
+        {{"find", "--text", "中", "--encoding", "latin-1", "a.img"},
+         "the text cannot be encoded in Latin-1: it has no '中'"},
+        {{"find", "--text", "a", "--encoding", "ebcdic", "a.img"}, "--encoding must be utf-8"},
+        {{"find", "--hex", "55", "--ignore-case", "a.img"}, "go with --text, not --hex"},
+        {{"find", "--hex", "55", "--from", "9", "--to", "8", "a.img"},
+         "--from 9 lies after --to 8"},
+        {{"find", "--hex", "55", "--max-hits", "0", "a.img"}, "--max-hits needs a number"},
+        {{"find", "--hex", "55", "--at", "512", "a.img"},
+         "--at 512 lies past the end of a 512-byte sector of \\\\.\\PhysicalDrive0 (a.img): "
+         "offsets 0 to 511"},
+        {{"find", "--hex", "55", "--to", "16", "--drive", "1", "a", "b"},
+         "--to 16 lies outside \\\\.\\PhysicalDrive1 (b): the drive's last sector is 15"},
     };
     for (const auto& c : cases) {
         std::string line;
@@ -144,7 +164,7 @@ TEST_F(CliTest, CommandLinesThatCannotRunSayWhyAndExit2) {
         // A position outside the drive is no fault of the syntax: no pointer to the help.
         const std::string message = c.message;
         if (message.find("lies outside") == std::string::npos &&
-            !message.starts_with("cylinders ")) {
+            message.find("lies past") == std::string::npos && !message.starts_with("cylinders ")) {
             EXPECT_THAT(result.err, HasSubstr("Try 'sectorview-cli"));
         }
         EXPECT_EQ(result.out, "");
@@ -169,6 +189,7 @@ TEST_F(CliTest, HelpAndVersionGoToStandardOutput) {
         {{"dump", "-h", "a.img"}, "Usage: sectorview-cli dump "},
         {{"scan", "--help"}, "Usage: sectorview-cli scan "},
         {{"parts", "--help"}, "Usage: sectorview-cli parts "},
+        {{"find", "--help"}, "Usage: sectorview-cli find "},
         {{"--version"}, std::string("sectorview-cli ") + kSectorViewVersion + "\n"},
     };
     for (const auto& c : cases) {
@@ -463,6 +484,103 @@ TEST_F(CliTest, TheProgressBarShowsTheShareOfTracksScanned) {
     EXPECT_THAT(shown.err, testing::EndsWith("\r\033[K"));
 }
 
+// Every place, overlapping ones and one that crosses into the next sector
+// included, in text and in JSON; a sector after the last whole cylinder has
+// no cylinder, head and sector.
+TEST_F(CliTest, FindPrintsEveryPlaceAsItIsFound) {
+    FakeDrive& b = fake.drive(drivePathOf(1));
+    b.sizeBytes += 512;  // sector 16 lies past the two cylinders
+    b.put(1 * 512 + 510, {'E', 'F', 'I', ' ', 'P', 'A', 'R', 'T'});
+    b.put(16 * 512 + 100, {'e', 'f', 'i', ' ', 'p', 'a', 'r', 't'});
+    const CliRun text =
+        run({"find", "--text", "EFI part", "--ignore-case", "--drive", "1", "a", "b"});
+    EXPECT_EQ(text.status, kExitOk) << text.err;
+    EXPECT_EQ(text.out,
+              "LBA 1, offset 510, byte 1022, C/H/S 0/0/2\n"
+              "LBA 16, offset 100, byte 8292, C/H/S -\n");
+    const CliRun json = run({"find", "--hex", "41 ?? 54", "--json", "--drive", "1", "a", "b"});
+    EXPECT_EQ(json.out, R"({"lba":2,"offset":3,"byte":1027,"cylinder":0,"head":0,"sector":3})"
+                        "\n");
+    const CliRun overlapping = run({"find", "--hex", "55 AA", "--drive", "1", "a", "b"});
+    EXPECT_EQ(overlapping.out,
+              "LBA 0, offset 510, byte 510, C/H/S 0/0/1\n"
+              "LBA 7, offset 510, byte 4094, C/H/S 0/1/4\n");
+    const CliRun limited =
+        run({"find", "--hex", "00", "--max-hits", "2", "--from", "3", "--drive", "1", "a", "b"});
+    EXPECT_EQ(limited.out,
+              "LBA 3, offset 0, byte 1536, C/H/S 0/0/4\n"
+              "LBA 3, offset 1, byte 1537, C/H/S 0/0/4\n");
+}
+
+TEST_F(CliTest, AFindThatCannotReadASectorNamesItAndKeepsEarlierHits) {
+    FaultyDeviceApi faulty(fake, parseFaultList("drive=1;bad=9"));
+    const CliRun result = run({"find", "--hex", "55 AA", "--drive", "1", "a", "b"}, false, &faulty);
+    EXPECT_EQ(result.status, kExitFailure);
+    EXPECT_EQ(result.out,
+              "LBA 0, offset 510, byte 510, C/H/S 0/0/1\n"
+              "LBA 7, offset 510, byte 4094, C/H/S 0/1/4\n");
+    EXPECT_THAT(result.err, HasSubstr("read failed at sector 9 of \\\\.\\PhysicalDrive1 (b): a bad "
+                                      "sector (simulated"));
+}
+
+// Ctrl-C while the find reads its third MiB: the hit found in it is the
+// last one printed, and the status says the find was interrupted.
+class InterruptingDevice : public FaultyDeviceApi {
+public:
+    InterruptingDevice(DeviceApi& inner, int interruptAtRead)
+        : FaultyDeviceApi(inner, FaultPlan{}), interruptAt_(interruptAtRead) {}
+    int ReadFile(DeviceHandle handle, void* buffer, std::uint32_t bytes,
+                 std::uint32_t* bytesRead) override {
+        if (++reads_ == interruptAt_) std::raise(SIGINT);
+        return FaultyDeviceApi::ReadFile(handle, buffer, bytes, bytesRead);
+    }
+
+private:
+    int interruptAt_;
+    int reads_ = 0;
+};
+
+TEST_F(CliTest, CtrlCStopsAFindAtOnceKeepingTheHitsSoFar) {
+    for (const std::uint64_t at : {0ull, 2ull << 20, 5ull << 20}) {
+        fake.drive(drivePathOf(0)).put(at + 7, {0xAB, 0xCD});
+    }
+    InterruptingDevice interrupting(fake, 3);
+    const CliRun result = run({"find", "--hex", "AB CD", "a"}, false, &interrupting);
+    EXPECT_EQ(result.status, 130);
+    EXPECT_EQ(result.out,
+              "LBA 0, offset 7, byte 7, C/H/S 0/0/1\n"
+              "LBA 4096, offset 7, byte 2097159, C/H/S 0/65/2\n");
+    // Caught only while a find runs.
+    struct sigaction now {};
+    sigaction(SIGINT, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
+TEST_F(CliTest, FindsProgressBarShowsBytesRateAndTimeLeft) {
+    const CliRun shown = run({"find", "--hex", "55 AA", "--drive", "1", "a", "b"}, true);
+    EXPECT_THAT(shown.err, StartsWith("\r\033[K[##############################] 100% "
+                                      "8.0 KiB of 8.0 KiB, "));
+    EXPECT_THAT(shown.err, HasSubstr(" left"));
+    EXPECT_THAT(shown.err, testing::EndsWith("\r\033[K"));
+}
+
+TEST(ProgressTextTest, SaysBytesRateAndTimeLeft) {
+    const struct {
+        std::uint64_t done, total;
+        double seconds;
+        const char* text;
+    } cases[] = {
+        {0, 1ull << 30, 0.5, "0 B of 1.0 GiB, --:-- left"},
+        {512, 1024, 1, "512 B of 1.0 KiB, 512 B/s, 0:01 left"},
+        {100ull << 20, 1ull << 30, 1, "100.0 MiB of 1.0 GiB, 100.0 MiB/s, 0:09 left"},
+        {1ull << 30, 4ull << 40, 1, "1.0 GiB of 4.0 TiB, 1.0 GiB/s, 1:08:15 left"},
+        {1ull << 30, 1ull << 30, 2, "1.0 GiB of 1.0 GiB, 512.0 MiB/s, 0:00 left"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(throughputText(c.done, c.total, c.seconds), c.text);
+    }
+}
+
 // Output that cannot be written (a full disk, a closed output) fails the run
 // with the reason, whatever the command: nothing reads as success.
 class FullDisk : public std::streambuf {
@@ -488,6 +606,7 @@ TEST_F(CliTest, OutputThatCannotBeWrittenFailsWithTheReason) {
         {"drives", "a"},
         {"dump", "--lba", "0", "--count", "10000", "a"},
         {"scan", "--drive", "1", "a", "b"},
+        {"find", "--hex", "55 AA", "--drive", "1", "a", "b"},
     };
     for (const auto& args : commands) {
         for (const std::size_t room : {0, 10}) {

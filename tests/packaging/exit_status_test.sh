@@ -2,7 +2,8 @@
 # The exit statuses the README and both manual pages list are one table, and
 # the programs return them: drives with one of two drives answering (0), none
 # answering (1), a usage error of each program (2), a scan whose pipe's
-# reader goes away (141, SIGPIPE).
+# reader goes away (141, SIGPIPE); 130 (a find stopped by Ctrl-C) is
+# find_test.sh's.
 #
 #   exit_status_test.sh SOURCE_DIR CLI GUI IMAGE
 set -euo pipefail
@@ -21,7 +22,7 @@ for page in sectorview sectorview-cli; do
         grep -A1 '^\.TP' | sed -n 's/^\.B \([0-9][0-9]*\)$/\1/p' | tr '\n' ' ')
     [ "$listed" = "$readme" ] || fail "man $page lists '$listed', the README '$readme'"
 done
-[ "$readme" = "0 1 2 3 141 " ] || fail "the README lists '$readme'"
+[ "$readme" = "0 1 2 3 130 141 " ] || fail "the README lists '$readme'"
 
 status=0
 "$cli" drives "$image" /nonexistent/disk.img >/dev/null 2>&1 || status=$?

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <csignal>
+
+// Ctrl-C during a long command (a find): while one of these lives, the
+// first SIGINT only asks the command to stop, so that what it has written
+// so far is kept and flushed; a second one ends the program as usual. The
+// handler before it comes back when it goes.
+class InterruptCatcher {
+public:
+    InterruptCatcher();
+    ~InterruptCatcher();
+    InterruptCatcher(const InterruptCatcher&) = delete;
+    InterruptCatcher& operator=(const InterruptCatcher&) = delete;
+
+    // Whether SIGINT came since this catcher was made.
+    [[nodiscard]] static bool requested();
+
+private:
+    struct sigaction previous_ {};
+};
+
+// The exit status of a command stopped by SIGINT, as the shell reports one.
+inline constexpr int kExitInterrupted = 128 + SIGINT;

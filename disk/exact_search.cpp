@@ -1,0 +1,96 @@
+#include "disk/exact_search.h"
+
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace {
+
+// The places from begin on that memmem finds, one call per place.
+bool byMemmem(const std::uint8_t* begin, const std::uint8_t* end, const std::uint8_t* needle,
+              std::size_t length, const std::function<bool(const std::uint8_t*)>& found) {
+    for (const std::uint8_t* from = begin; from + length <= end;) {
+        const auto* place = static_cast<const std::uint8_t*>(
+            length == 1 ? std::memchr(from, needle[0], static_cast<std::size_t>(end - from))
+                        : memmem(from, static_cast<std::size_t>(end - from), needle, length));
+        if (!place) return true;
+        if (!found(place)) return false;
+        from = place + 1;
+    }
+    return true;
+}
+
+#if defined(__x86_64__)
+using Found = std::function<bool(const std::uint8_t*)>;
+
+// The candidates of one block of places, in ascending order: bit i stands
+// for place + i. False when found asked to end.
+bool checkCandidates(unsigned candidates, const std::uint8_t* place, const std::uint8_t* needle,
+                     std::size_t length, const Found& found) {
+    while (candidates != 0) {
+        const std::uint8_t* candidate = place + __builtin_ctz(candidates);
+        candidates &= candidates - 1;
+        if (length > 2 && std::memcmp(candidate + 1, needle + 1, length - 2) != 0) continue;
+        if (!found(candidate)) return false;
+    }
+    return true;
+}
+
+// 32 places at a time; place is left at the first place not tested.
+__attribute__((target("avx2"))) bool filterAvx2(const std::uint8_t*& place, const std::uint8_t* end,
+                                                const std::uint8_t* needle, std::size_t length,
+                                                const Found& found) {
+    const __m256i first = _mm256_set1_epi8(static_cast<char>(needle[0]));
+    const __m256i last = _mm256_set1_epi8(static_cast<char>(needle[length - 1]));
+    for (; place + length - 1 + 32 <= end; place += 32) {
+        const __m256i heads = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(place));
+        const __m256i tails =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(place + length - 1));
+        const auto candidates = static_cast<unsigned>(_mm256_movemask_epi8(
+            _mm256_and_si256(_mm256_cmpeq_epi8(heads, first), _mm256_cmpeq_epi8(tails, last))));
+        if (candidates != 0 && !checkCandidates(candidates, place, needle, length, found)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// 16 places at a time, with the SSE2 every x86-64 processor has.
+bool filterSse2(const std::uint8_t*& place, const std::uint8_t* end, const std::uint8_t* needle,
+                std::size_t length, const Found& found) {
+    const __m128i first = _mm_set1_epi8(static_cast<char>(needle[0]));
+    const __m128i last = _mm_set1_epi8(static_cast<char>(needle[length - 1]));
+    for (; place + length - 1 + 16 <= end; place += 16) {
+        const __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i*>(place));
+        const __m128i tails = _mm_loadu_si128(reinterpret_cast<const __m128i*>(place + length - 1));
+        const auto candidates = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi8(heads, first), _mm_cmpeq_epi8(tails, last))));
+        if (candidates != 0 && !checkCandidates(candidates, place, needle, length, found)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+}  // namespace
+
+bool forEachExact(const std::uint8_t* begin, const std::uint8_t* end, const std::uint8_t* needle,
+                  std::size_t length, const std::function<bool(const std::uint8_t*)>& found,
+                  [[maybe_unused]] ExactFilter filter) {
+    if (length == 0 || end - begin < static_cast<std::ptrdiff_t>(length)) return true;
+    const std::uint8_t* place = begin;
+#if defined(__x86_64__)
+    if (length >= 2 && filter != ExactFilter::None) {
+        const bool goOn = kHasAvx2 && filter == ExactFilter::Widest
+                              ? filterAvx2(place, end, needle, length, found)
+                              : filterSse2(place, end, needle, length, found);
+        if (!goOn) return false;
+    }
+#endif
+    return byMemmem(place, end, needle, length, found);
+}

@@ -1,0 +1,182 @@
+// The find window over the main window and a fake drive: hits listed in
+// batches while it runs, a click shows the hit's sector, patterns and
+// offsets that cannot be are refused with a box.
+#include "find/find_form.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include <memory>
+
+#include "browser/main_form.h"
+#include "find/find_hit_model.h"
+#include "tests/support/fake_device_api.h"
+#include "tests/support/scoped_recording_service.h"
+#include "widgets/click_list_box.h"
+
+namespace {
+
+using testing::HasSubstr;
+
+QString utf8(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+// 40 cylinders × 255 heads × 63 sectors: 329 MB, read in 314 runs of 1 MiB,
+// "EFI PART" at sector 1 and at 100 places across the drive after it.
+class FindFormTest : public testing::Test {
+protected:
+    FindFormTest() {
+        device.addDrive(drivePathOf(0), FakeDrive::withGeometry(40, 255, 63, 512));
+        device.addDrive(drivePathOf(1), FakeDrive::withGeometry(1, 1, 8, 512));
+        for (std::uint64_t n = 0; n <= 100; ++n) {
+            const std::uint64_t at = n == 0 ? 512 : n * 3276799 + 5;
+            device.drive(drivePathOf(0)).put(at, {'E', 'F', 'I', ' ', 'P', 'A', 'R', 'T'});
+            places.push_back({at / 512, static_cast<std::uint32_t>(at % 512)});
+        }
+        main = std::make_unique<TFmMain>(device, state);
+        find = std::make_unique<TFmFind>(*main);
+        main->show();
+    }
+    ~FindFormTest() override {
+        find.reset();
+        main.reset();
+    }
+
+    void findText(const char* text) {
+        find->EdtPattern->setText(utf8(text));
+        find->BtnBeginClick();
+    }
+
+    ScopedRecordingService boxes;
+    FakeDeviceApi device;
+    DriveState state;
+    std::unique_ptr<TFmMain> main;
+    std::unique_ptr<TFmFind> find;
+    std::vector<FindHitModel::Hit> places;
+};
+
+TEST_F(FindFormTest, ListsEveryHitInBatchesWhileItRuns) {
+    ASSERT_TRUE(find->LstHits->uniformItemSizes());
+    QSignalSpy batches(&find->hits(), &QAbstractItemModel::rowsInserted);
+    int pumps = 0;
+    boxes.service.onProcessMessages = [&] { ++pumps; };
+    findText("EFI PART");
+    EXPECT_FALSE(find->running());
+    ASSERT_EQ(find->hits().rowCount(), static_cast<int>(places.size()));
+    for (int row = 0; row < find->hits().rowCount(); ++row) {
+        EXPECT_EQ(find->hits().hit(row).lba, places[static_cast<std::size_t>(row)].lba);
+        EXPECT_EQ(find->hits().hit(row).offset, places[static_cast<std::size_t>(row)].offset);
+    }
+    EXPECT_EQ(find->hits().data(find->hits().index(0)).toString(),
+              utf8("起始扇区 1  偏移 0  柱面 0 磁头 0 扇区 2"));
+    // One event pump per read; far fewer row insertions than hits.
+    EXPECT_EQ(pumps, 314);
+    EXPECT_GE(batches.count(), 1);
+    EXPECT_LT(batches.count(), static_cast<int>(places.size()));
+    EXPECT_EQ(find->LblStatus->text(), utf8("查找完成；找到 101 处。"));
+    EXPECT_EQ(find->BtnBegin->text(), utf8(kFindStartCaption));
+}
+
+TEST_F(FindFormTest, ClickingAHitShowsItsSectorInTheMainWindow) {
+    findText("efi part");  // no hit: the case differs
+    EXPECT_EQ(find->hits().rowCount(), 0);
+    find->ChkIgnoreCase->setChecked(true);
+    find->BtnBeginClick();
+    ASSERT_EQ(find->hits().rowCount(), 101);
+    find->LstHits->setCurrentIndex(find->hits().index(50));
+    EXPECT_EQ(main->ViewLba, places[50].lba);
+    EXPECT_EQ(main->EdtCurPos->text(), QString::number(places[50].lba));
+}
+
+TEST_F(FindFormTest, AtOneOffsetOfEachSectorFindsOnlyThere) {
+    find->ChkAtOffset->setChecked(true);
+    find->EdtAtOffset->setText("0");
+    find->CmbKind->setCurrentIndex(0);  // hex
+    find->EdtPattern->setText("45 46 49 ?? 50");
+    find->BtnBeginClick();
+    std::vector<std::uint64_t> expected, found;
+    for (const auto& place : places) {
+        if (place.offset == 0) expected.push_back(place.lba);
+    }
+    for (int row = 0; row < find->hits().rowCount(); ++row)
+        found.push_back(find->hits().hit(row).lba);
+    EXPECT_EQ(found, expected);
+    EXPECT_GE(expected.size(), 2u);  // sector 1 and one more
+}
+
+TEST_F(FindFormTest, PatternsAndOffsetsThatCannotBeAreRefusedWithABox) {
+    const struct {
+        int kind;
+        const char* pattern;
+        const char* offset;
+        const char* box;
+    } cases[] = {
+        {0, "45 4", nullptr, "查找内容无效：hex pattern: an odd number of hex digits"},
+        {1, "", nullptr, "查找内容无效：the pattern is empty"},
+        {4, "中", nullptr, "查找内容无效：the text cannot be encoded in Latin-1"},
+        {1, "EFI", "512", "扇区内偏移须为 0 - 511。"},
+        {1, "EFI", "x", "扇区内偏移须为 0 - 511。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        boxes.service.shown.clear();
+        find->CmbKind->setCurrentIndex(c.kind);
+        find->ChkAtOffset->setChecked(c.offset != nullptr);
+        if (c.offset) find->EdtAtOffset->setText(c.offset);
+        find->EdtPattern->setText(utf8(c.pattern));
+        find->BtnBeginClick();
+        ASSERT_EQ(boxes.service.shown.size(), 1u);
+        EXPECT_THAT(boxes.service.shown[0].text.toStdString(), HasSubstr(c.box));
+        EXPECT_EQ(find->hits().rowCount(), 0);
+    }
+}
+
+// Stop pressed while it runs ends the find after the read it is in, with the
+// hits so far listed.
+TEST_F(FindFormTest, StopEndsTheFindWithTheHitsSoFar) {
+    int pumps = 0;
+    boxes.service.onProcessMessages = [&] {
+        if (++pumps == 100) find->BtnBegin->click();
+    };
+    findText("EFI PART");
+    EXPECT_EQ(pumps, 100);
+    EXPECT_GT(find->hits().rowCount(), 1);
+    EXPECT_LT(find->hits().rowCount(), 101);
+    EXPECT_THAT(find->LblStatus->text().toStdString(), HasSubstr("查找已停止"));
+}
+
+// Hits of one drive are not shown on another picked meanwhile.
+TEST_F(FindFormTest, AHitOfAnotherDriveIsNotShown) {
+    findText("EFI PART");
+    main->ListDriver->setItemIndex(1);
+    main->ListDriverClick();
+    find->LstHits->setCurrentIndex(find->hits().index(1));
+    EXPECT_EQ(main->ViewLba, 0u);
+    EXPECT_EQ(find->LblStatus->text(), utf8("这些结果属于另一个磁盘。"));
+}
+
+TEST_F(FindFormTest, ControlsCarryTheirNamesAndCtrlFOpensTheWindow) {
+    for (const char* name :
+         {"LstHits", "Label1", "EdtPattern", "Label2", "CmbKind", "ChkIgnoreCase", "ChkAtOffset",
+          "EdtAtOffset", "Label3", "Label5", "WorkBar", "LblStatus", "BtnBegin", "BtnExit"}) {
+        EXPECT_NE(find->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+    }
+    EXPECT_EQ(find->objectName(), "FmFind");
+    EXPECT_EQ(find->windowTitle(), utf8("查找"));
+    EXPECT_FALSE(find->isVisible());
+    main->openFindWindow();
+    EXPECT_TRUE(find->isVisible());
+    EXPECT_FALSE(find->isModal());
+    find->BtnExitClick();
+    EXPECT_FALSE(find->isVisible());
+}
+
+}  // namespace
