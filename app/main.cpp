@@ -11,6 +11,7 @@
 
 #include "browser/main_form.h"
 #include "browser/unreadable_drives.h"
+#include "inspect/structure_window.h"
 #include "platform/device_path.h"
 #include "platform/drive_map.h"
 #include "platform/linux_backend.h"
@@ -81,9 +82,11 @@ int main(int argc, char* argv[]) {
     // An error while the windows are built is shown and ends the program.
     std::unique_ptr<TFmMain> mainForm;
     std::unique_ptr<TFmSeekDisk> seekForm;
+    std::unique_ptr<StructureWindow> structureForm;
     try {
         mainForm = std::make_unique<TFmMain>(device);
         seekForm = std::make_unique<TFmSeekDisk>(*mainForm);
+        structureForm = std::make_unique<StructureWindow>(*mainForm);
     } catch (const std::exception& error) {
         AppService::current().ShowException(QString::fromUtf8(error.what()));
         return 0;
@@ -91,6 +94,11 @@ int main(int argc, char* argv[]) {
         AppService::current().ShowException(QString());
         return 0;
     }
+    // The hex view's context menu: one line per window beside the main one,
+    // with its shortcut from anywhere in the main window.
+    mainForm->addViewCommand(QString::fromUtf8("结构(&T)"), QKeySequence(Qt::CTRL | Qt::Key_T),
+                             [&structureForm] { structureForm->open(); });
+
     // Placed at the centre of the desktop.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         mainForm->move(screen->availableGeometry().center() - mainForm->rect().center());

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -21,6 +22,7 @@
 #include "browser/scroll_range.h"
 #include "disk/chs.h"
 #include "disk/number_text.h"
+#include "disk/selected_drive.h"
 #include "widgets/app_service.h"
 #include "widgets/click_list_box.h"
 #include "widgets/form_fonts.h"
@@ -102,6 +104,7 @@ void TFmMain::ListDriverClick() {
     EdtCurStr->setText(unsignedField(state_.CurSector));
     EdtCurPos->setText(QString::fromStdString(unsignedText(state_.CurLba)));
 
+    for (ShownSectorListener* listener : listeners_) listener->driveSelected();
     sectorWindow_ = 0;
     SclBar->setMax(sectorModeScrollMax(state_));
     SclBar->setPosition(0);
@@ -132,10 +135,18 @@ void TFmMain::SclBarChange() {
     if (!ReadSectors(ViewLba, 1, sector.data())) {
         AppService::current().MessageBox(kReadFailedText, kReadFailedCaption, MessageIcon::Error);
         rows.EndUpdate();
+        bytesInView_.clear();
+        tellSectorShown();
         return;
     }
     cutSectorIntoRows(sector, sectorOffset, [&rows](const HexRow& row) { rows.addRow(row); });
     rows.EndUpdate();
+    bytesInView_ = std::move(sector);
+    tellSectorShown();
+}
+
+void TFmMain::tellSectorShown() {
+    for (ShownSectorListener* listener : listeners_) listener->sectorShown(ViewLba, bytesInView_);
 }
 
 void TFmMain::EdtCurChange() {
@@ -291,6 +302,36 @@ void TFmMain::enterPosition(const Chs& chs) {
 void TFmMain::locate(const Chs& hit) {
     enterPosition(hit);
     BtnRead->click();
+}
+
+std::uint64_t TFmMain::driveSectors() const {
+    const int index = ListDriver->ItemIndex();
+    if (index < 0 || index >= kDriveCount) return 0;
+    const unsigned n = Probe.ListToDrive[index];
+    return selectedDriveOf(device_, n, Probe.DriveSlots[n]).sectors;
+}
+
+std::uint64_t TFmMain::reachableSectors() const {
+    return sectorsInCylinders(state_);
+}
+
+void TFmMain::showSector(std::uint64_t lba) {
+    if (lba >= reachableSectors()) {
+        AppService::current().MessageBox(
+            QString::fromUtf8(kUnreachableText).arg(QString::number(lba)),
+            QString::fromUtf8(kRangeCaption), MessageIcon::Warning);
+        return;
+    }
+    locate(LbaToChs(state_, lba));
+}
+
+void TFmMain::addListener(ShownSectorListener* listener) {
+    if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
+        listeners_.push_back(listener);
+}
+
+void TFmMain::removeListener(const ShownSectorListener* listener) {
+    std::erase(listeners_, listener);
 }
 
 void TFmMain::detachSeekWindow(const SeekWindow* window) {

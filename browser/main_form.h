@@ -3,9 +3,11 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "browser/position_keys.h"
 #include "browser/seek_window.h"
+#include "browser/view_host.h"
 #include "disk/drive_probe.h"
 #include "disk/drive_state.h"
 #include "disk/hex_row.h"
@@ -15,6 +17,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class ClickListBox;
@@ -27,7 +30,7 @@ enum class UpDownDirection;
 // sector, the scroll bar that moves through the drive, and the position
 // controls. Its handlers carry the browser's logic; the disk work is the
 // core's (probe, reader, rows).
-class TFmMain : public QWidget, public SeekHost {
+class TFmMain : public QWidget, public SeekHost, public ViewHost {
     Q_OBJECT
 
 public:
@@ -62,6 +65,21 @@ public:
     QWidget* hostWindow() override { return window(); }
     void attachSeekWindow(SeekWindow* window) override { FmSeekDisk = window; }
     void detachSeekWindow(const SeekWindow* window) override;
+
+    // The windows beside this one see it as their ViewHost.
+    const DriveState& shownDrive() const override { return state_; }
+    std::uint64_t driveSectors() const override;
+    std::uint64_t reachableSectors() const override;
+    std::uint64_t sectorInView() const override { return ViewLba; }
+    const std::vector<std::uint8_t>& bytesInView() const override { return bytesInView_; }
+    HexGrid& hexView() override { return *Vst; }
+    void showSector(std::uint64_t lba) override;
+    void addListener(ShownSectorListener* listener) override;
+    void removeListener(const ShownSectorListener* listener) override;
+    void addViewCommand(const QString& caption, const QKeySequence& shortcut,
+                        std::function<void()> open) override;
+    // The hex view's context menu, as the right button and the Menu key open it.
+    QMenu* HexViewMenu;
 
     std::uint64_t ViewLba = 0;
     SeekWindow* FmSeekDisk = nullptr;  // set by the search window when it is made
@@ -128,6 +146,7 @@ private:
     void buildLayout();
     void uncheckBrowseModes();
     void buildHexView();
+    void tellSectorShown();
 
     DriveState& state_;
     std::uint64_t sectorWindow_ = 0;    // sector mode's position P shows sector window + P − 1
@@ -135,6 +154,8 @@ private:
     QLineEdit* focusedEdit_ = nullptr;  // the position edit that holds the focus
     SectorReader reader_;
     DeviceApi& device_;
+    std::vector<std::uint8_t> bytesInView_;
+    std::vector<ShownSectorListener*> listeners_;
 };
 
 inline constexpr char kMainCaption[] = "磁盘扇区数据浏览工具";
@@ -146,3 +167,4 @@ inline constexpr char kRangeCaption[] = "提示";
 inline constexpr char kAboutText[] =
     "磁盘扇区数据浏览工具 SectorView\n由 SectorView 开发者编写，2026 年。";
 inline constexpr char kAboutCaption[] = "信息";
+inline constexpr char kUnreachableText[] = "扇区 %1 在最后一个整柱面之后，主窗口不能显示它。";

@@ -19,9 +19,10 @@ declare -A stands_on=(
     [widgets]="disk platform"
     [browser]="widgets disk platform"
     [search]="browser widgets disk platform"
+    [inspect]="browser widgets structures disk platform"
     [structures]="disk platform"
     [cli]="structures disk platform"
-    [app]="browser search widgets structures disk platform cli"
+    [app]="browser search inspect widgets structures disk platform cli"
 )
 without_qt="platform disk structures cli"
 
