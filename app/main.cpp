@@ -11,6 +11,8 @@
 
 #include "browser/main_form.h"
 #include "browser/unreadable_drives.h"
+#include "inspect/partition_window.h"
+#include "inspect/scan_hits.h"
 #include "inspect/structure_window.h"
 #include "platform/device_path.h"
 #include "platform/drive_map.h"
@@ -18,6 +20,7 @@
 #include "search/seek_form.h"
 #include "version.h"
 #include "widgets/app_service.h"
+#include "widgets/click_list_box.h"
 
 namespace {
 
@@ -83,10 +86,12 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<TFmMain> mainForm;
     std::unique_ptr<TFmSeekDisk> seekForm;
     std::unique_ptr<StructureWindow> structureForm;
+    std::unique_ptr<PartitionWindow> partitionForm;
     try {
         mainForm = std::make_unique<TFmMain>(device);
         seekForm = std::make_unique<TFmSeekDisk>(*mainForm);
         structureForm = std::make_unique<StructureWindow>(*mainForm);
+        partitionForm = std::make_unique<PartitionWindow>(*mainForm);
     } catch (const std::exception& error) {
         AppService::current().ShowException(QString::fromUtf8(error.what()));
         return 0;
@@ -98,6 +103,10 @@ int main(int argc, char* argv[]) {
     // with its shortcut from anywhere in the main window.
     mainForm->addViewCommand(QString::fromUtf8("结构(&T)"), QKeySequence(Qt::CTRL | Qt::Key_T),
                              [&structureForm] { structureForm->open(); });
+    mainForm->addViewCommand(QString::fromUtf8("分区(&P)"), QKeySequence(Qt::CTRL | Qt::Key_P),
+                             [&partitionForm] { partitionForm->open(); });
+    // The search's hits show on the partition band as they are found.
+    followScanHits(*seekForm->LstBox, mainForm->shownDrive(), *partitionForm);
 
     // Placed at the centre of the desktop.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -22,6 +22,8 @@ from read_window_aloud import (ALT_L, R_KEY, check, descendants, failures, first
 HEADS, SECTORS = 255, 63
 CONTROL_L, T_KEY, P_KEY = 37, 28, 33
 HIGHLIGHT = (255, 214, 64)
+MENU_SYM, RIGHT_SYM = 0xFF67, 0xFF53
+SAMPLE_SECTORS = 257040
 
 
 def start(program, image):
@@ -125,7 +127,7 @@ def structure_on_the_sample_disk(program, image, shots):
         check(hex_view.description == "", "opened, it marks nothing in the hex view")
         rows = tree_rows(tree)
         check(all(name for _, name, _, _, _, _ in rows), "each row reads name, value, meaning")
-        table = json.loads(subprocess.run(["sfdisk", "--json", image], check=True,
+        table = sfdisk_table = json.loads(subprocess.run(["sfdisk", "--json", image], check=True,
                                           capture_output=True, text=True).stdout)["partitiontable"]
         expected = [{k: p[k] for k in ("start", "size", "type")} for p in table["partitions"][:4]]
         check(mbr_entries(rows) == expected, f"the four MBR entries agree with sfdisk {mbr_entries(rows)}")
@@ -157,11 +159,53 @@ def structure_on_the_sample_disk(program, image, shots):
         check(heading(structure).startswith(f"扇区 {expected[1]['start']}："),
               f"the structure window follows: {heading(structure)}")
         check(hex_view.description == "", "the mark goes with the sector it was on")
+        partitions_on_the_sample_disk(app, window, sfdisk_table)
         press(first(window, "push button", "关闭(X)"))
-        check(process.wait(timeout=10) == 0, "关闭(X) ends the program with the structure window open")
+        check(process.wait(timeout=10) == 0, "关闭(X) ends the program with both windows open")
     finally:
         if process.poll() is None:
             process.kill()
+
+
+def named(node, name):
+    return next((n for n in descendants(node) if n.name == name and n.getRoleName() != "label"), None)
+
+
+def partitions_on_the_sample_disk(app, window, sfdisk_table):
+    # The Menu key on the hex view, then the entry's letter; a click on an
+    # offset gives the main window the keyboard back.
+    click(first(window, "table", "扇区数据").queryTable().getAccessibleAt(3, 0))
+    wait_for(lambda: window.getState().contains(pyatspi.STATE_ACTIVE), "the main window active")
+    pyatspi.Registry.generateKeyboardEvent(MENU_SYM, None, pyatspi.KEY_SYM)
+    pyatspi.Registry.generateKeyboardEvent(P_KEY, None, pyatspi.KEY_PRESSRELEASE)
+    partitions = wait_for(lambda: first(app, "dialog", "分区"), "the partition window from the Menu key")
+    listed = wait_for(lambda: (lambda t: t if t and t.queryTable().nRows > 0 else None)(
+        first(partitions, "tree", "分区")), "the partition list")
+    cells = listed.queryTable()
+    lines = [{"start": int(cells.getAccessibleAt(r, 1).name), "size": int(cells.getAccessibleAt(r, 3).name),
+              "type": cells.getAccessibleAt(r, 5).name.split()[0]} for r in range(cells.nRows)]
+    expected = [{k: p[k] for k in ("start", "size", "type")} for p in sfdisk_table["partitions"]]
+    check(lines == expected, f"the partition list reads as sfdisk's {lines}")
+
+    band = named(partitions, "分区图")
+    check(band is not None and band.description.startswith(f"磁盘 {SAMPLE_SECTORS} 扇区"),
+          f"the picture describes itself: {band and band.description}")
+    # Its segments are reached with the keyboard, one after another.
+    band.queryComponent().grabFocus()
+    wait_for(lambda: band.getState().contains(pyatspi.STATE_FOCUSED), "the picture focused")
+    before = band.description
+    pyatspi.Registry.generateKeyboardEvent(RIGHT_SYM, None, pyatspi.KEY_SYM)
+    wait_for(lambda: band.description != before and "当前段 分区 1：扇区 2048 到 67583" in band.description,
+             "the next segment, partition 1, reached by the Right key")
+
+    # A real click in the third partition's segment shows its first sector.
+    third = expected[2]
+    x, y, width, height = band.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    middle = third["start"] + third["size"] // 2
+    pyatspi.Registry.generateMouseEvent(x + middle * width // SAMPLE_SECTORS, y + 8 + (height - 18) // 2,
+                                        pyatspi.MOUSE_B1C)
+    wait_for(lambda: start_sector(window) == str(third["start"]), "the main window at partition 3's start")
+    check(start_sector(window) == str(third["start"]), f"a click on the third segment shows sector {third['start']}")
 
 
 def sgdisk_main_header_sound(image):
