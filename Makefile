@@ -30,6 +30,7 @@ bench: build
 	bench/loop_device.sh build
 	bench/images_vs_library.sh build
 	bench/explain_and_json_scan.sh build
+	build/bench/structure_window_bench build/sample-disk.img
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer;
 # any report fails.

@@ -62,16 +62,29 @@ void StructureWindow::describe(std::uint64_t lba, const std::vector<std::uint8_t
     const DriveState& drive = host_.shownDrive();
     if (!driveSectors_) driveSectors_ = host_.driveSectors();
     const ReaderSectorSource source(host_.reader(), drive.BytesPerSector, *driveSectors_);
+    const bool hadFields = !structure_.fields.empty();
     structure_ = bytes.empty() ? describeSector(source, lba) : describeSector(source, lba, bytes);
     LblKind->setText(headingOf(lba, structure_));
-    fillTree();
-    LstChecks->clear();
-    for (const Check& check : structure_.checks) {
-        auto* line = new QListWidgetItem(checkLine(check), LstChecks);
-        if (!check.passed) line->setForeground(Qt::red);
-    }
+    // A control whose content stays the same is left alone: scrolling
+    // through data sectors repaints the heading only.
+    if (hadFields || !structure_.fields.empty()) fillTree();
+    fillChecks();
+}
+
+void StructureWindow::fillChecks() {
+    QStringList lines;
+    for (const Check& check : structure_.checks) lines << checkLine(check);
     for (const std::string& note : structure_.notes)
-        LstChecks->addItem(QStringLiteral("说明  ") + QString::fromStdString(note));
+        lines << QStringLiteral("说明  ") + QString::fromStdString(note);
+    if (lines == shownChecks_) return;
+    shownChecks_ = lines;
+    LstChecks->clear();
+    for (int i = 0; i < lines.size(); ++i) {
+        auto* line = new QListWidgetItem(lines[i], LstChecks);
+        if (i < static_cast<int>(structure_.checks.size()) &&
+            !structure_.checks[static_cast<std::size_t>(i)].passed)
+            line->setForeground(Qt::red);
+    }
 }
 
 void StructureWindow::fillTree() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -54,11 +55,13 @@ private:
     void buildLayout();
     void describe(std::uint64_t lba, const std::vector<std::uint8_t>& bytes);
     void fillTree();
+    void fillChecks();
     const QTreeWidgetItem* selectedField() const;
     QTreeWidgetItem* innermostAt(QTreeWidgetItem* parent, std::uint32_t byteOffset) const;
 
     ViewHost& host_;
     Structure structure_;
+    QStringList shownChecks_;
     std::optional<std::uint64_t> driveSectors_;  // asked of the drive once per selection
 };
 

@@ -33,10 +33,10 @@ void StructureWindow::buildLayout() {
                                  QStringLiteral("含义")});
     TreeFields->setUniformRowHeights(true);
     TreeFields->setSelectionMode(QAbstractItemView::SingleSelection);
-    TreeFields->setColumnWidth(0, 150);
+    TreeFields->setColumnWidth(0, 170);
     TreeFields->setColumnWidth(1, 50);
     TreeFields->setColumnWidth(2, 50);
-    TreeFields->setColumnWidth(3, 200);
+    TreeFields->setColumnWidth(3, 190);
     connect(TreeFields, &QTreeWidget::itemSelectionChanged, this, [this] { TreeFieldsChange(); });
     connect(TreeFields, &QTreeWidget::itemActivated, this, [this] { BtnFollowClick(); });
 
