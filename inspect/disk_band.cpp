@@ -45,6 +45,22 @@ void DiskBand::setHits(std::vector<std::uint64_t> hits) {
     update();
 }
 
+void DiskBand::setTableDamaged(bool damaged) {
+    tableDamaged_ = damaged;
+    describe();
+    update();
+}
+
+void DiskBand::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void DiskBand::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
+}
+
 void DiskBand::setFocusedSegment(int index) {
     if (index < 0 || index >= static_cast<int>(segments_.size()) || index == focused_) return;
     focused_ = index;
@@ -76,6 +92,7 @@ QString DiskBand::segmentText(int index) const {
 
 void DiskBand::describe() {
     QString text = QStringLiteral("磁盘 %1 扇区，%2 段").arg(sectorCount_).arg(segments_.size());
+    if (tableDamaged_) text += QStringLiteral("，分区表有损坏");
     if (!hits_.empty()) text += QStringLiteral("，%1 个搜索结果").arg(hits_.size());
     if (focused_ >= 0) text += QStringLiteral("；当前段 %1").arg(segmentText(focused_));
     setAccessibleDescription(text);
@@ -104,6 +121,10 @@ void DiskBand::paintEvent(QPaintEvent*) {
             painter.setPen(QPen(palette().color(QPalette::Highlight), 2, Qt::DotLine));
             painter.drawRect(area.adjusted(1, 1, -1, -1));
         }
+    }
+    if (tableDamaged_) {
+        painter.setPen(QPen(Qt::red, 2));
+        painter.drawRect(band.adjusted(1, 1, -1, -1));
     }
     painter.setPen(Qt::black);
     for (const std::uint64_t hit : hits_) {

@@ -25,6 +25,9 @@ public:
                      std::vector<QString> names);
     void setMarker(std::optional<std::uint64_t> lba);
     void setHits(std::vector<std::uint64_t> hits);
+    // The table failed a check (a CRC, primary against backup): the band is
+    // framed in red and says so.
+    void setTableDamaged(bool damaged);
     [[nodiscard]] const std::vector<BandSegment>& segments() const { return segments_; }
     [[nodiscard]] int focusedSegment() const { return focused_; }
     void setFocusedSegment(int index);
@@ -37,6 +40,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     [[nodiscard]] QRect bandRect() const;
@@ -50,4 +55,5 @@ private:
     std::optional<std::uint64_t> marker_;
     std::vector<std::uint64_t> hits_;
     int focused_ = -1;
+    bool tableDamaged_ = false;
 };

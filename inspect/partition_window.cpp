@@ -4,6 +4,8 @@
 #include <QListWidget>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 #include "inspect/beside.h"
 #include "inspect/disk_band.h"
 #include "structures/reader_sector_source.h"
@@ -111,6 +113,8 @@ void PartitionWindow::readMap() {
                 ? QStringLiteral("空闲")
                 : partitionName(map_.partitions[static_cast<std::size_t>(s.partition)]));
     PicDisk->setSegments(std::move(segments), total, std::move(names));
+    PicDisk->setTableDamaged(std::any_of(map_.checks.begin(), map_.checks.end(),
+                                         [](const Check& check) { return !check.passed; }));
 }
 
 void PartitionWindow::LstPartitionsClick() {

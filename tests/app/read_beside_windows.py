@@ -237,7 +237,18 @@ def gpt_header_verdict(program, image):
         checks = [n.name for n in descendants(first(structure, "list", "检查")) if n.getRoleName() == "list item"]
         crc = [line for line in checks if "header CRC32" in line]
         ours = bool(crc) and all(line.startswith("通过") for line in crc)
-        check(ours == sgdisk_main_header_sound(image), f"the header's CRC verdict agrees with sgdisk -v: {crc}")
+        sound = sgdisk_main_header_sound(image)
+        check(ours == sound, f"the header's CRC verdict agrees with sgdisk -v: {crc}")
+
+        # The partition window shows the damage on its band as well.
+        click(first(window, "table", "扇区数据").queryTable().getAccessibleAt(3, 0))
+        wait_for(lambda: window.getState().contains(pyatspi.STATE_ACTIVE), "the main window active")
+        control_key(P_KEY)
+        partitions = wait_for(lambda: first(app, "dialog", "分区"), "the partition window by Ctrl+P")
+        band = wait_for(lambda: named(partitions, "分区图"), "the partition picture")
+        wait_for(lambda: band.description.startswith("磁盘"), "the picture described")
+        check(("分区表有损坏" in band.description) == (not sound),
+              f"the picture tells the damage as sgdisk does: {band.description}")
     finally:
         process.kill()
         process.wait()
