@@ -32,6 +32,7 @@ bench: build
 	bench/explain_and_json_scan.sh build
 	bench/failing_disk.sh build
 	bench/find_vs_dd.sh build
+	build/bench/structure_window_bench build/sample-disk.img
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer;
 # any report fails.

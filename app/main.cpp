@@ -13,6 +13,9 @@
 #include "browser/main_form.h"
 #include "browser/unreadable_drives.h"
 #include "find/find_form.h"
+#include "inspect/partition_window.h"
+#include "inspect/scan_hits.h"
+#include "inspect/structure_window.h"
 #include "platform/device_path.h"
 #include "platform/disk_watch.h"
 #include "platform/drive_identity.h"
@@ -21,6 +24,7 @@
 #include "search/seek_form.h"
 #include "version.h"
 #include "widgets/app_service.h"
+#include "widgets/click_list_box.h"
 
 int main(int argc, char* argv[]) {
     // Help, version and mistakes are answered before Qt starts, so they need
@@ -68,10 +72,14 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<TFmMain> mainForm;
     std::unique_ptr<TFmSeekDisk> seekForm;
     std::unique_ptr<TFmFind> findForm;
+    std::unique_ptr<StructureWindow> structureForm;
+    std::unique_ptr<PartitionWindow> partitionForm;
     try {
         mainForm = std::make_unique<TFmMain>(device);
         seekForm = std::make_unique<TFmSeekDisk>(*mainForm);
         findForm = std::make_unique<TFmFind>(*mainForm);
+        structureForm = std::make_unique<StructureWindow>(*mainForm);
+        partitionForm = std::make_unique<PartitionWindow>(*mainForm);
     } catch (const std::exception& error) {
         AppService::current().ShowException(QString::fromUtf8(error.what()));
         return 0;
@@ -94,6 +102,17 @@ int main(int argc, char* argv[]) {
         if (auto watch = DiskWatch::start(unwatched))
             hotPlug = std::make_unique<HotPlug>(std::move(watch), linuxDevice, *mainForm, factsOf);
     }
+    // The hex view's context menu: one line per window beside the main one,
+    // with its shortcut from anywhere in the main window.
+    mainForm->addViewCommand(QString::fromUtf8("结构(&T)"), QKeySequence(Qt::CTRL | Qt::Key_T),
+                             [&structureForm] { structureForm->open(); });
+    mainForm->addViewCommand(QString::fromUtf8("分区(&P)"), QKeySequence(Qt::CTRL | Qt::Key_P),
+                             [&partitionForm] { partitionForm->open(); });
+    mainForm->addViewCommand(QString::fromUtf8("查找(&F)"), QKeySequence(Qt::CTRL | Qt::Key_F),
+                             [form = mainForm.get()] { form->openFindWindow(); });
+    // The search's hits show on the partition band as they are found.
+    followScanHits(*seekForm->LstBox, mainForm->shownDrive(), *partitionForm);
+
     // Placed at the centre of the desktop.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         mainForm->move(screen->availableGeometry().center() - mainForm->rect().center());

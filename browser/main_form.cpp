@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidgetItem>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -25,6 +26,7 @@
 #include "disk/chs.h"
 #include "disk/number_text.h"
 #include "disk/sector_address.h"
+#include "disk/selected_drive.h"
 #include "widgets/app_service.h"
 #include "widgets/click_list_box.h"
 #include "widgets/form_fonts.h"
@@ -165,6 +167,7 @@ void TFmMain::ListDriverClick() {
     EdtCurStr->setText(unsignedField(state_.CurSector));
     EdtCurPos->setText(QString::fromStdString(unsignedText(state_.CurLba)));
 
+    for (ShownSectorListener* listener : listeners_) listener->driveSelected();
     sectorWindow_ = 0;
     SclBar->setMax(sectorModeScrollMax(driveSectors_));
     SclBar->setPosition(0);
@@ -200,10 +203,18 @@ void TFmMain::SclBarChange() {
         AppService::current().MessageBox(readFailureText(state_, ViewLba, reader_.lastFailure()),
                                          kReadFailedCaption, MessageIcon::Error);
         rows.EndUpdate();
+        bytesInView_.clear();
+        tellSectorShown();
         return;
     }
     cutSectorIntoRows(sector, sectorOffset, [&rows](const HexRow& row) { rows.addRow(row); });
     rows.EndUpdate();
+    bytesInView_ = std::move(sector);
+    tellSectorShown();
+}
+
+void TFmMain::tellSectorShown() {
+    for (ShownSectorListener* listener : listeners_) listener->sectorShown(ViewLba, bytesInView_);
 }
 
 // The position edits, or, for a sector after the last whole cylinder, that
@@ -431,6 +442,36 @@ void TFmMain::locate(const Chs& hit) {
     BtnRead->click();
 }
 
+std::uint64_t TFmMain::driveSectors() const {
+    const int index = ListDriver->ItemIndex();
+    if (index < 0 || index >= kDriveCount) return 0;
+    const unsigned n = Probe.ListToDrive[index];
+    return selectedDriveOf(device_, n, Probe.DriveSlots[n]).sectors;
+}
+
+std::uint64_t TFmMain::reachableSectors() const {
+    return driveSectors_;
+}
+
+void TFmMain::showSector(std::uint64_t lba) {
+    if (lba >= reachableSectors()) {
+        AppService::current().MessageBox(
+            QString::fromUtf8(kUnreachableText).arg(QString::number(lba)),
+            QString::fromUtf8(kRangeCaption), MessageIcon::Warning);
+        return;
+    }
+    goToSector(lba);
+}
+
+void TFmMain::addListener(ShownSectorListener* listener) {
+    if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
+        listeners_.push_back(listener);
+}
+
+void TFmMain::removeListener(const ShownSectorListener* listener) {
+    std::erase(listeners_, listener);
+}
+
 void TFmMain::detachSeekWindow(const SeekWindow* window) {
     if (FmSeekDisk == window) FmSeekDisk = nullptr;
 }
@@ -450,8 +491,8 @@ void TFmMain::locateFound(std::uint64_t lba, std::uint32_t offsetInSector, std::
     highlightFoundBytes(offsetInSector, std::min(length, state_.BytesPerSector - offsetInSector));
 }
 
-void TFmMain::highlightFoundBytes(std::uint32_t /*offsetInSector*/, std::uint32_t /*length*/) {
-    // The hex view's byte highlight (HexGrid::setHighlight) is wired here.
+void TFmMain::highlightFoundBytes(std::uint32_t offsetInSector, std::uint32_t length) {
+    Vst->setHighlight(offsetInSector, length);
 }
 
 void TFmMain::uncheckBrowseModes() {

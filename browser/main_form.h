@@ -4,11 +4,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "browser/drive_description.h"
 #include "browser/find_window.h"
 #include "browser/position_keys.h"
 #include "browser/seek_window.h"
+#include "browser/view_host.h"
 #include "disk/drive_probe.h"
 #include "disk/drive_state.h"
 #include "disk/hex_row.h"
@@ -18,6 +20,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class ClickListBox;
@@ -31,7 +34,7 @@ enum class UpDownDirection;
 // sector, the scroll bar that moves through the drive, and the position
 // controls. Its handlers carry the browser's logic; the disk work is the
 // core's (probe, reader, rows).
-class TFmMain : public QWidget, public SeekHost, public FindHost {
+class TFmMain : public QWidget, public SeekHost, public FindHost, public ViewHost {
     Q_OBJECT
 
 public:
@@ -95,6 +98,21 @@ public:
     // Marks length bytes from offsetInSector of the sector in view as found;
     // the one place the hex view's highlight is asked for.
     void highlightFoundBytes(std::uint32_t offsetInSector, std::uint32_t length);
+
+    // The windows beside this one see it as their ViewHost.
+    const DriveState& shownDrive() const override { return state_; }
+    std::uint64_t driveSectors() const override;
+    std::uint64_t reachableSectors() const override;
+    std::uint64_t sectorInView() const override { return ViewLba; }
+    const std::vector<std::uint8_t>& bytesInView() const override { return bytesInView_; }
+    HexGrid& hexView() override { return *Vst; }
+    void showSector(std::uint64_t lba) override;
+    void addListener(ShownSectorListener* listener) override;
+    void removeListener(const ShownSectorListener* listener) override;
+    void addViewCommand(const QString& caption, const QKeySequence& shortcut,
+                        std::function<void()> open) override;
+    // The hex view's context menu, as the right button and the Menu key open it.
+    QMenu* HexViewMenu;
 
     std::uint64_t ViewLba = 0;
     SeekWindow* FmSeekDisk = nullptr;    // set by the search window when it is made
@@ -174,6 +192,7 @@ private:
     void buildLayout();
     void uncheckBrowseModes();
     void buildHexView();
+    void tellSectorShown();
 
     DriveState& state_;
     std::uint64_t sectorWindow_ = 0;    // sector mode's position P shows sector window + P − 1
@@ -182,6 +201,8 @@ private:
     QLineEdit* focusedEdit_ = nullptr;  // the position edit that holds the focus
     SectorReader reader_;
     DeviceApi& device_;
+    std::vector<std::uint8_t> bytesInView_;
+    std::vector<ShownSectorListener*> listeners_;
 };
 
 inline constexpr char kMainCaption[] = "磁盘扇区数据浏览工具";
@@ -197,3 +218,4 @@ inline constexpr char kRangeCaption[] = "提示";
 inline constexpr char kAboutText[] =
     "磁盘扇区数据浏览工具 SectorView\n由 SectorView 开发者编写，2026 年。";
 inline constexpr char kAboutCaption[] = "信息";
+inline constexpr char kUnreachableText[] = "扇区 %1 在磁盘的最后一个扇区之后，主窗口不能显示它。";

@@ -1,11 +1,13 @@
 // The main window's controls, positions, captions, fonts and tab order.
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
@@ -159,9 +161,6 @@ void TFmMain::buildLayout() {
     // Ctrl+G opens the 转到扇区 window over this one.
     auto* goTo = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this);
     connect(goTo, &QShortcut::activated, this, [this] { GoToSectorOpen(); });
-    // Ctrl+F opens the find window wherever the focus is in this window.
-    auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
-    connect(find, &QShortcut::activated, this, [this] { openFindWindow(); });
     for (QWidget* button :
          std::initializer_list<QWidget*>{BtnRead, BtnSeek, BtnExit, StlCdr, StlTrk})
         button->installEventFilter(this);
@@ -210,5 +209,24 @@ void TFmMain::buildHexView() {
     Vst->setColumn(2, 145, 100, 200);
     Vst->hexModel().setTextCallback(
         [this](const HexRow* row, int column) { return VstGetText(row, column); });
-    // The hex view's context menu, when it comes, opens the find window too: openFindWindow().
+
+    // The context menu lists the windows that open beside this one
+    // (addViewCommand); the right button and the Menu key open it.
+    HexViewMenu = new QMenu(Vst);
+    HexViewMenu->setObjectName(QStringLiteral("HexViewMenu"));
+    HexViewMenu->setFont(simSunFont());
+    Vst->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Vst, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (!HexViewMenu->isEmpty()) HexViewMenu->popup(Vst->viewport()->mapToGlobal(at));
+    });
+}
+
+void TFmMain::addViewCommand(const QString& caption, const QKeySequence& shortcut,
+                             std::function<void()> open) {
+    auto* command = new QAction(caption, this);
+    command->setShortcut(shortcut);
+    command->setShortcutContext(Qt::WindowShortcut);
+    connect(command, &QAction::triggered, this, [open = std::move(open)] { open(); });
+    addAction(command);  // the shortcut, anywhere in this window
+    HexViewMenu->addAction(command);
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Screenshots of both windows on the sample disk under Xvfb, at each scale
+# Screenshots of the windows on the sample disk under Xvfb, at each scale
 # factor given (default 1 and 2), into OUT_DIR (default docs/screenshots):
-# main-window-<scale>.png and search-window-<scale>.png.
+# main-window-<scale>.png, structure-window-<scale>.png (sector 0, the
+# second partition entry marked), partition-window-<scale>.png and
+# search-window-<scale>.png.
 #
 #   scripts/take-screenshots.sh [BUILD_DIR] [OUT_DIR] [SCALE ...]
 set -euo pipefail
@@ -34,9 +36,28 @@ trap 'kill $app 2>/dev/null || true' EXIT
 main=$(xdotool search --sync --name '^磁盘扇区数据浏览工具$' | head -1)
 sleep 1
 import -window "$main" "$out/main-window-$scale.png"
+eval "$(xdotool getwindowgeometry --shell "$main")"
+at() { awk -v o="$1" -v p="$2" -v s="$scale" 'BEGIN { print int(o + p * s) }'; }
+
+# The structure window by its shortcut; a click on byte 0x1CF (row 1C0, byte
+# 15 of the hex column) selects a field of the second partition entry, and
+# Left goes up to the entry itself.
+xdotool key --window "$main" ctrl+t
+structure=$(xdotool search --sync --name '^结构$' | head -1)
+sleep 0.5
+xdotool mousemove "$(at "$X" 510)" "$(at "$Y" 538)" click 1
+sleep 0.5
+xdotool windowfocus --sync "$structure"
+xdotool key Left
+sleep 1
+import -window "$structure" "$out/structure-window-$scale.png"
+xdotool windowfocus --sync "$main"
+xdotool key ctrl+p
+partitions=$(xdotool search --sync --name '^分区$' | head -1)
+sleep 1
+import -window "$partitions" "$out/partition-window-$scale.png"
 
 # The search button, as laid out at 96 DPI: x 707..885, y 521..557.
-eval "$(xdotool getwindowgeometry --shell "$main")"
 xdotool mousemove "$(awk -v x="$X" -v s="$scale" 'BEGIN { print int(x + 796 * s) }')" \
     "$(awk -v y="$Y" -v s="$scale" 'BEGIN { print int(y + 539 * s) }')" click 1
 search=$(xdotool search --sync --name '^系统标志扇区搜索$' | head -1)
@@ -45,5 +66,5 @@ xdotool key --window "$search" alt+s
 sleep 2
 import -window "$search" "$out/search-window-$scale.png"
 SHOT
-    echo "$out/main-window-$scale.png $out/search-window-$scale.png"
+    echo "$out/main-window-$scale.png $out/structure-window-$scale.png $out/partition-window-$scale.png $out/search-window-$scale.png"
 done

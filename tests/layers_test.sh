@@ -20,9 +20,10 @@ declare -A stands_on=(
     [browser]="widgets disk platform"
     [search]="browser widgets disk platform"
     [find]="browser widgets disk platform"
+    [inspect]="browser widgets structures disk platform"
     [structures]="disk platform"
     [cli]="structures disk platform"
-    [app]="browser search find widgets structures disk platform cli"
+    [app]="browser search find inspect widgets structures disk platform cli"
 )
 without_qt="platform disk structures cli"
 

@@ -30,13 +30,17 @@ cases=(
     'find/probe.cpp|#include "cli/commands.h"|red'
     'find/probe.cpp|#include "browser/find_window.h"|green'
     'app/probe.cpp|#include "find/find_form.h"|green'
+    'inspect/probe.cpp|#include "search/seek_form.h"|red'
+    'browser/probe.cpp|#include "inspect/structure_window.h"|red'
+    'inspect/probe.cpp|#include "structures/describe.h"|green'
+    'app/probe.cpp|#include "inspect/structure_window.h"|green'
 )
 
 failures=0
 for entry in "${cases[@]}"; do
     IFS='|' read -r file include expected <<<"$entry"
     rm -rf "${tree:?}"/*
-    mkdir -p "$tree"/{platform/media,platform/udisks,disk,structures,widgets,browser,search,find,cli,app}
+    mkdir -p "$tree"/{platform/media,platform/udisks,disk,structures,widgets,browser,search,find,inspect,cli,app}
     printf '%s\n' "$include" >"$tree/$file"
     if bash "$layers_test" "$tree" >/dev/null 2>&1; then got=green; else got=red; fi
     if [ "$got" != "$expected" ]; then

@@ -1,7 +1,10 @@
 #include "widgets/hex_grid.h"
 
+#include "widgets/byte_highlight.h"
+
 #include <QEvent>
 #include <QHeaderView>
+#include <QMouseEvent>
 
 #include <algorithm>
 #include <utility>
@@ -71,8 +74,12 @@ QVariant HexGridModel::headerData(int section, Qt::Orientation orientation, int 
     return {};
 }
 
-HexGrid::HexGrid(QWidget* parent) : QTableView(parent), model_(new HexGridModel(this)) {
+HexGrid::HexGrid(QWidget* parent)
+    : QTableView(parent),
+      model_(new HexGridModel(this)),
+      highlight_(new ByteHighlightDelegate(this)) {
     setModel(model_);
+    setItemDelegate(highlight_);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -123,4 +130,41 @@ void HexGrid::updateRowHeight() {
 void HexGrid::changeEvent(QEvent* event) {
     QTableView::changeEvent(event);
     if (event->type() == QEvent::FontChange) updateRowHeight();
+}
+
+void HexGrid::setHighlight(std::uint32_t firstByte, std::uint32_t length) {
+    highlight_->setRun(firstByte, length);
+    setAccessibleDescription(length == 0 ? QString()
+                                         : QStringLiteral("已标出字节 0x%1–0x%2")
+                                               .arg(firstByte, 0, 16)
+                                               .arg(std::uint64_t{firstByte} + length - 1, 0, 16)
+                                               .toUpper()
+                                               .replace(QLatin1String("0X"), QLatin1String("0x")));
+    viewport()->update();
+}
+
+void HexGrid::clearHighlight() {
+    setHighlight(0, 0);
+}
+
+bool HexGrid::hasHighlight() const {
+    return highlight_->hasRun();
+}
+
+void HexGrid::mousePressEvent(QMouseEvent* event) {
+    QTableView::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton) return;
+    const QPoint at = event->position().toPoint();
+    const QModelIndex index = indexAt(at);
+    if (!index.isValid() || (index.column() != 1 && index.column() != 2)) return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    const std::optional<int> character = highlight_->characterAt(option, index, at.x());
+    if (!character) return;
+    const std::optional<int> byte =
+        index.column() == 1 ? byteAtHexColumn(*character) : std::optional<int>(*character);
+    if (!byte || *byte >= 16) return;
+    emit byteClicked(static_cast<std::uint32_t>(index.row()) * 16u +
+                     static_cast<std::uint32_t>(*byte));
 }

@@ -6,10 +6,13 @@
 #include <QTableView>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "disk/hex_row.h"
+
+class ByteHighlightDelegate;
 
 // The rows of the hex view, held as ready-formatted records. Cell text comes
 // from the owner's callback, so painting does no formatting of its own.
@@ -70,8 +73,24 @@ public:
     // Sets the logical column's width and the range the user may resize it in.
     void setColumn(int column, int width, int minWidth, int maxWidth);
 
+    // Marks bytes [firstByte, firstByte + length) of the sector in view,
+    // counted from the sector's first byte, in the hex and character columns;
+    // a screen reader hears the run in the view's description. A new run
+    // replaces the last; length 0 clears it. Cleared, the view paints exactly
+    // as without one. The run stays until it is changed: the owner clears it
+    // when what it marks is no longer in view.
+    void setHighlight(std::uint32_t firstByte, std::uint32_t length);
+    void clearHighlight();
+    [[nodiscard]] bool hasHighlight() const;
+
+signals:
+    // A press of the left button on a byte of the hex or character column:
+    // the byte's offset within the sector in view.
+    void byteClicked(std::uint32_t byteOffset);
+
 protected:
     void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     struct WidthLimits {
@@ -82,6 +101,7 @@ private:
     void clampSection(int column, int size);
     void updateRowHeight();
 
-    HexGridModel* model_;  // owned as a child
+    HexGridModel* model_;               // owned as a child
+    ByteHighlightDelegate* highlight_;  // owned as a child
     std::array<WidthLimits, HexGridModel::kColumnCount> limits_{};
 };

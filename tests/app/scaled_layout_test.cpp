@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "inspect/partition_window.h"
+#include "inspect/structure_window.h"
 #include "search/seek_form.h"
 #include "tests/browser/form_fixture.h"
 #include "widgets/hex_grid.h"
@@ -188,6 +190,31 @@ TEST_F(ScaledLayout, TheSearchWindowCutsNoText) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&seek));
     EXPECT_EQ(seek.size(), QSize(452, 306));
     expectEveryTextFits(seek, scale());
+}
+
+}  // namespace
+
+namespace {
+
+// The windows beside the main one, on a drive with an MBR: their captions,
+// headings and buttons fit at every scale.
+TEST_F(ScaledLayout, TheWindowsBesideTheMainOneCutNoText) {
+    addDrive(0, 16);
+    device.drive(drivePathOf(0))
+        .put(446, {0x00, 0x20, 0x21, 0x00, 0x83, 0x34, 0x30, 0x04, 0x00, 0x08, 0x00, 0x00, 0x00,
+                   0x00, 0x01, 0x00});
+    device.drive(drivePathOf(0)).put(510, {0x55, 0xAA});
+    TFmMain& fm = open();
+    StructureWindow structure(fm);
+    PartitionWindow partitions(fm);
+    structure.open();
+    partitions.open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&structure));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&partitions));
+    EXPECT_EQ(structure.shown().kind, StructureKind::Mbr);
+    ASSERT_EQ(partitions.shown().partitions.size(), 1u);
+    expectEveryTextFits(structure, scale());
+    expectEveryTextFits(partitions, scale());
 }
 
 }  // namespace

@@ -1,0 +1,128 @@
+#include "inspect/partition_window.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+#include "inspect/beside.h"
+#include "inspect/disk_band.h"
+#include "structures/reader_sector_source.h"
+
+namespace {
+
+QString sizeText(std::uint64_t sectors, std::uint32_t sectorSize) {
+    const double mib = static_cast<double>(sectors) * sectorSize / (1024.0 * 1024.0);
+    return mib >= 1024 ? QStringLiteral("%1 GiB").arg(mib / 1024, 0, 'f', 1)
+                       : QStringLiteral("%1 MiB").arg(mib, 0, 'f', 1);
+}
+
+QString partitionName(const MapPartition& p) {
+    return QStringLiteral("分区 %1").arg(p.number);
+}
+
+}  // namespace
+
+PartitionWindow::PartitionWindow(ViewHost& host, QWidget* parent) : QDialog(parent), host_(host) {
+    buildLayout();
+    host_.addListener(this);
+    connect(PicDisk, &DiskBand::partitionActivated, this,
+            [this](int partition) { PicDiskClick(partition); });
+}
+
+PartitionWindow::~PartitionWindow() {
+    host_.removeListener(this);
+}
+
+void PartitionWindow::open() {
+    const bool wasHidden = !isVisible();
+    if (wasHidden) placeBeside(*this, *host_.hostWindow());
+    show();
+    raise();
+    activateWindow();
+    if (stale_) readMap();
+    PicDisk->setMarker(host_.sectorInView());
+}
+
+void PartitionWindow::driveSelected() {
+    stale_ = true;
+    setScanHits({});
+    if (isVisible()) readMap();
+}
+
+void PartitionWindow::sectorShown(std::uint64_t lba, const std::vector<std::uint8_t>&) {
+    if (isVisible()) PicDisk->setMarker(lba);
+}
+
+void PartitionWindow::setScanHits(std::vector<std::uint64_t> hits) {
+    PicDisk->setHits(std::move(hits));
+}
+
+void PartitionWindow::readMap() {
+    stale_ = false;
+    const DriveState& drive = host_.shownDrive();
+    const std::uint64_t sectors = host_.driveSectors();
+    const ReaderSectorSource source(host_.reader(), drive.BytesPerSector, sectors);
+    map_ = readPartitionMap(source);
+
+    const QString label = map_.label.empty() ? QStringLiteral("无分区表")
+                                             : QStringLiteral("分区表 %1，标识 %2")
+                                                   .arg(QString::fromStdString(map_.label),
+                                                        QString::fromStdString(map_.id));
+    LblTable->setText(QStringLiteral("%1：%2 扇区，每扇区 %3 字节；%4")
+                          .arg(QString::fromLatin1(drive.DevicePath))
+                          .arg(sectors)
+                          .arg(drive.BytesPerSector)
+                          .arg(label));
+    LstPartitions->clear();
+    for (const MapPartition& p : map_.partitions) {
+        const QString type = QString::fromStdString(p.type);
+        auto* line = new QTreeWidgetItem(
+            {QString::number(p.number), QString::number(p.start),
+             QString::number(p.start + p.sectors - 1), QString::number(p.sectors),
+             sizeText(p.sectors, map_.sectorSize),
+             p.typeName.empty()
+                 ? type
+                 : QStringLiteral("%1 %2").arg(type, QString::fromStdString(p.typeName)),
+             QString::fromStdString(p.name), QString::fromStdString(p.fileSystem.kind),
+             QString::fromStdString(p.fileSystem.label)});
+        LstPartitions->addTopLevelItem(line);
+    }
+    LstChecks->clear();
+    for (const Check& check : map_.checks) {
+        auto* line = new QListWidgetItem(
+            QStringLiteral("%1  %2：%3")
+                .arg(check.passed ? QStringLiteral("通过") : QStringLiteral("不符"),
+                     QString::fromStdString(check.name), QString::fromStdString(check.detail)),
+            LstChecks);
+        if (!check.passed) line->setForeground(Qt::red);
+    }
+    for (const std::string& note : map_.notes)
+        LstChecks->addItem(QStringLiteral("说明  ") + QString::fromStdString(note));
+
+    // The band counts in the table's sectors, as the list does.
+    const std::uint64_t total = map_.sectorSize == 0 || map_.sectorSize == drive.BytesPerSector
+                                    ? sectors
+                                    : sectors * drive.BytesPerSector / map_.sectorSize;
+    std::vector<BandSegment> segments = bandSegments(map_, total);
+    std::vector<QString> names;
+    for (const BandSegment& s : segments)
+        names.push_back(
+            s.partition < 0
+                ? QStringLiteral("空闲")
+                : partitionName(map_.partitions[static_cast<std::size_t>(s.partition)]));
+    PicDisk->setSegments(std::move(segments), total, std::move(names));
+    PicDisk->setTableDamaged(std::any_of(map_.checks.begin(), map_.checks.end(),
+                                         [](const Check& check) { return !check.passed; }));
+}
+
+void PartitionWindow::LstPartitionsClick() {
+    const int index = LstPartitions->indexOfTopLevelItem(LstPartitions->currentItem());
+    if (index >= 0) PicDiskClick(index);
+}
+
+void PartitionWindow::PicDiskClick(int partition) {
+    if (partition < 0 || partition >= static_cast<int>(map_.partitions.size())) return;
+    host_.showSector(map_.partitions[static_cast<std::size_t>(partition)].start);
+}

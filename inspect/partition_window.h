@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDialog>
+
+#include <cstdint>
+#include <vector>
+
+#include "browser/view_host.h"
+#include "structures/partition_map.h"
+
+class DiskBand;
+class QLabel;
+class QListWidget;
+class QTreeWidget;
+
+// The selected drive's partition map twice: as a list and as a band, with
+// the sector in view marked on it, the search's hits as ticks and the table's
+// damage said. A click on a line or a segment shows the partition's first
+// sector in the main window. It follows the drive chosen there. Non-modal;
+// closing only hides it.
+class PartitionWindow : public QDialog, public ShownSectorListener {
+    Q_OBJECT
+
+public:
+    explicit PartitionWindow(ViewHost& host, QWidget* parent = nullptr);
+    ~PartitionWindow() override;
+
+    // Shows it beside the main window, with the map of the selected drive.
+    void open();
+    // The search's hits, as absolute sectors; an empty list clears them.
+    void setScanHits(std::vector<std::uint64_t> hits);
+
+    void sectorShown(std::uint64_t lba, const std::vector<std::uint8_t>& bytes) override;
+    void driveSelected() override;
+
+    // Handlers.
+    void LstPartitionsClick();
+    void PicDiskClick(int partition);
+
+    // Controls, named as their object names.
+    QLabel* LblTable;
+    QTreeWidget* LstPartitions;
+    QLabel* LblPicture;
+    DiskBand* PicDisk;
+    QLabel* LblChecks;
+    QListWidget* LstChecks;
+
+    [[nodiscard]] const PartitionMap& shown() const { return map_; }
+
+private:
+    void buildLayout();
+    void readMap();
+
+    ViewHost& host_;
+    PartitionMap map_;
+    bool stale_ = true;  // the drive changed while hidden
+};
+
+inline constexpr char kPartitionCaption[] = "分区";

@@ -1,0 +1,62 @@
+// The partition window's controls, captions and font.
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "inspect/disk_band.h"
+#include "inspect/partition_window.h"
+#include "widgets/form_fonts.h"
+
+void PartitionWindow::buildLayout() {
+    setObjectName(QStringLiteral("FmPartitions"));
+    setWindowTitle(QString::fromUtf8(kPartitionCaption));
+    setAccessibleName(QString::fromUtf8(kPartitionCaption));
+    setFont(simSunFont());
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    // Closing the main window ends the program, this one open or not.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    resize(760, 460);
+
+    LblTable = new QLabel(this);
+    LblTable->setObjectName(QStringLiteral("LblTable"));
+
+    LstPartitions = new QTreeWidget(this);
+    LstPartitions->setObjectName(QStringLiteral("LstPartitions"));
+    LstPartitions->setAccessibleName(QStringLiteral("分区"));
+    LstPartitions->setRootIsDecorated(false);
+    LstPartitions->setUniformRowHeights(true);
+    LstPartitions->setHeaderLabels(
+        {QStringLiteral("编号"), QStringLiteral("起始"), QStringLiteral("结束"),
+         QStringLiteral("扇区数"), QStringLiteral("大小"), QStringLiteral("类型"),
+         QStringLiteral("名称"), QStringLiteral("文件系统"), QStringLiteral("卷标")});
+    for (int column = 0; column < 5; ++column)
+        LstPartitions->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    connect(LstPartitions, &QTreeWidget::itemClicked, this, [this] { LstPartitionsClick(); });
+    connect(LstPartitions, &QTreeWidget::itemActivated, this, [this] { LstPartitionsClick(); });
+
+    LblPicture = new QLabel(QStringLiteral("分区图"), this);
+    LblPicture->setObjectName(QStringLiteral("LblPicture"));
+    PicDisk = new DiskBand(this);
+    PicDisk->setObjectName(QStringLiteral("PicDisk"));
+    PicDisk->setAccessibleName(LblPicture->text());
+    LblPicture->setBuddy(PicDisk);
+
+    LblChecks = new QLabel(QStringLiteral("检查"), this);
+    LblChecks->setObjectName(QStringLiteral("LblChecks"));
+    LstChecks = new QListWidget(this);
+    LstChecks->setObjectName(QStringLiteral("LstChecks"));
+    LstChecks->setAccessibleName(LblChecks->text());
+    LblChecks->setBuddy(LstChecks);
+    LstChecks->setMaximumHeight(110);
+
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(LblTable);
+    column->addWidget(LstPartitions, 1);
+    column->addWidget(LblPicture);
+    column->addWidget(PicDisk);
+    column->addWidget(LblChecks);
+    column->addWidget(LstChecks);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include "structures/structure.h"
+
+// The words the structure window shows for what a sector is.
+
+// "主引导记录 (mbr)": the kind in Chinese, with its name for machines.
+[[nodiscard]] QString kindText(StructureKind kind);
+
+// "扇区 2048：FAT32 引导扇区 (fat32)，备份" — the heading of a sector.
+[[nodiscard]] QString headingOf(std::uint64_t lba, const Structure& structure);
+
+// A check as one line: "通过  header CRC32：stored …" or "不符  …".
+[[nodiscard]] QString checkLine(const Check& check);
+
+// The stored bytes as the tree shows them: up to 16, then "…".
+[[nodiscard]] QString shownRaw(const Field& field);
+
+// A tree row as a screen reader reads it: "name, value, meaning".
+[[nodiscard]] QString fieldReading(const Field& field);

@@ -1,0 +1,151 @@
+#include "inspect/structure_window.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "inspect/beside.h"
+#include "inspect/structure_text.h"
+#include "structures/describe.h"
+#include "structures/reader_sector_source.h"
+#include "widgets/hex_grid.h"
+
+namespace {
+
+constexpr int kOffsetRole = Qt::UserRole;
+constexpr int kLengthRole = Qt::UserRole + 1;
+constexpr int kTargetRole = Qt::UserRole + 2;
+
+QTreeWidgetItem* itemOf(const Field& field) {
+    auto* item = new QTreeWidgetItem({QString::fromStdString(field.name),
+                                      QString::number(field.offset), QString::number(field.length),
+                                      shownRaw(field), QString::fromStdString(field.meaning)});
+    item->setData(0, kOffsetRole, field.offset);
+    item->setData(0, kLengthRole, field.length);
+    if (field.target) item->setData(0, kTargetRole, QVariant::fromValue<qulonglong>(*field.target));
+    item->setData(0, Qt::AccessibleTextRole, fieldReading(field));
+    item->setToolTip(3, QString::fromStdString(field.raw));
+    for (const Field& child : field.children) item->addChild(itemOf(child));
+    return item;
+}
+
+}  // namespace
+
+StructureWindow::StructureWindow(ViewHost& host, QWidget* parent) : QDialog(parent), host_(host) {
+    buildLayout();
+    host_.addListener(this);
+    connect(&host_.hexView(), &HexGrid::byteClicked, this,
+            [this](std::uint32_t byte) { VstByteClick(byte); });
+}
+
+StructureWindow::~StructureWindow() {
+    host_.removeListener(this);
+}
+
+void StructureWindow::open() {
+    const bool wasHidden = !isVisible();
+    if (wasHidden) placeBeside(*this, *host_.hostWindow());
+    show();
+    raise();
+    activateWindow();
+    if (wasHidden) describe(host_.sectorInView(), host_.bytesInView());
+}
+
+void StructureWindow::sectorShown(std::uint64_t lba, const std::vector<std::uint8_t>& bytes) {
+    if (isVisible()) describe(lba, bytes);
+}
+
+void StructureWindow::describe(std::uint64_t lba, const std::vector<std::uint8_t>& bytes) {
+    host_.hexView().clearHighlight();
+    const DriveState& drive = host_.shownDrive();
+    if (!driveSectors_) driveSectors_ = host_.driveSectors();
+    const ReaderSectorSource source(host_.reader(), drive.BytesPerSector, *driveSectors_);
+    const bool hadFields = !structure_.fields.empty();
+    structure_ = bytes.empty() ? describeSector(source, lba) : describeSector(source, lba, bytes);
+    LblKind->setText(headingOf(lba, structure_));
+    // A control whose content stays the same is left alone: scrolling
+    // through data sectors repaints the heading only.
+    if (hadFields || !structure_.fields.empty()) fillTree();
+    fillChecks();
+}
+
+void StructureWindow::fillChecks() {
+    QStringList lines;
+    for (const Check& check : structure_.checks) lines << checkLine(check);
+    for (const std::string& note : structure_.notes)
+        lines << QStringLiteral("说明  ") + QString::fromStdString(note);
+    if (lines == shownChecks_) return;
+    shownChecks_ = lines;
+    LstChecks->clear();
+    for (int i = 0; i < lines.size(); ++i) {
+        auto* line = new QListWidgetItem(lines[i], LstChecks);
+        if (i < static_cast<int>(structure_.checks.size()) &&
+            !structure_.checks[static_cast<std::size_t>(i)].passed)
+            line->setForeground(Qt::red);
+    }
+}
+
+void StructureWindow::fillTree() {
+    const QSignalBlocker quiet(TreeFields);
+    TreeFields->clear();
+    for (const Field& field : structure_.fields) TreeFields->addTopLevelItem(itemOf(field));
+    TreeFields->expandAll();
+    BtnFollow->setEnabled(false);
+}
+
+const QTreeWidgetItem* StructureWindow::selectedField() const {
+    // Selected, not merely current: the focus entering the tree makes its
+    // first row current, and that marks nothing.
+    const QList<QTreeWidgetItem*> selected = TreeFields->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.front();
+}
+
+void StructureWindow::TreeFieldsChange() {
+    const QTreeWidgetItem* item = selectedField();
+    if (!item) {
+        host_.hexView().clearHighlight();
+        BtnFollow->setEnabled(false);
+        return;
+    }
+    host_.hexView().setHighlight(item->data(0, kOffsetRole).toUInt(),
+                                 item->data(0, kLengthRole).toUInt());
+    BtnFollow->setEnabled(item->data(0, kTargetRole).isValid());
+}
+
+void StructureWindow::BtnFollowClick() {
+    const QTreeWidgetItem* item = selectedField();
+    if (!item || !item->data(0, kTargetRole).isValid()) return;
+    host_.showSector(item->data(0, kTargetRole).toULongLong());
+}
+
+QTreeWidgetItem* StructureWindow::innermostAt(QTreeWidgetItem* parent,
+                                              std::uint32_t byteOffset) const {
+    const int count = parent ? parent->childCount() : TreeFields->topLevelItemCount();
+    for (int i = 0; i < count; ++i) {
+        QTreeWidgetItem* item = parent ? parent->child(i) : TreeFields->topLevelItem(i);
+        const std::uint32_t offset = item->data(0, kOffsetRole).toUInt();
+        const std::uint32_t length = item->data(0, kLengthRole).toUInt();
+        if (byteOffset < offset || byteOffset - offset >= length) continue;
+        QTreeWidgetItem* inner = innermostAt(item, byteOffset);
+        return inner ? inner : item;
+    }
+    return nullptr;
+}
+
+void StructureWindow::VstByteClick(std::uint32_t byteOffset) {
+    if (!isVisible()) return;
+    if (QTreeWidgetItem* item = innermostAt(nullptr, byteOffset)) {
+        TreeFields->setCurrentItem(item);
+        TreeFields->scrollToItem(item);
+    } else {
+        TreeFields->clearSelection();
+    }
+}
+
+void StructureWindow::hideEvent(QHideEvent* event) {
+    // What the window marked goes with it: the hex view looks as it did.
+    host_.hexView().clearHighlight();
+    QDialog::hideEvent(event);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "browser/view_host.h"
+#include "structures/structure.h"
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// What the sector in the main window's view is: its kind, primary or backup,
+// the tree of its fields and the checks. It follows the main window while it
+// is shown. A field selected marks its bytes in the hex view; a byte clicked
+// there selects its field; a field that points to a sector moves the main
+// window there, as locating does. Non-modal; closing only hides it.
+class StructureWindow : public QDialog, public ShownSectorListener {
+    Q_OBJECT
+
+public:
+    explicit StructureWindow(ViewHost& host, QWidget* parent = nullptr);
+    ~StructureWindow() override;
+
+    // Shows it beside the main window, describing the sector in view.
+    void open();
+
+    void sectorShown(std::uint64_t lba, const std::vector<std::uint8_t>& bytes) override;
+    void driveSelected() override { driveSectors_.reset(); }
+
+    // Handlers.
+    void TreeFieldsChange();
+    void BtnFollowClick();
+    void VstByteClick(std::uint32_t byteOffset);
+
+    // Controls, named as their object names.
+    QLabel* LblKind;
+    QTreeWidget* TreeFields;
+    QLabel* LblChecks;
+    QListWidget* LstChecks;
+    QPushButton* BtnFollow;
+
+    [[nodiscard]] const Structure& shown() const { return structure_; }
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void buildLayout();
+    void describe(std::uint64_t lba, const std::vector<std::uint8_t>& bytes);
+    void fillTree();
+    void fillChecks();
+    const QTreeWidgetItem* selectedField() const;
+    QTreeWidgetItem* innermostAt(QTreeWidgetItem* parent, std::uint32_t byteOffset) const;
+
+    ViewHost& host_;
+    Structure structure_;
+    QStringList shownChecks_;
+    std::optional<std::uint64_t> driveSectors_;  // asked of the drive once per selection
+};
+
+inline constexpr char kStructureCaption[] = "结构";
+inline constexpr char kFollowCaption[] = "转到(&G)";

@@ -1,0 +1,62 @@
+// The structure window's controls, captions and font.
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "inspect/structure_window.h"
+#include "widgets/form_fonts.h"
+#include "widgets/push_button.h"
+
+void StructureWindow::buildLayout() {
+    setObjectName(QStringLiteral("FmStructure"));
+    setWindowTitle(QString::fromUtf8(kStructureCaption));
+    setAccessibleName(QString::fromUtf8(kStructureCaption));
+    setFont(simSunFont());
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    // Closing the main window ends the program, this one open or not.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    resize(760, 520);
+
+    LblKind = new QLabel(this);
+    LblKind->setObjectName(QStringLiteral("LblKind"));
+    LblKind->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+
+    TreeFields = new QTreeWidget(this);
+    TreeFields->setObjectName(QStringLiteral("TreeFields"));
+    TreeFields->setAccessibleName(QStringLiteral("字段"));
+    TreeFields->setHeaderLabels({QStringLiteral("名称"), QStringLiteral("偏移"),
+                                 QStringLiteral("长度"), QStringLiteral("值"),
+                                 QStringLiteral("含义")});
+    TreeFields->setUniformRowHeights(true);
+    TreeFields->setSelectionMode(QAbstractItemView::SingleSelection);
+    TreeFields->setColumnWidth(0, 170);
+    TreeFields->setColumnWidth(1, 50);
+    TreeFields->setColumnWidth(2, 50);
+    TreeFields->setColumnWidth(3, 190);
+    connect(TreeFields, &QTreeWidget::itemSelectionChanged, this, [this] { TreeFieldsChange(); });
+    connect(TreeFields, &QTreeWidget::itemActivated, this, [this] { BtnFollowClick(); });
+
+    LblChecks = new QLabel(QStringLiteral("检查"), this);
+    LblChecks->setObjectName(QStringLiteral("LblChecks"));
+    LstChecks = new QListWidget(this);
+    LstChecks->setObjectName(QStringLiteral("LstChecks"));
+    LstChecks->setAccessibleName(LblChecks->text());
+    LblChecks->setBuddy(LstChecks);
+    LstChecks->setMaximumHeight(120);
+
+    BtnFollow = new PushButton(QString::fromUtf8(kFollowCaption), this);
+    BtnFollow->setObjectName(QStringLiteral("BtnFollow"));
+    BtnFollow->setEnabled(false);
+    connect(BtnFollow, &QPushButton::clicked, this, [this] { BtnFollowClick(); });
+
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(LblKind);
+    column->addWidget(TreeFields, 1);
+    column->addWidget(LblChecks);
+    column->addWidget(LstChecks);
+    column->addWidget(BtnFollow, 0, Qt::AlignRight);
+}
