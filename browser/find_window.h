@@ -24,6 +24,10 @@ public:
     // meanwhile does not change the drive a running find reads.
     virtual DriveState& driveState() = 0;
     virtual DeviceApi& device() = 0;
+    // Every sector of the selected drive, those after its whole cylinders
+    // too: a find reads them all, and a hit among them is shown as going to
+    // a sector shows it.
+    [[nodiscard]] virtual std::uint64_t driveSectors() const = 0;
     // Shows sector lba the way the position controls locate a sector, then
     // marks the found bytes in view: length bytes from offsetInSector, those
     // that lie in the sector.

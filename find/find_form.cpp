@@ -113,7 +113,7 @@ void TFmFind::runFind(const FindPattern& pattern, std::optional<std::uint32_t> a
     patternLength_ = static_cast<std::uint32_t>(pattern.size());
     hitModel_->restart(drive_);
     WorkBar->setValue(0);
-    const std::uint64_t sectors = sectorsInCylinders(drive_);
+    const std::uint64_t sectors = host_.driveSectors();
     if (sectors == 0) return;
 
     running_ = true;

@@ -24,7 +24,7 @@ class QPushButton;
 //
 // A find runs inside BtnBeginClick and pumps events after every read, so the
 // other handlers run nested inside it. It reads a copy of the drive taken at
-// its start, and the sectors the main window can show: its whole cylinders.
+// its start, every sector of it, those after its whole cylinders too.
 class TFmFind : public QWidget, public FindWindow {
     Q_OBJECT
 

@@ -1,8 +1,14 @@
 #include "find/find_hit_model.h"
 
 #include "disk/chs.h"
+#include "disk/drive_state.h"
 
 QString hitText(const DriveGeometry& geometry, const FindHitModel::Hit& hit) {
+    // A sector after the last whole cylinder has no cylinder, head and sector
+    // address: it is said so, never given one that names another place.
+    if (hit.lba >= sectorsInCylinders(geometry)) {
+        return QString::fromUtf8("起始扇区 %1  偏移 %2  柱面外").arg(hit.lba).arg(hit.offset);
+    }
     const Chs chs = LbaToChs(geometry, hit.lba);
     return QString::fromUtf8("起始扇区 %1  偏移 %2  柱面 %3 磁头 %4 扇区 %5")
         .arg(hit.lba)

@@ -35,13 +35,15 @@ def expected_hits(image, text):
     the find window words it."""
     cylinders = os.path.getsize(image) // (HEADS * SECTORS * BYTES)
     with open(image, "rb") as f:
-        data = f.read(cylinders * HEADS * SECTORS * BYTES)
+        data = f.read()
     hits, at = [], data.find(text)
     while at >= 0:
         lba, offset = divmod(at, BYTES)
         c, rest = divmod(lba, HEADS * SECTORS)
         h, s = divmod(rest, SECTORS)
-        hits.append(f"起始扇区 {lba}  偏移 {offset}  柱面 {c} 磁头 {h} 扇区 {s + 1}")
+        # The sectors after the last whole cylinder have no C/H/S.
+        hits.append(f"起始扇区 {lba}  偏移 {offset}  柱面 {c} 磁头 {h} 扇区 {s + 1}"
+                    if c < cylinders else f"起始扇区 {lba}  偏移 {offset}  柱面外")
         at = data.find(text, at + 1)
     return hits
 
@@ -118,6 +120,9 @@ def main():
                                   else None)(view_rows(table)), "LBA 1 in the main window")
         check(shown == hex_rows(sector_bytes(image, 1), BYTES),
               "clicking the hit shows sector 1 byte for byte")
+        # The eight bytes of "EFI PART" are marked in the hex view.
+        marked = wait_for(lambda: table.description or None, "the found bytes marked")
+        check(marked == "已标出字节 0x0–0x7", f"the hex view reads {marked!r}")
         start = next(n.name for n in descendants(main_window)
                      if n.getRoleName() == "label" and "起始扇区" in labelled_by(n))
         check(start == "1", f"起始扇区 reads {start}")
