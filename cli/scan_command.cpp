@@ -29,7 +29,9 @@ public:
     void AddResultLine(const std::string& gbkLine) override {
         // The bar shares the terminal: take it away before the hit is printed.
         bar_.clear();
-        out_ << gbkToUtf8(gbkLine) << '\n' << std::flush;
+        // Standard output decides when the line goes out: at once on a
+        // terminal, a block at a time into a pipe or file.
+        out_ << toUtf8_(gbkLine) << '\n';
         // Hits that cannot be written end the scan: they would be lost.
         if (!out_) stop_ = true;
     }
@@ -72,6 +74,7 @@ private:
     std::ostream& out_;
     ProgressBar& bar_;
     UnreadableReport& unreadable_;
+    GbkToUtf8 toUtf8_;
     std::vector<ByteSpan> spansRead_;
     std::uint32_t cylinder_ = 0;
     std::uint32_t head_ = 0;

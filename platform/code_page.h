@@ -9,3 +9,19 @@
 // of the text.
 
 [[nodiscard]] std::string gbkToUtf8(std::string_view gbk);
+
+// The same conversion with one iconv descriptor for many texts, for a scan
+// that converts a line per hit. Each text starts from the initial shift
+// state, so texts never bleed into each other. One thread at a time.
+class GbkToUtf8 {
+public:
+    GbkToUtf8();  // throws std::runtime_error when iconv has no GBK
+    ~GbkToUtf8();
+    GbkToUtf8(const GbkToUtf8&) = delete;
+    GbkToUtf8& operator=(const GbkToUtf8&) = delete;
+
+    [[nodiscard]] std::string operator()(std::string_view gbk);
+
+private:
+    void* descriptor_;  // an iconv_t
+};
