@@ -1,27 +1,13 @@
 #include "search/seek_touch_points.h"
 
-#include <QByteArray>
 #include <QLineEdit>
-#include <QListWidgetItem>
 #include <QProgressBar>
-#include <algorithm>
 
 #include "disk/number_text.h"
-#include "platform/code_page.h"
 #include "search/seek_form.h"
 #include "widgets/app_service.h"
-#include "widgets/click_list_box.h"
 #include "widgets/number_fields.h"
-
-namespace {
-
-// The designed row height, for SimSun at 16 pixels; a stand-in font with a
-// taller line gets rows of its own height, so no line is clipped.
-int itemHeight(const QWidget* list) {
-    return std::max(16, list->fontMetrics().height());
-}
-
-}  // namespace
+#include "widgets/result_list_box.h"
 
 SeekTouchPoints::SeekTouchPoints(TFmSeekDisk& form, bool& stopRequested, const DriveState& geometry,
                                  std::uint32_t startCylinder, std::uint32_t startHead)
@@ -34,15 +20,12 @@ void SeekTouchPoints::ShowScanPosition(std::uint32_t cylinder, std::uint32_t hea
 }
 
 void SeekTouchPoints::AddResultLine(const std::string& gbkLine) {
-    // Shown as Unicode; the GBK bytes stay with the item for the jump back.
-    auto* item = new QListWidgetItem(QString::fromStdString(gbkToUtf8(gbkLine)));
-    item->setData(Qt::UserRole, QByteArray(gbkLine.data(), static_cast<qsizetype>(gbkLine.size())));
-    item->setSizeHint(QSize(form_.LstBox->fontMetrics().horizontalAdvance(item->text()) + 4,
-                            itemHeight(form_.LstBox)));
-    form_.LstBox->addItem(item);
+    // Kept as GBK for the jump back; the rows show once per pump.
+    form_.LstBox->append(gbkLine);
 }
 
 void SeekTouchPoints::PumpEvents() {
+    form_.LstBox->commitRows();
     if (!sinceShown_.isValid() || sinceShown_.elapsed() >= kDisplayIntervalMs) {
         showLastPosition();
         sinceShown_.start();
@@ -51,6 +34,7 @@ void SeekTouchPoints::PumpEvents() {
 }
 
 void SeekTouchPoints::showLastPosition() {
+    form_.LstBox->commitRows();
     if (!attempted_) return;
     showUnsigned(form_.EdtCurCdr, cylinder_);
     showUnsigned(form_.EdtCurTrk, head_);
