@@ -26,6 +26,36 @@ GbkToUtf8::~GbkToUtf8() {
 }
 
 std::string GbkToUtf8::operator()(std::string_view gbk) {
+    constexpr std::size_t kRunsKept = 64;
+    std::string output;
+    output.reserve(gbk.size() + gbk.size() / 2);
+    std::size_t at = 0;
+    while (at < gbk.size()) {
+        const auto byte = static_cast<unsigned char>(gbk[at]);
+        if (byte < 0x80) {
+            output.push_back(gbk[at++]);
+            continue;
+        }
+        // A run of double-byte characters: a lead byte takes the byte after
+        // it whatever that is, so a run never ends inside a character.
+        const std::size_t begin = at;
+        while (at < gbk.size() && static_cast<unsigned char>(gbk[at]) >= 0x80) {
+            const auto lead = static_cast<unsigned char>(gbk[at]);
+            at += lead >= 0x81 && lead <= 0xFE && at + 1 < gbk.size() ? 2 : 1;
+        }
+        std::string run(gbk.substr(begin, at - begin));
+        auto known = runs_.find(run);
+        if (known == runs_.end()) {
+            if (runs_.size() >= kRunsKept) runs_.clear();
+            std::string utf8 = convert(run);
+            known = runs_.emplace(std::move(run), std::move(utf8)).first;
+        }
+        output.append(known->second);
+    }
+    return output;
+}
+
+std::string GbkToUtf8::convert(std::string_view gbk) {
     const iconv_t cd = descriptorOf(descriptor_);
     iconv(cd, nullptr, nullptr, nullptr, nullptr);  // the initial shift state
     std::string output;

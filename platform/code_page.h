@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 // Text in the Chinese GBK code page (936), the encoding the result lines are
 // made in, converted to UTF-8 through iconv. A byte sequence that does not
@@ -11,8 +12,10 @@
 [[nodiscard]] std::string gbkToUtf8(std::string_view gbk);
 
 // The same conversion with one iconv descriptor for many texts, for a scan
-// that converts a line per hit. Each text starts from the initial shift
-// state, so texts never bleed into each other. One thread at a time.
+// that converts a line per hit. ASCII passes as it is (GBK keeps it); each
+// run of other bytes is converted from the initial shift state, so texts
+// never bleed into each other, and the runs seen last are remembered, since
+// a scan's lines repeat their labels. One thread at a time.
 class GbkToUtf8 {
 public:
     GbkToUtf8();  // throws std::runtime_error when iconv has no GBK
@@ -23,5 +26,8 @@ public:
     [[nodiscard]] std::string operator()(std::string_view gbk);
 
 private:
+    [[nodiscard]] std::string convert(std::string_view gbk);
+
     void* descriptor_;  // an iconv_t
+    std::unordered_map<std::string, std::string> runs_;
 };
