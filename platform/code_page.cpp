@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
@@ -26,14 +27,16 @@ GbkToUtf8::~GbkToUtf8() {
 }
 
 std::string GbkToUtf8::operator()(std::string_view gbk) {
-    constexpr std::size_t kRunsKept = 64;
+    constexpr std::size_t kRunsKept = 16;
     std::string output;
     output.reserve(gbk.size() + gbk.size() / 2);
     std::size_t at = 0;
     while (at < gbk.size()) {
         const auto byte = static_cast<unsigned char>(gbk[at]);
         if (byte < 0x80) {
-            output.push_back(gbk[at++]);
+            const std::size_t begin = at;
+            while (at < gbk.size() && static_cast<unsigned char>(gbk[at]) < 0x80) ++at;
+            output.append(gbk.substr(begin, at - begin));
             continue;
         }
         // A run of double-byte characters: a lead byte takes the byte after
@@ -43,12 +46,13 @@ std::string GbkToUtf8::operator()(std::string_view gbk) {
             const auto lead = static_cast<unsigned char>(gbk[at]);
             at += lead >= 0x81 && lead <= 0xFE && at + 1 < gbk.size() ? 2 : 1;
         }
-        std::string run(gbk.substr(begin, at - begin));
-        auto known = runs_.find(run);
+        const std::string_view run = gbk.substr(begin, at - begin);
+        auto known = std::find_if(runs_.begin(), runs_.end(),
+                                  [run](const auto& pair) { return pair.first == run; });
         if (known == runs_.end()) {
             if (runs_.size() >= kRunsKept) runs_.clear();
-            std::string utf8 = convert(run);
-            known = runs_.emplace(std::move(run), std::move(utf8)).first;
+            runs_.emplace_back(std::string(run), convert(run));
+            known = runs_.end() - 1;
         }
         output.append(known->second);
     }

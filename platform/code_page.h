@@ -2,7 +2,8 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 // Text in the Chinese GBK code page (936), the encoding the result lines are
 // made in, converted to UTF-8 through iconv. A byte sequence that does not
@@ -28,6 +29,6 @@ public:
 private:
     [[nodiscard]] std::string convert(std::string_view gbk);
 
-    void* descriptor_;  // an iconv_t
-    std::unordered_map<std::string, std::string> runs_;
+    void* descriptor_;                                       // an iconv_t
+    std::vector<std::pair<std::string, std::string>> runs_;  // GBK, UTF-8
 };

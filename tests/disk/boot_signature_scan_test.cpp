@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -281,6 +282,17 @@ TEST(FormatResultLine, FixedColumnsInGbk) {
     // Wider numbers widen the line; 2^31 and more show negative as "%ld" does.
     EXPECT_EQ(FormatResultLine(123456789, 0, 1).size(), kResultLineLength + 1);
     EXPECT_EQ(FormatResultLine(4294967295u, 0, 1).substr(7, 8), "      -1");
+    // Column for column what printf's "%8d", "%5d" and "%5d" make.
+    for (const std::uint32_t n :
+         {0u, 7u, 99999u, 100000u, 12345678u, 123456789u, 2147483647u, 2147483648u, 4294967295u}) {
+        char expected[96];
+        std::snprintf(expected, sizeof expected,
+                      "\xD6\xF9\xC3\xE6\xBA\xC5:%8d  \xB4\xC5\xB5\xC0\xBA\xC5:%5d  "
+                      "\xC9\xC8\xC7\xF8\xBA\xC5:%5d",
+                      static_cast<std::int32_t>(n), static_cast<std::int32_t>(n / 3),
+                      static_cast<std::int32_t>(n ^ 0x80000000u));
+        EXPECT_EQ(FormatResultLine(n, n / 3, n ^ 0x80000000u), expected) << n;
+    }
 }
 
 }  // namespace
