@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     auto* buffer = static_cast<unsigned char*>(
-        ::operator new(static_cast<std::size_t>(block), std::align_val_t{4096}));
+        ::operator new (static_cast<std::size_t>(block), std::align_val_t{4096}));
     unsigned long long hits = 0;
     off_t offset = 0;
     for (ssize_t got; (got = pread(fd, buffer, static_cast<std::size_t>(block), offset)) > 0;
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("%llu\n", hits);
-    ::operator delete(buffer, std::align_val_t{4096});
+    ::operator delete (buffer, std::align_val_t{4096});
     close(fd);
     return 0;
 }
