@@ -1,6 +1,6 @@
 // The boot-signature scan as the search window runs it, against the
 // command line's scan and dd bs=1M over the same cached 1 GiB images: one of
-// random bytes, and images with 0, 2,000 and 200,000 hits. The window is
+// random bytes, and images with 0, 2,000, 200,000 and 1,000,000 hits. The window is
 // shown on the offscreen platform, so its fields, bar and list are painted
 // as they would be on screen. Prints the median of each, their ratios, and
 // how much the scan still reads after a stop click is posted.
@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QApplication>
@@ -214,7 +215,7 @@ int main(int argc, char** argv) {
     const auto removeWork = [&work] { std::filesystem::remove_all(work); };
 
     std::printf("warm 1 GiB images, median of %d rounds (s):\n", kRounds);
-    for (const int hits : {-1, 0, 2000, 200000}) {
+    for (const int hits : {-1, 0, 2000, 200000, 1000000}) {
         const std::string image =
             (work / (hits < 0 ? "random.img" : "hits-" + std::to_string(hits) + ".img")).string();
         Medians medians;
@@ -246,6 +247,10 @@ int main(int argc, char** argv) {
         }
         std::filesystem::remove(image);
     }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak RSS of the benchmark, the window holding up to 1,000,000 hits: %ld KiB\n",
+                usage.ru_maxrss);
     removeWork();
     return 0;
 }

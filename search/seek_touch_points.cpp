@@ -30,7 +30,9 @@ void SeekTouchPoints::PumpEvents() {
         showLastPosition();
         sinceShown_.start();
     }
-    AppService::current().ProcessMessages();
+    // Events, and the list's layout with them, at most once a display
+    // interval: a click on Stop or the close box is seen within one.
+    AppService::current().ProcessMessagesEvery(std::chrono::milliseconds(kDisplayIntervalMs));
 }
 
 void SeekTouchPoints::showLastPosition() {

@@ -13,10 +13,12 @@ class TFmSeekDisk;
 // Binds one scan to the search window: the current-position fields, the list
 // of hits, the progress bar and the window's stop flag.
 //
-// Events are still pumped after every track, so a stop is seen after the
-// current track; but the fields and the bar are written at display rate only,
-// since painting them costs several times what reading a cached track does.
-// showLastPosition brings them up to the last track attempted.
+// The scan reads a cached track in microseconds, so nothing is done per
+// track but note it: the hits found wait in the list's model, and once a
+// display interval the fields and the bar show the latest track, the hits
+// are added as rows in one insertion and events are handled (a stop is then
+// seen, and the scan ends after the track it is on). showLastPosition
+// brings everything up to the last track attempted.
 class SeekTouchPoints : public ScanTouchPoints {
 public:
     SeekTouchPoints(TFmSeekDisk& form, bool& stopRequested, const DriveState& geometry,
