@@ -31,7 +31,10 @@ public:
         bar_.clear();
         // Standard output decides when the line goes out: at once on a
         // terminal, a block at a time into a pipe or file.
-        out_ << toUtf8_(gbkLine) << '\n';
+        line_.clear();
+        toUtf8_.appendTo(line_, gbkLine);
+        line_.push_back('\n');
+        out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
         // Hits that cannot be written end the scan: they would be lost.
         if (!out_) stop_ = true;
     }
@@ -75,6 +78,7 @@ private:
     ProgressBar& bar_;
     UnreadableReport& unreadable_;
     GbkToUtf8 toUtf8_;
+    std::string line_;  // reused for every hit
     std::vector<ByteSpan> spansRead_;
     std::uint32_t cylinder_ = 0;
     std::uint32_t head_ = 0;

@@ -27,9 +27,14 @@ GbkToUtf8::~GbkToUtf8() {
 }
 
 std::string GbkToUtf8::operator()(std::string_view gbk) {
-    constexpr std::size_t kRunsKept = 16;
     std::string output;
     output.reserve(gbk.size() + gbk.size() / 2);
+    appendTo(output, gbk);
+    return output;
+}
+
+void GbkToUtf8::appendTo(std::string& output, std::string_view gbk) {
+    constexpr std::size_t kRunsKept = 16;
     std::size_t at = 0;
     while (at < gbk.size()) {
         const auto byte = static_cast<unsigned char>(gbk[at]);
@@ -56,7 +61,6 @@ std::string GbkToUtf8::operator()(std::string_view gbk) {
         }
         output.append(known->second);
     }
-    return output;
 }
 
 std::string GbkToUtf8::convert(std::string_view gbk) {

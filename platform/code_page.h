@@ -25,6 +25,8 @@ public:
     GbkToUtf8& operator=(const GbkToUtf8&) = delete;
 
     [[nodiscard]] std::string operator()(std::string_view gbk);
+    // Appends the conversion of gbk to output (which a caller can reuse).
+    void appendTo(std::string& output, std::string_view gbk);
 
 private:
     [[nodiscard]] std::string convert(std::string_view gbk);
