@@ -26,7 +26,8 @@ run: build
 bench: build
 	build/bench/sector_view_bench
 	bench/scan_vs_dd.sh build
-	build/bench/windowed_scan_bench build/bench-1g.img
+	build/bench/windowed_scan_bench build
+	bench/scan_at_the_limit.sh build
 	bench/loop_device.sh build
 	bench/images_vs_library.sh build
 	bench/explain_and_json_scan.sh build

@@ -12,7 +12,6 @@ if [[ $# -ne 1 ]]; then
 fi
 build=$1
 cli=$build/sectorview-cli
-img=$build/bench-1g.img
 rounds=3
 
 readonly track_bytes=$((63 * 512))
@@ -25,12 +24,14 @@ if [[ ! -x $cli ]]; then
     exit 1
 fi
 
-# The image is a fixture of this script, made once and reused.
-if [[ ! -f $img || $(stat -c %s "$img") -ne $image_bytes ]]; then
-    echo "making $img (1 GiB of random bytes)"
-    head -c 1G /dev/urandom >"$img.part"
-    mv "$img.part" "$img"
-fi
+# The image is made for this run, in a directory of the script's own under
+# the build folder, and removed at the end: no file it did not make is
+# written.
+work=$(mktemp -d "$build/scan-vs-dd.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+img=$work/bench-1g.img
+echo "making $img (1 GiB of random bytes)"
+head -c 1G /dev/urandom >"$img"
 
 # Both sides read from the page cache, so the figure compares the programs,
 # not the disk under them.

@@ -1,14 +1,19 @@
-// The boot-signature scan as the search window runs it, against dd over the
-// same cached 1 GiB image in track-sized blocks (63 × 512 = 32256 bytes).
-// The window is shown on the offscreen platform, so its fields, bar and list
-// are painted as they would be on screen; the scan pumps events after every
-// track. Prints the median throughput of each, their ratio, and how many
-// tracks the scan still reads after a stop click is posted.
+// The boot-signature scan as the search window runs it, against the
+// command line's scan and dd bs=1M over the same cached 1 GiB images: one of
+// random bytes, and images with 0, 2,000, 200,000 and 1,000,000 hits. The window is
+// shown on the offscreen platform, so its fields, bar and list are painted
+// as they would be on screen. Prints the median of each, their ratios, and
+// how much the scan still reads after a stop click is posted.
 //
-// usage: windowed_scan_bench IMAGE (made, 1 GiB of random bytes, if missing)
+// Every image is made by the benchmark in a directory of its own under
+// BUILD_DIR, and removed at the end: it never writes over a file it did not
+// make.
+//
+// usage: windowed_scan_bench BUILD_DIR
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QApplication>
@@ -30,6 +35,7 @@
 #include "platform/linux_device_api.h"
 #include "search/seek_form.h"
 #include "widgets/click_list_box.h"
+#include "widgets/result_list_box.h"
 
 extern char** environ;
 
@@ -50,23 +56,44 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// A fixture of this benchmark, shared with bench/scan_vs_dd.sh.
-bool EnsureImage(const std::string& path) {
-    std::error_code error;
-    if (std::filesystem::file_size(path, error) == kImageBytes) return true;
-    std::cout << "making " << path << " (1 GiB of random bytes)\n";
-    const std::string part = path + ".part";
+// Runs a program with its output thrown away; the seconds it took, or a
+// negative number when it fails.
+double TimeProgram(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const auto start = Clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const double seconds = SecondsSince(start);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+}
+
+// Makes a new 1 GiB image at path (which must not exist): random bytes, or
+// with hits >= 0 a filler holding exactly that many boot signatures.
+bool MakeImage(const std::string& path, int hits) {
+    if (std::filesystem::exists(path)) return false;
+    if (hits >= 0) {
+        return TimeProgram({"python3", SECTORVIEW_BENCH_DIR "/make_hit_image.py", path,
+                            std::to_string(kImageBytes), std::to_string(hits)}) >= 0;
+    }
     std::ifstream random("/dev/urandom", std::ios::binary);
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
     std::vector<char> chunk(1u << 20);
     for (std::uint64_t written = 0; written < kImageBytes; written += chunk.size()) {
         random.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
         out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
     }
     out.close();
-    if (!random || !out) return false;
-    std::filesystem::rename(part, path, error);
-    return !error;
+    return random && out;
 }
 
 // Reads the image once so that both sides read from the page cache.
@@ -77,35 +104,13 @@ void WarmUp(const std::string& path) {
     }
 }
 
-// Seconds that dd takes to read the image in track-sized blocks, or a
-// negative number when it fails.
-double TimeDd(const std::string& path) {
-    const std::string in = "if=" + path;
-    const std::string bs = "bs=" + std::to_string(kTrackBytes);
-    std::vector<char*> argv = {const_cast<char*>("dd"), const_cast<char*>(in.c_str()),
-                               const_cast<char*>("of=/dev/null"), const_cast<char*>(bs.c_str()),
-                               nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const auto start = Clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, "dd", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const double seconds = SecondsSince(start);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
-}
-
-// Counts track reads, to see where a stop lands.
+// Counts the tracks' worth read, to see where a stop lands.
 class CountingDevice : public LinuxDeviceApi {
 public:
     using LinuxDeviceApi::LinuxDeviceApi;
     int ReadFile(DeviceHandle handle, void* buffer, std::uint32_t bytesToRead,
                  std::uint32_t* bytesRead) override {
-        if (bytesToRead == kTrackBytes) ++trackReads;
+        trackReads += bytesToRead / kTrackBytes;
         return LinuxDeviceApi::ReadFile(handle, buffer, bytesToRead, bytesRead);
     }
     std::uint64_t trackReads = 0;
@@ -160,60 +165,92 @@ ScanRun RunWindowedScan(CountingDevice& device, TFmSeekDisk& seek, int stopAfter
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    if (argc != 2) {
-        std::cerr << "usage: windowed_scan_bench IMAGE\n";
-        return 2;
-    }
-    const std::string image = argv[1];
-    if (!EnsureImage(image)) {
-        std::cerr << "windowed_scan_bench: cannot make " << image << '\n';
-        return 1;
-    }
-    WarmUp(image);
+// The window's scan of image against the command line's and dd bs=1M, rounds
+// interleaved; the medians in seconds.
+struct Medians {
+    double window = 0, cli = 0, dd = 0;
+    int hits = 0;
+};
 
+bool Compare(const std::string& image, const std::string& cli, Medians& medians) {
     CountingDevice device({image});
     TFmMain form(device);
     TFmSeekDisk seek(form);
     if (form.ListDriver->count() != 1) {
         std::cerr << "windowed_scan_bench: " << image << " answers no geometry request\n";
-        return 1;
+        return false;
     }
     form.show();
-    const DriveState& drive = form.driveState();
-    const std::uint64_t scanBytes = std::uint64_t{drive.Cylinders} * drive.TracksPerCylinder *
-                                    drive.SectorsPerTrack * drive.BytesPerSector;
-
-    std::vector<double> ddTimes;
-    std::vector<double> scanTimes;
+    std::vector<double> window, line, dd;
     for (int round = 1; round <= kRounds; ++round) {
-        ddTimes.push_back(TimeDd(image));
-        if (ddTimes.back() < 0) {
-            std::cerr << "windowed_scan_bench: dd failed\n";
+        dd.push_back(TimeProgram({"dd", "if=" + image, "of=/dev/null", "bs=1M"}));
+        line.push_back(TimeProgram({cli, "scan", image}));
+        const ScanRun run = RunWindowedScan(device, seek, -1);
+        window.push_back(run.seconds);
+        medians.hits = run.hits;
+        if (dd.back() < 0 || line.back() < 0) {
+            std::cerr << "windowed_scan_bench: dd or " << cli << " failed on " << image << '\n';
+            return false;
+        }
+    }
+    medians = {Median(window), Median(line), Median(dd), medians.hits};
+    return true;
+}
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    if (argc != 2) {
+        std::cerr << "usage: windowed_scan_bench BUILD_DIR\n";
+        return 2;
+    }
+    const std::filesystem::path build = argv[1];
+    const std::string cli = (build / "sectorview-cli").string();
+    std::string pattern = (build / "windowed-scan-bench.XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        std::perror(pattern.c_str());
+        return 1;
+    }
+    const std::filesystem::path work = pattern;
+    const auto removeWork = [&work] { std::filesystem::remove_all(work); };
+
+    std::printf("warm 1 GiB images, median of %d rounds (s):\n", kRounds);
+    for (const int hits : {-1, 0, 2000, 200000, 1000000}) {
+        const std::string image =
+            (work / (hits < 0 ? "random.img" : "hits-" + std::to_string(hits) + ".img")).string();
+        Medians medians;
+        if (!MakeImage(image, hits)) {
+            std::cerr << "windowed_scan_bench: cannot make " << image << '\n';
+            removeWork();
             return 1;
         }
-        const ScanRun run = RunWindowedScan(device, seek, -1);
-        scanTimes.push_back(run.seconds);
-        std::printf("round %d: dd %.3f s, windowed scan %.3f s (%llu tracks, %d hits)\n", round,
-                    ddTimes.back(), run.seconds, static_cast<unsigned long long>(run.tracks),
-                    run.hits);
+        WarmUp(image);
+        if (!Compare(image, cli, medians)) {
+            removeWork();
+            return 1;
+        }
+        std::printf(
+            "  %-16s %7d hits: window %.3f, cli %.3f, dd bs=1M %.3f; window speed / cli %.2f "
+            "(target >= 0.9), / dd %.2f\n",
+            hits < 0 ? "random bytes" : "planted", medians.hits, medians.window, medians.cli,
+            medians.dd, medians.cli / medians.window, medians.dd / medians.window);
+        if (hits == 200000) {
+            CountingDevice device({image});
+            TFmMain form(device);
+            TFmSeekDisk seek(form);
+            form.show();
+            const ScanRun stopped = RunWindowedScan(device, seek, 100);
+            std::printf(
+                "stop click posted after 100 ms: scan returned after %.3f s, %llu tracks' "
+                "worth read after the click\n",
+                stopped.seconds, static_cast<unsigned long long>(stopped.tracksAfterStop));
+        }
+        std::filesystem::remove(image);
     }
-
-    const double dd = static_cast<double>(kImageBytes) / Median(ddTimes) / 1e6;
-    const double scan = static_cast<double>(scanBytes) / Median(scanTimes) / 1e6;
-    std::printf("dd            (bs=%u, %llu bytes): median %.3f s, %.0f MB/s\n", kTrackBytes,
-                static_cast<unsigned long long>(kImageBytes), Median(ddTimes), dd);
-    std::printf("windowed scan (%u cylinders, %llu bytes): median %.3f s, %.0f MB/s\n",
-                drive.Cylinders, static_cast<unsigned long long>(scanBytes), Median(scanTimes),
-                scan);
-    std::printf("windowed scan / dd throughput: %.2f (target \u2265 0.5)\n", scan / dd);
-
-    const ScanRun stopped = RunWindowedScan(device, seek, 100);
-    std::printf(
-        "stop click posted after 100 ms: scan returned after %.3f s, %llu tracks read "
-        "after the click (target \u2264 1)\n",
-        stopped.seconds, static_cast<unsigned long long>(stopped.tracksAfterStop));
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak RSS of the benchmark, the window holding up to 1,000,000 hits: %ld KiB\n",
+                usage.ru_maxrss);
+    removeWork();
     return 0;
 }

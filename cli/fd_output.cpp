@@ -2,11 +2,17 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
-FdOutputBuffer::FdOutputBuffer(int fd) : fd_(fd) {
-    setp(buffer_.data(), buffer_.data() + buffer_.size());
-}
+FdOutputBuffer::FdOutputBuffer(int fd)
+    : FdOutputBuffer(fd, isatty(fd) == 1 ? Buffering::Line : Buffering::Block) {}
+
+// No put area: every character and text comes through overflow and xsputn,
+// which see each newline.
+FdOutputBuffer::FdOutputBuffer(int fd, Buffering buffering)
+    : fd_(fd), lineBuffered_(buffering == Buffering::Line) {}
 
 FdOutputBuffer::~FdOutputBuffer() {
     drain();
@@ -28,22 +34,31 @@ bool FdOutputBuffer::writeAll(const char* bytes, std::size_t count) {
 }
 
 bool FdOutputBuffer::drain() {
-    const bool written = writeAll(pbase(), static_cast<std::size_t>(pptr() - pbase()));
-    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    const bool written = writeAll(buffer_.data(), filled_);
+    filled_ = 0;
     return written;
 }
 
 FdOutputBuffer::int_type FdOutputBuffer::overflow(int_type ch) {
-    if (!drain()) return traits_type::eof();
-    if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
-    *pptr() = traits_type::to_char_type(ch);
-    pbump(1);
-    return ch;
+    if (traits_type::eq_int_type(ch, traits_type::eof())) {
+        return drain() ? traits_type::not_eof(ch) : traits_type::eof();
+    }
+    const char c = traits_type::to_char_type(ch);
+    return xsputn(&c, 1) == 1 ? ch : traits_type::eof();
 }
 
 std::streamsize FdOutputBuffer::xsputn(const char* text, std::streamsize count) {
-    if (count <= epptr() - pptr()) return std::streambuf::xsputn(text, count);
-    if (!drain() || !writeAll(text, static_cast<std::size_t>(count))) return 0;
+    if (error_ != 0 || count < 0) return 0;
+    const auto length = static_cast<std::size_t>(count);
+    if (filled_ + length > buffer_.size() && !drain()) return 0;
+    if (length >= buffer_.size()) {
+        if (!writeAll(text, length)) return 0;
+    } else {
+        std::copy_n(text, length, buffer_.data() + filled_);
+        filled_ += length;
+    }
+    // Line-buffered: out as far as the last line ended.
+    if (lineBuffered_ && std::memchr(text, '\n', length) != nullptr && !drain()) return 0;
     return count;
 }
 

@@ -7,9 +7,16 @@
 // descriptor that keeps the system's reason when a write fails, so a full
 // disk or a closed output is told rather than taken for success. After a
 // failure every later write fails too.
+//
+// Line-buffered, every whole line goes out as it ends (for a terminal, where
+// a person watches the hits come); otherwise the text goes out in blocks of
+// 64 KiB (for a pipe or a file, as grep does), and at every flush.
 class FdOutputBuffer : public std::streambuf {
 public:
+    enum class Buffering { Block, Line };
+    // Line-buffered when fd is a terminal.
     explicit FdOutputBuffer(int fd);
+    FdOutputBuffer(int fd, Buffering buffering);
     ~FdOutputBuffer() override;
     FdOutputBuffer(const FdOutputBuffer&) = delete;
     FdOutputBuffer& operator=(const FdOutputBuffer&) = delete;
@@ -27,6 +34,8 @@ private:
     bool drain();
 
     int fd_;
+    bool lineBuffered_;
     int error_ = 0;
+    std::size_t filled_ = 0;
     std::array<char, 1 << 16> buffer_{};
 };

@@ -24,8 +24,12 @@ int main(int argc, char** argv) {
             driveMap, {"sectorview-cli", std::cerr, false, PasswordAsker::Terminal, mapFiles});
         return command(MappedDrives{backend.device(), backend.directory()});
     };
+    // Line-buffered on a terminal, block-buffered into a pipe or file; what
+    // is held goes out before anything is said on standard error, so hits
+    // and messages keep their order.
     FdOutputBuffer stdoutBuffer(STDOUT_FILENO);
     std::ostream out(&stdoutBuffer);
+    std::cerr.tie(&out);
     return runCli(std::vector<std::string>(argv, argv + argc), linuxDrives,
                   {out, std::cerr, isatty(STDERR_FILENO) == 1,
                    [&stdoutBuffer] { return stdoutBuffer.error(); }, isatty(STDOUT_FILENO) == 1});

@@ -23,8 +23,8 @@ namespace {
 
 // The line printed for a hit on the track at cylinder, head, given the
 // window's result line for it.
-using HitLine = std::function<std::string(std::uint32_t cylinder, std::uint32_t head,
-                                          const std::string& gbkLine)>;
+using HitLine = std::function<void(std::string& line, std::uint32_t cylinder, std::uint32_t head,
+                                   const std::string& gbkLine)>;
 
 // Prints the hits as they come and shows the progress on the terminal.
 class CliScanTouchPoints : public ScanTouchPoints {
@@ -47,7 +47,12 @@ public:
     void AddResultLine(const std::string& gbkLine) override {
         // The bar shares the terminal: take it away before the hit is printed.
         bar_.clear();
-        out_ << hitLine_(cylinder_, head_, gbkLine) << '\n' << std::flush;
+        // Standard output decides when the line goes out: at once on a
+        // terminal, a block at a time into a pipe or file.
+        line_.clear();
+        hitLine_(line_, cylinder_, head_, gbkLine);
+        line_.push_back('\n');
+        out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
         // Hits that cannot be written end the scan: they would be lost.
         if (!out_) stop_ = true;
     }
@@ -101,6 +106,7 @@ private:
     UnreadableReport& unreadable_;
     HitLine hitLine_;
     bool json_;
+    std::string line_;  // reused for every hit
     std::vector<ByteSpan> spansRead_;
     std::uint32_t cylinder_ = 0;
     std::uint32_t head_ = 0;
@@ -121,17 +127,17 @@ std::uint32_t sectorOfResultLine(const std::string& gbkLine) {
 
 // A hit as one line of JSON: where it lies, and what it is.
 HitLine jsonHitLine(const DriveState& state, const SectorSource& source) {
-    return
-        [&state, &source](std::uint32_t cylinder, std::uint32_t head, const std::string& gbkLine) {
-            const std::uint32_t sector = sectorOfResultLine(gbkLine);
-            const std::uint64_t lba = ChsToLba(state, cylinder, head, sector);
-            const Structure structure = describeSector(source, lba);
-            const nlohmann::ordered_json json = structureJson(structure);
-            return nlohmann::ordered_json{{"cylinder", cylinder}, {"head", head},
-                                          {"sector", sector},     {"lba", lba},
-                                          {"kind", json["kind"]}, {"copy", json["copy"]}}
-                .dump();
-        };
+    return [&state, &source](std::string& line, std::uint32_t cylinder, std::uint32_t head,
+                             const std::string& gbkLine) {
+        const std::uint32_t sector = sectorOfResultLine(gbkLine);
+        const std::uint64_t lba = ChsToLba(state, cylinder, head, sector);
+        const Structure structure = describeSector(source, lba);
+        const nlohmann::ordered_json json = structureJson(structure);
+        line += nlohmann::ordered_json{{"cylinder", cylinder}, {"head", head},
+                                       {"sector", sector},     {"lba", lba},
+                                       {"kind", json["kind"]}, {"copy", json["copy"]}}
+                    .dump();
+    };
 }
 
 // Writes the ddrescue mapfile of the scan; false, saying why, when it cannot.
@@ -177,9 +183,8 @@ int runScanCommand(const MappedDrives& drives, const CommandLine& line, std::ost
     CliScanTouchPoints touch(
         state, progress, out, bar, unreadable,
         line.json ? jsonHitLine(state, source)
-                  : HitLine([](std::uint32_t, std::uint32_t, const std::string& gbkLine) {
-                        return resultLineText(gbkLine);
-                    }),
+                  : HitLine([](std::string& line, std::uint32_t, std::uint32_t,
+                               const std::string& gbkLine) { appendResultLine(line, gbkLine); }),
         line.json);
     ScanBootSignatures(state, reader, touch, line.fromCylinder, line.fromHead);
     bar.clear();

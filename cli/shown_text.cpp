@@ -75,7 +75,19 @@ std::string ownText(std::string_view utf8) {
 }
 
 std::string resultLineText(std::string_view gbk) {
-    return gbkToCharset(gbk, charsetTaken());
+    std::string text;
+    appendResultLine(text, gbk);
+    return text;
+}
+
+void appendResultLine(std::string& output, std::string_view gbk) {
+    const std::string& charset = charsetTaken();
+    if (charset == "UTF-8" || charset == "utf-8" || charset == "UTF8") {
+        static GbkToUtf8 toUtf8;
+        toUtf8.appendTo(output, gbk);
+        return;
+    }
+    output += gbkToCharset(gbk, charset);
 }
 
 std::string shownPath(std::string_view path) {

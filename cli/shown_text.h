@@ -20,6 +20,9 @@ void useCharset(std::string charset);
 // A result line, made in GBK, in the charset taken: on a GBK locale the very
 // bytes the search window lists.
 [[nodiscard]] std::string resultLineText(std::string_view gbk);
+// The same appended to output, at the cost of its bytes: one converter
+// serves every line of a run.
+void appendResultLine(std::string& output, std::string_view gbk);
 
 // A file name as `ls -b` shows it: control characters as \n, \t, ... or
 // \ooo, and a backslash doubled.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "disk/result_line.h"
+#include "disk/track_runs.h"
 
 namespace {
 
@@ -68,7 +69,6 @@ void ScanBootSignatures(const DriveState& state, const SectorReader& reader, Sca
     // The read asks for the same 32-bit byte count, so it never overruns the
     // buffer even when the product wraps.
     const std::uint32_t trackBytes = sectorsPerTrack * bytesPerSector;
-    std::vector<std::uint8_t> trackBuffer(trackBytes);
     const std::uint64_t sectorsInBuffer =
         bytesPerSector == 0 ? 0
                             : std::min<std::uint64_t>(sectorsPerTrack, trackBytes / bytesPerSector);
@@ -80,13 +80,19 @@ void ScanBootSignatures(const DriveState& state, const SectorReader& reader, Sca
     // freeze the window.
     if (startHead >= heads) return;
     UnreadableRuns runs(touch);
-    std::vector<UnreadableSectors> unreadable;
+    TrackRuns reads(reader, sectorsPerTrack, bytesPerSector, reader.preferredReadBytes());
     for (std::uint32_t c = startCylinder; c < cylinders; ++c) {
         for (std::uint32_t h = startHead; h < heads; ++h) {
             const std::uint64_t firstSector = sectorsPerTrack * (h + std::uint64_t{c} * heads);
             touch.ShowScanPosition(c, h);
-            const bool whole = reader.ReadSectorsSalvaging(firstSector, sectorsPerTrack,
-                                                           trackBuffer.data(), unreadable) != 0;
+            // The tracks from here to the end of the cylinder lie one after
+            // another, and on into the next cylinders when every head is
+            // scanned.
+            const std::uint64_t adjacent =
+                (heads - h) + (startHead == 0 ? std::uint64_t{cylinders - c - 1} * heads : 0);
+            const TrackBytes read = reads.track(firstSector, adjacent);
+            const bool whole = read.ok != 0;
+            const std::vector<UnreadableSectors>& unreadable = *read.unreadable;
             if (whole || !unreadable.empty()) {
                 // Only sectors lying wholly in the buffer are tested.
                 for (std::uint64_t s = 1; s <= sectorsInBuffer; ++s) {
@@ -96,8 +102,8 @@ void ScanBootSignatures(const DriveState& state, const SectorReader& reader, Sca
                         continue;
                     }
                     runs.flush();
-                    const std::span<const std::uint8_t> bytes(
-                        trackBuffer.data() + (s - 1) * bytesPerSector, bytesPerSector);
+                    const std::span<const std::uint8_t> bytes(read.bytes + (s - 1) * bytesPerSector,
+                                                              bytesPerSector);
                     if (hasBootSignature(bytes)) {
                         touch.AddResultLine(FormatResultLine(c, h, static_cast<std::uint32_t>(s)));
                     }

@@ -24,14 +24,15 @@ public:
 };
 
 // Walks the drive track by track from (startCylinder, startHead): cylinders
-// ascending, and in every cylinder the heads from startHead up. Each track is
-// read whole with one ReadSectors call into one track buffer, at its 64-bit
-// first sector; every sector that carries the boot signature is reported.
-// A track that reads only in part is tested in the sectors that did read,
-// and the scan goes on past those that did not; only a drive that cannot be
-// read at all (gone, or no longer opening) ends it, setting StopRequested.
-// Ends after the last track, after a pump that finds StopRequested set, or
-// after such a failure. The geometry is read once at the start.
+// ascending, and in every cylinder the heads from startHead up. Tracks that
+// lie one after another on the disk are read together, as many whole tracks
+// as fit in the reader's preferred read size (one at least), with one ReadSectorsSalvaging call, at
+// their 64-bit first sector, then tested one by one from memory; a run that fails without naming
+// its unreadable sectors is read again track by track. Every sector that carries the boot signature
+// is reported. A track that reads only in part is tested in the sectors that did read, and the scan
+// goes on past those that did not; only a drive that cannot be read at all (gone, or no longer
+// opening) ends it, setting StopRequested. Ends after the last track, after a pump that finds
+// StopRequested set, or after such a failure. The geometry is read once at the start.
 void ScanBootSignatures(const DriveState& state, const SectorReader& reader, ScanTouchPoints& touch,
                         std::uint32_t startCylinder, std::uint32_t startHead);
 

@@ -45,6 +45,9 @@ public:
     // could not tell.
     [[nodiscard]] const std::string& lastFailure() const { return lastFailure_; }
 
+    // How many bytes the device reads best at once; 0 for no preference.
+    [[nodiscard]] std::uint32_t preferredReadBytes() const { return device_.preferredReadBytes(); }
+
 private:
     int read(std::uint64_t lba, std::uint32_t count, std::uint8_t* buffer,
              std::vector<UnreadableSectors>* unreadable) const;

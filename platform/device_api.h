@@ -133,4 +133,10 @@ public:
     // the backend cannot tell which bytes failed (a device that is gone, a
     // backend that reads all or nothing): then no byte of the buffer counts.
     [[nodiscard]] virtual std::vector<UnreadableRun> lastUnreadableRuns() const { return {}; }
+
+    // How many bytes a long sequential read (a scan) should ask for at once;
+    // 0 for no preference, and the scan then reads one track per call. A
+    // backend whose simulated faults are counted in calls keeps 0, so each
+    // fault lands on the track it names.
+    [[nodiscard]] virtual std::uint32_t preferredReadBytes() const { return 0; }
 };

@@ -89,6 +89,9 @@ public:
     int CloseHandle(DeviceHandle handle) override;
     std::string lastErrorMessage() const override { return lastError_; }
     std::vector<UnreadableRun> lastUnreadableRuns() const override { return lastUnreadable_; }
+    // A mebibyte: what a disk reads at full speed, and what a container's
+    // chunks divide.
+    std::uint32_t preferredReadBytes() const override { return 1024 * 1024; }
 
 private:
     struct OpenHandle {

@@ -12,8 +12,8 @@
 #include "disk/result_line.h"
 #include "search/seek_touch_points.h"
 #include "widgets/app_service.h"
-#include "widgets/click_list_box.h"
 #include "widgets/number_fields.h"
+#include "widgets/result_list_box.h"
 
 namespace {
 
@@ -162,7 +162,5 @@ void TFmSeekDisk::keyPressEvent(QKeyEvent* event) {
 void TFmSeekDisk::LstBoxClick() {
     const int index = LstBox->ItemIndex();
     if (index < 0) return;
-    const QByteArray line = LstBox->item(index)->data(Qt::UserRole).toByteArray();
-    host_.locate(
-        ParseResultLine(std::string_view(line.constData(), static_cast<std::size_t>(line.size()))));
+    host_.locate(ParseResultLine(LstBox->lines().gbkLine(index)));
 }

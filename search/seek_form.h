@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "browser/seek_window.h"
+#include "widgets/result_list_box.h"
 
-class ClickListBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -59,7 +59,7 @@ public:
     QLineEdit* EdtCurCdr;
     QLabel* Label4;
     QLineEdit* EdtCurTrk;
-    ClickListBox* LstBox;
+    ResultListBox* LstBox;
 
 protected:
     // Neither button is the window's default or cancel button: Return and

@@ -5,9 +5,9 @@
 #include <QPushButton>
 
 #include "search/seek_form.h"
-#include "widgets/click_list_box.h"
 #include "widgets/form_fonts.h"
 #include "widgets/form_widgets.h"
+#include "widgets/result_list_box.h"
 #include "widgets/tab_order.h"
 
 namespace {
@@ -61,7 +61,7 @@ void TFmSeekDisk::buildLayout() {
     Label4 = makeLabel(this, "Label4", "当前磁头号", 250, 208, 80, 16);
     EdtCurTrk = field(this, "EdtCurTrk", Label4, 334, 205, 103, 22);
 
-    LstBox = placeControl(new ClickListBox(this), "LstBox", 13, 16, 423, 153);
+    LstBox = placeControl(new ResultListBox(this), "LstBox", 13, 16, 423, 153);
     LstBox->setFrameStyle(QFrame::Box | QFrame::Plain);
     LstBox->setAccessibleName(QString::fromUtf8(kSeekCaption));
     LstBox->OnClick = [this] { LstBoxClick(); };

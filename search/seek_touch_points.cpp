@@ -1,26 +1,12 @@
 #include "search/seek_touch_points.h"
 
-#include <QByteArray>
 #include <QLineEdit>
-#include <QListWidgetItem>
 #include <QProgressBar>
-#include <algorithm>
 
 #include "disk/number_text.h"
-#include "platform/code_page.h"
 #include "widgets/app_service.h"
-#include "widgets/click_list_box.h"
 #include "widgets/number_fields.h"
-
-namespace {
-
-// The designed row height, for SimSun at 16 pixels; a stand-in font with a
-// taller line gets rows of its own height, so no line is clipped.
-int itemHeight(const QWidget* list) {
-    return std::max(16, list->fontMetrics().height());
-}
-
-}  // namespace
+#include "widgets/result_list_box.h"
 
 SeekTouchPoints::SeekTouchPoints(const SeekControls& controls, bool& stopRequested,
                                  const DriveState& geometry, std::uint32_t startCylinder,
@@ -36,23 +22,23 @@ void SeekTouchPoints::ShowScanPosition(std::uint32_t cylinder, std::uint32_t hea
 }
 
 void SeekTouchPoints::AddResultLine(const std::string& gbkLine) {
-    // Shown as Unicode; the GBK bytes stay with the item for the jump back.
-    auto* item = new QListWidgetItem(QString::fromStdString(gbkToUtf8(gbkLine)));
-    item->setData(Qt::UserRole, QByteArray(gbkLine.data(), static_cast<qsizetype>(gbkLine.size())));
-    item->setSizeHint(QSize(controls_.hits.fontMetrics().horizontalAdvance(item->text()) + 4,
-                            itemHeight(&controls_.hits)));
-    controls_.hits.addItem(item);
+    // Kept as GBK for the jump back; the rows show once per pump.
+    controls_.hits.append(gbkLine);
 }
 
 void SeekTouchPoints::PumpEvents() {
+    controls_.hits.commitRows();
     if (!sinceShown_.isValid() || sinceShown_.elapsed() >= kDisplayIntervalMs) {
         showLastPosition();
         sinceShown_.start();
     }
-    AppService::current().ProcessMessages();
+    // Events, and the list's layout with them, at most once a display
+    // interval: a click on Stop or the close box is seen within one.
+    AppService::current().ProcessMessagesEvery(std::chrono::milliseconds(kDisplayIntervalMs));
 }
 
 void SeekTouchPoints::showLastPosition() {
+    controls_.hits.commitRows();
     if (!attempted_) return;
     showUnsigned(&controls_.cylinder, cylinder_);
     showUnsigned(&controls_.head, head_);

@@ -8,13 +8,13 @@
 #include "disk/scan_progress.h"
 #include "search/unreadable_summary.h"
 
-class ClickListBox;
+class ResultListBox;
 class QLineEdit;
 class QProgressBar;
 
 // The search window's controls a scan writes.
 struct SeekControls {
-    ClickListBox& hits;
+    ResultListBox& hits;
     QLineEdit& cylinder;
     QLineEdit& head;
     QProgressBar& progress;
@@ -23,10 +23,12 @@ struct SeekControls {
 // Binds one scan to the search window: the current-position fields, the list
 // of hits, the progress bar and the window's stop flag.
 //
-// Events are still pumped after every track, so a stop is seen after the
-// current track; but the fields and the bar are written at display rate only,
-// since painting them costs several times what reading a cached track does.
-// showLastPosition brings them up to the last track attempted.
+// The scan reads a cached track in microseconds, so nothing is done per
+// track but note it: the hits found wait in the list's model, and once a
+// display interval the fields and the bar show the latest track, the hits
+// are added as rows in one insertion and events are handled (a stop is then
+// seen, and the scan ends after the track it is on). showLastPosition
+// brings everything up to the last track attempted.
 class SeekTouchPoints : public ScanTouchPoints {
 public:
     SeekTouchPoints(const SeekControls& controls, bool& stopRequested, const DriveState& geometry,

@@ -1,6 +1,7 @@
 #include "widgets/app_service.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
@@ -78,6 +79,15 @@ void QtAppService::showBox(const QString& text, const QString& caption, MessageI
 
 void QtAppService::ProcessMessages() {
     QCoreApplication::processEvents();
+}
+
+void QtAppService::ProcessMessagesEvery(std::chrono::milliseconds interval) {
+    // One clock for the process: every loop that pumps on a budget shares
+    // the event queue too.
+    static QElapsedTimer sinceProcessed;
+    if (sinceProcessed.isValid() && sinceProcessed.elapsed() < interval.count()) return;
+    QCoreApplication::processEvents();
+    sinceProcessed.start();
 }
 
 void GuardedApplication::notePress(QObject* receiver, const QEvent* event) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include <QApplication>
 #include <QPointF>
 #include <QPointer>
@@ -24,6 +26,14 @@ public:
     void MessageBox(const QString& text, const QString& caption, MessageIcon icon);
     // Handles pending events and never waits for new ones.
     virtual void ProcessMessages() = 0;
+    // For a loop that would pump after every small step (a scan's tracks):
+    // handles pending events when interval has passed since it last did,
+    // else returns at once, so polling and painting cost the same however
+    // short the steps. A service that records pumps handles every call.
+    virtual void ProcessMessagesEvery(std::chrono::milliseconds interval) {
+        static_cast<void>(interval);
+        ProcessMessages();
+    }
     // Modal error box with exceptionDisplayText(message), captioned kApplicationTitle.
     void ShowException(const QString& message);
 
@@ -47,6 +57,7 @@ QString exceptionDisplayText(const QString& message);
 class QtAppService : public AppService {
 public:
     void ProcessMessages() override;
+    void ProcessMessagesEvery(std::chrono::milliseconds interval) override;
 
 protected:
     void showBox(const QString& text, const QString& caption, MessageIcon icon) override;

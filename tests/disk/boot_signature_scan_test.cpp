@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -174,6 +175,72 @@ TEST_F(BootSignatureScan, AWrappedTrackSizeNeverTestsPastTheBuffer) {
     EXPECT_THAT(device.callsOf(DeviceCall::Kind::ReadFile).front().bytesToRead, 65536u);
 }
 
+// A device that reads best in large pieces gets runs of adjacent tracks in
+// one read each; the touch points, hits and stops are those of a scan that
+// reads track by track.
+struct RunCase {
+    const char* name;
+    std::uint32_t preferredBytes;
+    std::uint32_t startCylinder, startHead;
+    int stopAtPump;              // 0 for none
+    std::uint64_t driveSectors;  // 48, or fewer for a drive that ends early
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> reads;  // sector, count
+};
+
+class ScanInRuns : public BootSignatureScan, public testing::WithParamInterface<RunCase> {};
+
+TEST_P(ScanInRuns, ReadsAdjacentTracksTogetherAndTellsEachTrackAsAlone) {
+    const RunCase& run = GetParam();
+    useGeometry(4, 3, 4);  // 12 tracks of 2 KiB
+    for (std::uint64_t lba : {0, 5, 11, 12, 23, 24, 47}) endSector(lba);
+    drive().sizeBytes = run.driveSectors * 512;
+    const auto scanWith = [&](std::uint32_t preferredBytes) {
+        device.clearCalls();
+        device.setPreferredReadBytes(preferredBytes);
+        touch = RecordingTouchPoints{};
+        int pumps = 0;
+        touch.onPump = [&] {
+            if (++pumps == run.stopAtPump) touch.stop = true;
+        };
+        scan(run.startCylinder, run.startHead);
+        return touch.log;
+    };
+    const auto trackByTrack = scanWith(0);
+    EXPECT_EQ(scanWith(run.preferredBytes), trackByTrack);
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> reads;
+    for (const auto& call : device.callsOf(DeviceCall::Kind::ReadFile))
+        reads.emplace_back(call.position / 512, call.bytesToRead / 512);
+    EXPECT_EQ(reads, run.reads);
+    EXPECT_EQ(device.openHandleCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ScanInRuns,
+    testing::Values(
+        RunCase{"WholeDriveInOneRead", 1 << 20, 0, 0, 0, 48, {{0, 48}}},
+        RunCase{"FiveTracksAndTheRest", 5 * 2048 + 100, 0, 0, 0, 48, {{0, 20}, {20, 20}, {40, 8}}},
+        RunCase{"LessThanATrackReadsATrack", 100, 3, 1, 0, 48, {{40, 4}, {44, 4}}},
+        // From head 1 the tracks of a cylinder are adjacent, the cylinders not.
+        RunCase{"AStartHeadEndsEachRunAtTheCylinder",
+                1 << 20,
+                1,
+                1,
+                0,
+                48,
+                {{16, 8}, {28, 8}, {40, 8}}},
+        // Stop after the fourth track: the run read ahead is not told.
+        RunCase{"AStopEndsInsideARun", 1 << 20, 0, 0, 4, 48, {{0, 48}}},
+        // A run that fails without naming its sectors is read again track by
+        // track, and the scan ends at the very track that fails.
+        RunCase{"AFailedRunIsReadAgainTrackByTrack",
+                6 * 2048,
+                0,
+                0,
+                0,
+                22,
+                {{0, 24}, {0, 4}, {4, 4}, {8, 4}, {12, 4}, {16, 4}, {20, 4}}}),
+    [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+
 // 55 AA counts at bytes 510 and 511 of a sector of any size, where boot
 // records keep it, and as the last two bytes of a sector.
 TEST(hasBootSignature, AtBytes510And511OrAtTheEnd) {
@@ -215,6 +282,17 @@ TEST(FormatResultLine, FixedColumnsInGbk) {
     // Wider numbers widen the line; 2^31 and more show negative as "%ld" does.
     EXPECT_EQ(FormatResultLine(123456789, 0, 1).size(), kResultLineLength + 1);
     EXPECT_EQ(FormatResultLine(4294967295u, 0, 1).substr(7, 8), "      -1");
+    // Column for column what printf's "%8d", "%5d" and "%5d" make.
+    for (const std::uint32_t n :
+         {0u, 7u, 99999u, 100000u, 12345678u, 123456789u, 2147483647u, 2147483648u, 4294967295u}) {
+        char expected[96];
+        std::snprintf(expected, sizeof expected,
+                      "\xD6\xF9\xC3\xE6\xBA\xC5:%8d  \xB4\xC5\xB5\xC0\xBA\xC5:%5d  "
+                      "\xC9\xC8\xC7\xF8\xBA\xC5:%5d",
+                      static_cast<std::int32_t>(n), static_cast<std::int32_t>(n / 3),
+                      static_cast<std::int32_t>(n ^ 0x80000000u));
+        EXPECT_EQ(FormatResultLine(n, n / 3, n ^ 0x80000000u), expected) << n;
+    }
 }
 
 }  // namespace

@@ -83,6 +83,8 @@ public:
     int ReadFile(DeviceHandle handle, void* buffer, std::uint32_t bytesToRead,
                  std::uint32_t* bytesRead) override;
     int CloseHandle(DeviceHandle handle) override;
+    std::uint32_t preferredReadBytes() const override { return preferredReadBytes_; }
+    void setPreferredReadBytes(std::uint32_t bytes) { preferredReadBytes_ = bytes; }
 
 private:
     struct OpenDevice {
@@ -95,4 +97,5 @@ private:
     std::map<DeviceHandle, OpenDevice> open_;
     DeviceHandle nextHandle_ = 100;
     std::vector<DeviceCall> calls_;
+    std::uint32_t preferredReadBytes_ = 0;
 };

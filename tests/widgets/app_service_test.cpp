@@ -76,4 +76,27 @@ TEST(GuardedApplicationTest, ExceptionFromAClickIsShownAndTheProgramGoesOn) {
     EXPECT_FALSE(button.isDown());
 }
 
+// A loop that pumps on a budget handles events once an interval, however
+// often it asks; a recording service sees every ask.
+TEST(AppServiceTest, PumpingOnABudgetHandlesEventsOncePerInterval) {
+    QtAppService service;
+    int handled = 0;
+    QObject receiver;
+    const auto post = [&] {
+        QMetaObject::invokeMethod(
+            &receiver, [&] { ++handled; }, Qt::QueuedConnection);
+    };
+    service.ProcessMessagesEvery(std::chrono::milliseconds(0));  // the interval starts now
+    post();
+    service.ProcessMessagesEvery(std::chrono::hours(1));
+    EXPECT_EQ(handled, 0);
+    service.ProcessMessagesEvery(std::chrono::milliseconds(0));
+    EXPECT_EQ(handled, 1);
+
+    RecordingAppService recording;
+    recording.ProcessMessagesEvery(std::chrono::hours(1));
+    recording.ProcessMessagesEvery(std::chrono::hours(1));
+    EXPECT_EQ(recording.processCount, 2);
+}
+
 }  // namespace
