@@ -164,5 +164,13 @@ int main(int argc, char* argv[]) {
         perror(options.log);
         return 1;
     }
-    return fuse_main(args.argc, args.argv, &operations, NULL);
+    const int status = fuse_main(args.argc, args.argv, &operations, NULL);
+    // What option parsing allocated goes back before the exit, so the
+    // sanitized build sees no leak.
+    fuse_opt_free_args(&args);
+    free(options.bad);
+    free(options.slow);
+    free(options.log);
+    if (logFile) fclose(logFile);
+    return status;
 }
