@@ -49,8 +49,15 @@ std::string whyNotAnExtentFile(libvmdk_handle_t* handle, const std::string& path
         }
         libvmdk_extent_descriptor_free(&extent, error.out());
         if (name.empty()) continue;
-        const std::string why = whyNotACompanion(
-            "extent file", siblingPath(path, reinterpret_cast<const char*>(name.data())));
+        const std::string named(reinterpret_cast<const char*>(name.data()));
+        // libvmdk looks an extent up beside the descriptor, and joining a name
+        // that holds a folder to a long folder reads past its buffer: refused.
+        if (named.find('/') != std::string::npos) {
+            return "its extent file name \"" + named +
+                   "\" holds a folder; an extent is read only beside its descriptor, under its "
+                   "plain name";
+        }
+        const std::string why = whyNotACompanion("extent file", siblingPath(path, named));
         if (!why.empty()) return why;
     }
     return {};
