@@ -20,7 +20,10 @@ run_one() {
     rm -rf "$corpus" "$artifacts"
     mkdir -p "$corpus" "$artifacts" "$build/logs"
     cp fuzz/corpus/"$target"/* "$corpus"/
+    # Memory the image libraries lose on their own failure paths is named in
+    # lsan.supp, as for the sanitized suite.
     if ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0 \
+        LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
         UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
         "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" \
