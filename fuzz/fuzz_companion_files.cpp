@@ -58,6 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (opened) return 0;
     why = opened.reason();
     FUZZ_CHECK(!why.empty());
+    // An extent name that holds a folder is refused for its name, which the
+    // reason quotes as the descriptor wrote it; no file was looked at.
+    if (why.rfind("its extent file name \"", 0) == 0) return 0;
     for (const char* name : {"disk.E02", "base.qcow2", "disk-flat.vmdk", "parent.vmdk", "disk.s02",
                              "folder.vmdk", "zero.qcow2"}) {
         const std::string companion = (folder() / name).string();
