@@ -30,7 +30,12 @@ int main(int argc, char** argv) {
     FdOutputBuffer stdoutBuffer(STDOUT_FILENO);
     std::ostream out(&stdoutBuffer);
     std::cerr.tie(&out);
-    return runCli(std::vector<std::string>(argv, argv + argc), linuxDrives,
-                  {out, std::cerr, isatty(STDERR_FILENO) == 1,
-                   [&stdoutBuffer] { return stdoutBuffer.error(); }, isatty(STDOUT_FILENO) == 1});
+    const int status =
+        runCli(std::vector<std::string>(argv, argv + argc), linuxDrives,
+               {out, std::cerr, isatty(STDERR_FILENO) == 1,
+                [&stdoutBuffer] { return stdoutBuffer.error(); }, isatty(STDOUT_FILENO) == 1});
+    // The tie must not outlive out: standard error is flushed once more as
+    // the program ends, after main's streams are gone.
+    std::cerr.tie(nullptr);
+    return status;
 }

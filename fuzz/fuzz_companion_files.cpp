@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const char* name : {"disk.E02", "base.qcow2", "disk-flat.vmdk", "parent.vmdk", "disk.s02",
                              "folder.vmdk", "zero.qcow2"}) {
         const std::string companion = (folder() / name).string();
-        const std::size_t at = why.find(companion + " ");
+        // Named as a file of its own, not as a piece of a longer name.
+        const std::size_t at = why.find(" " + companion + " ");
         if (at == std::string::npos) continue;
         FUZZ_CHECK(why.find("not a regular file", at) != std::string::npos);
     }
