@@ -61,13 +61,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // An extent name that holds a folder is refused for its name, which the
     // reason quotes as the descriptor wrote it; no file was looked at.
     if (why.rfind("its extent file name \"", 0) == 0) return 0;
+    // A refusal about a companion names it first, after its kind: then it
+    // must say the file is no regular file. Names a descriptor echoes in a
+    // longer name are no companion's.
     for (const char* name : {"disk.E02", "base.qcow2", "disk-flat.vmdk", "parent.vmdk", "disk.s02",
                              "folder.vmdk", "zero.qcow2"}) {
         const std::string companion = (folder() / name).string();
-        // Named as a file of its own, not as a piece of a longer name.
-        const std::size_t at = why.find(" " + companion + " ");
-        if (at == std::string::npos) continue;
-        FUZZ_CHECK(why.find("not a regular file", at) != std::string::npos);
+        for (const char* kind : {"segment file", "backing file", "extent file", "parent disk"}) {
+            if (why.rfind(std::string("its ") + kind + " " + companion + " ", 0) != 0) continue;
+            FUZZ_CHECK(why.find("not a regular file") != std::string::npos);
+        }
     }
     return 0;
 }
