@@ -338,8 +338,8 @@ TEST_P(CompanionFileTest, IsRefusedBeforeTheLibraryOpensIt) {
     ASSERT_TRUE(format.has_value()) << why;
     const auto opened = openContainer(*format, (copy / c.file).string());
     EXPECT_FALSE(opened);
-    EXPECT_EQ(opened.reason(), std::string(c.reason) + " " + companion.string() + " is " + kindText(c.kind) +
-                       ", not a regular file");
+    EXPECT_EQ(opened.reason(), std::string(c.reason) + " " + companion.string() + " is " +
+                                   kindText(c.kind) + ", not a regular file");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -43,5 +43,4 @@ TEST(DriveIdentity, ReadsModelAndSerialOrTheLoopsFileFromSysfs) {
     EXPECT_TRUE(file.model.empty() && file.serial.empty());
 }
 
-
 }  // namespace
