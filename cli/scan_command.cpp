@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -160,8 +161,29 @@ bool writeMap(const std::string& path, std::uint64_t deviceBytes,
 
 }  // namespace
 
+// Why the scan may not write its map at path: it names one of the drives'
+// images or devices, or something that is no regular file. "" when it may.
+std::string whyNotAMapFile(const std::string& path, const MappedDrives& drives) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        return "it is no regular file";
+    for (const std::string& backing : drives.directory.backingPaths()) {
+        if (std::filesystem::equivalent(path, backing, error))
+            return "it is " + shownPath(backing) + ", a drive this program only ever reads";
+    }
+    return {};
+}
+
 int runScanCommand(const MappedDrives& drives, const CommandLine& line, std::ostream& out,
                    std::ostream& err, bool progressBar) {
+    if (line.mapFile) {
+        if (const std::string why = whyNotAMapFile(*line.mapFile, drives); !why.empty()) {
+            err << "sectorview-cli: --map " << shownPath(*line.mapFile)
+                << " cannot take the map: " << why << '\n';
+            return kExitUsage;
+        }
+    }
     const auto selected = selectDrive(drives, line.drive, err);
     if (!selected) return kExitFailure;
     const DriveState& state = selected->state;

@@ -410,6 +410,23 @@ TEST_F(CliTest, ADumpOverUnreadableSectorsPrintsEveryOtherSector) {
 
 // --map: GNU ddrescue's mapfile of the scan, '-' exactly for the bad sectors,
 // '?' for what the scan did not read.
+// The map is the one file a scan writes: never over a drive's image, nor
+// anything that is no regular file.
+TEST_F(CliTest, AScanMapNeverWritesOverADriveOrADevice) {
+    test_files::TempDir dir;
+    const std::string image = (dir / "a.img").string();
+    { std::ofstream(image) << "the image's own bytes"; }
+    for (const std::string& map : {image, std::string("/dev/null"), dir.Path().string()}) {
+        SCOPED_TRACE(map);
+        const CliRun result = run({"scan", "--map", map, image, "b"});
+        EXPECT_EQ(result.status, kExitUsage);
+        EXPECT_THAT(result.err, HasSubstr("cannot take the map"));
+        EXPECT_EQ(result.out, "");
+    }
+    std::ifstream file(image);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "the image's own bytes");
+}
+
 TEST_F(CliTest, AScanMapMarksWhatWasReadAndWhatWasNot) {
     test_files::TempDir dir;
     const std::string map = (dir / "scan.map").string();
