@@ -23,20 +23,6 @@ bool isAsciiLetter(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-const char* iconvName(TextEncoding encoding) {
-    switch (encoding) {
-        case TextEncoding::Utf16Le:
-            return "UTF-16LE";
-        case TextEncoding::Gbk:
-            return "GBK";
-        case TextEncoding::Latin1:
-            return "ISO-8859-1";
-        case TextEncoding::Utf8:
-            break;
-    }
-    return "UTF-8";
-}
-
 const char* encodingText(TextEncoding encoding) {
     switch (encoding) {
         case TextEncoding::Utf16Le:
@@ -49,6 +35,11 @@ const char* encodingText(TextEncoding encoding) {
             break;
     }
     return "UTF-8";
+}
+
+// iconv's name for it: the same but Latin-1's.
+const char* iconvName(TextEncoding encoding) {
+    return encoding == TextEncoding::Latin1 ? "ISO-8859-1" : encodingText(encoding);
 }
 
 // The length of the UTF-8 character that starts with lead (valid text).
