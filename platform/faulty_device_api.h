@@ -32,6 +32,11 @@ struct FaultPlan {
     std::optional<std::uint32_t> shortReadLimit;  // reads deliver at most this many bytes
     std::chrono::milliseconds readDelay{0};       // slept before every read
     std::optional<unsigned> drive;                // only this drive number; every drive if unset
+
+    // True when no fault is simulated: every call passes through unchanged.
+    [[nodiscard]] bool simulatesNothing() const {
+        return badSectors.empty() && !vanishAfter && !shortReadLimit && readDelay.count() == 0;
+    }
 };
 
 class FaultListError : public std::invalid_argument {
@@ -85,6 +90,11 @@ public:
     // Exactly the bad sectors of a read that touched them; the rest of its
     // buffer is read from the inner backend.
     std::vector<UnreadableRun> lastUnreadableRuns() const override;
+    // The inner backend's when nothing is simulated; otherwise one track per
+    // read, so each fault lands on the track it names.
+    std::uint32_t preferredReadBytes() const override {
+        return plan_.simulatesNothing() ? inner_.preferredReadBytes() : 0;
+    }
 
 private:
     struct OpenDevice {
