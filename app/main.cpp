@@ -2,6 +2,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "app/window_arguments.h"
 #include "browser/main_form.h"
 #include "browser/unreadable_drives.h"
+#include "disk/background_scan.h"
 #include "find/find_form.h"
 #include "inspect/partition_window.h"
 #include "inspect/scan_hits.h"
@@ -140,5 +142,12 @@ int main(int argc, char* argv[]) {
         });
     }
     application.exec();
+    // A scan whose read the kernel still holds (a dying disk retries for
+    // half a minute) cannot be called back: the process ends without
+    // waiting for it, having written nothing.
+    if (BackgroundScan::stillReading() > 0) {
+        std::cout.flush();
+        std::_Exit(0);
+    }
     return 0;
 }

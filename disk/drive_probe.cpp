@@ -1,6 +1,7 @@
 #include "disk/drive_probe.h"
 
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "disk/drive_state.h"
@@ -26,6 +27,7 @@ int queryMediaTypes(DeviceApi& device, DeviceHandle handle, DiskGeometry& geomet
 }  // namespace
 
 int QueryDriveGeometry(DeviceApi& device, const char* path, DiskGeometry& geometry) {
+    const std::scoped_lock calls(device.callsLock());
     const DeviceHandle handle =
         device.CreateFile(path, kGenericRead, kFileShareRead | kFileShareWrite, kOpenExisting, 0);
     if (handle == kInvalidHandle) return 0;
@@ -43,6 +45,7 @@ int QueryDriveGeometry(DeviceApi& device, const char* path, DiskGeometry& geomet
 }
 
 int queryDriveLength(DeviceApi& device, const char* path, std::int64_t& length) {
+    const std::scoped_lock calls(device.callsLock());
     const DeviceHandle handle =
         device.CreateFile(path, kGenericRead, kFileShareRead | kFileShareWrite, kOpenExisting, 0);
     if (handle == kInvalidHandle) return 0;

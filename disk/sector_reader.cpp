@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <mutex>
 #include <utility>
 
 int SectorReader::ReadSectors(std::uint64_t lba, std::uint32_t count, std::uint8_t* buffer) const {
@@ -22,6 +23,7 @@ int SectorReader::read(std::uint64_t lba, std::uint32_t count, std::uint8_t* buf
         return fail("the sector lies beyond any disk");
     }
 
+    const std::scoped_lock calls(device_.callsLock());
     const DeviceHandle handle =
         device_.CreateFile(state_.DevicePath, kGenericRead, kFileShareRead, kOpenExisting, 0);
     if (handle == kInvalidHandle) return fail(device_.lastErrorMessage());

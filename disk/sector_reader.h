@@ -45,6 +45,9 @@ public:
     // could not tell.
     [[nodiscard]] const std::string& lastFailure() const { return lastFailure_; }
 
+    // The device read, for a reader of the same device on another thread.
+    [[nodiscard]] DeviceApi& device() const { return device_; }
+
     // How many bytes the device reads best at once; 0 for no preference.
     [[nodiscard]] std::uint32_t preferredReadBytes() const { return device_.preferredReadBytes(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -139,4 +140,13 @@ public:
     // backend whose simulated faults are counted in calls keeps 0, so each
     // fault lands on the track it names.
     [[nodiscard]] virtual std::uint32_t preferredReadBytes() const { return 0; }
+
+    // Held for calls that belong together (open, position, read, ask why,
+    // close): a scan reads on a thread of its own while the window reads
+    // too, and neither may mix its calls or its answers with the other's.
+    // A backend that wraps another shares the other's.
+    virtual std::mutex& callsLock() const { return callsLock_; }
+
+private:
+    mutable std::mutex callsLock_;
 };

@@ -92,6 +92,7 @@ public:
     std::vector<UnreadableRun> lastUnreadableRuns() const override;
     // The inner backend's when nothing is simulated; otherwise one track per
     // read, so each fault lands on the track it names.
+    std::mutex& callsLock() const override { return inner_.callsLock(); }
     std::uint32_t preferredReadBytes() const override {
         return plan_.simulatesNothing() ? inner_.preferredReadBytes() : 0;
     }

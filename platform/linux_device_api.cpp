@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <system_error>
 #include <utility>
 
@@ -47,6 +48,7 @@ LinuxDeviceApi::LinuxDeviceApi(std::vector<std::string> backingPaths, Options op
 LinuxDeviceApi::~LinuxDeviceApi() = default;
 
 std::string LinuxDeviceApi::formatOf(const char* devicePath) const {
+    const std::scoped_lock calls(callsLock());
     const auto number = driveNumberOf(devicePath);
     if (!number) return {};
     const auto drive = drives_.find(*number);
@@ -54,6 +56,7 @@ std::string LinuxDeviceApi::formatOf(const char* devicePath) const {
 }
 
 std::string LinuxDeviceApi::problemOf(const char* devicePath) const {
+    const std::scoped_lock calls(callsLock());
     const auto number = driveNumberOf(devicePath);
     if (!number) return {};
     const auto problem = problems_.find(*number);
@@ -61,6 +64,7 @@ std::string LinuxDeviceApi::problemOf(const char* devicePath) const {
 }
 
 int LinuxDeviceApi::mapDrive(const std::string& path) {
+    const std::scoped_lock calls(callsLock());
     int drive = driveOf(path);
     if (drive < 0) {
         if (backingPaths_.size() >= kMaxDrives) return -1;
@@ -81,6 +85,7 @@ int LinuxDeviceApi::driveOf(const std::string& path) const {
 }
 
 void LinuxDeviceApi::markGone(std::size_t drive) {
+    const std::scoped_lock calls(callsLock());
     if (drive >= backingPaths_.size()) return;
     gone_.insert(drive);
     drives_.erase(drive);

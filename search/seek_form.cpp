@@ -6,8 +6,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QWindow>
+#include <chrono>
+#include <optional>
+#include <string>
 #include <string_view>
 
+#include "disk/background_scan.h"
 #include "disk/number_text.h"
 #include "disk/result_line.h"
 #include "search/seek_touch_points.h"
@@ -90,16 +94,16 @@ void TFmSeekDisk::runScan(std::uint32_t cylinder, std::uint32_t head) {
         DriveState& state = host_.driveState();
         SeekTouchPoints touch({*LstBox, *EdtCurCdr, *EdtCurTrk, *WorkBar}, StopRequested, state,
                               cylinder, head);
-        ScanBootSignatures(state, host_.reader(), touch, cylinder, head);
+        const std::optional<std::string> failure = scanOffThisThread(touch, cylinder, head);
         touch.showLastPosition();
-        // Stopped with the caption still on stop: nobody asked, a track could
-        // not be read. The search ends as a stop does, and says where and why.
-        if (StopRequested && BtnBegin->text() == QString::fromUtf8(kStopCaption)) {
+        // The drive could no longer be read: the search ends as a stop does,
+        // and says where and why.
+        if (failure && BtnBegin->text() == QString::fromUtf8(kStopCaption)) {
+            StopRequested = true;
             BtnBegin->setText(QString::fromUtf8(kStartCaption));
             AppService::current().MessageBox(
                 QString::fromUtf8(kTrackUnreadableText)
-                    .arg(EdtCurCdr->text(), EdtCurTrk->text(),
-                         QString::fromStdString(host_.reader().lastFailure())),
+                    .arg(EdtCurCdr->text(), EdtCurTrk->text(), QString::fromStdString(*failure)),
                 QString::fromUtf8(kTrackUnreadableCaption), MessageIcon::Error);
         }
         // The scan went on past sectors it could not read: one box at the end
@@ -111,6 +115,24 @@ void TFmSeekDisk::runScan(std::uint32_t cylinder, std::uint32_t head) {
         }
     }
     leavePumpingHandler();
+}
+
+std::optional<std::string> TFmSeekDisk::scanOffThisThread(SeekTouchPoints& touch,
+                                                          std::uint32_t cylinder,
+                                                          std::uint32_t head) {
+    const bool inStep = AppService::current().handlesEveryPump();
+    StopRequested = false;
+    BackgroundScan scan(host_.reader(), host_.driveState(), cylinder, head,
+                        inStep ? BackgroundScan::Pace::InStep : BackgroundScan::Pace::Free);
+    const auto interval = std::chrono::milliseconds(SeekTouchPoints::kDisplayIntervalMs);
+    while (scan.handOn(touch, interval)) {
+        // A read that takes long holds up no event: the window is pumped
+        // between looks, and a stop leaves the read to end by itself.
+        if (inStep) continue;
+        touch.PumpEvents();
+        if (StopRequested) return std::nullopt;
+    }
+    return StopRequested ? std::nullopt : scan.failure();
 }
 
 void TFmSeekDisk::BtnExitClick() {

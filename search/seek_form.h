@@ -2,9 +2,13 @@
 
 #include <QDialog>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "browser/seek_window.h"
 #include "widgets/result_list_box.h"
+
+class SeekTouchPoints;
 
 class QLabel;
 class QLineEdit;
@@ -71,6 +75,11 @@ private:
     void buildLayout();
     void centreOnMainWindow();
     void runScan(std::uint32_t cylinder, std::uint32_t head);
+    // Reads on a thread of its own and hands what it found to touch here,
+    // pumping events meanwhile; why the drive could no longer be read, when
+    // that ended the scan.
+    std::optional<std::string> scanOffThisThread(SeekTouchPoints& touch, std::uint32_t cylinder,
+                                                 std::uint32_t head);
     void enterPumpingHandler();
     void leavePumpingHandler();
 
