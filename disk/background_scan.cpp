@@ -89,8 +89,9 @@ BackgroundScan::BackgroundScan(const SectorReader& reader, const DriveState& sta
                                std::uint32_t startCylinder, std::uint32_t startHead, Pace pace)
     : shared_(std::make_shared<Shared>(reader.device(), state, pace)) {
     ++threadsReading;
-    std::thread([shared = shared_, startCylinder, startHead] {
+    std::thread([shared = shared_, startCylinder, startHead]() mutable {
         shared->run(startCylinder, startHead);
+        shared.reset();  // before it counts as done
         --threadsReading;
     }).detach();
 }
