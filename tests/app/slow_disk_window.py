@@ -16,16 +16,10 @@ import time
 
 import pyatspi
 
-from read_window_aloud import check, descendants, failures, first, press, wait_for
+from read_window_aloud import check, click, failures, find_app, first, press, wait_for
 
 SLOW_FROM_CYLINDER = 100000 // (255 * 63)
 PROMPT = 0.5  # seconds
-
-
-def click(node):
-    """A real left click in the middle of node."""
-    x, y, width, height = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    pyatspi.Registry.generateMouseEvent(x + width // 2, y + height // 2, pyatspi.MOUSE_B1C)
 
 
 def field(dialog, name):
@@ -58,23 +52,17 @@ def stop_and_close_during_a_slow_read(app, window):
 
 def main():
     program, device = sys.argv[1], sys.argv[2]
-    desktop = pyatspi.Registry.getDesktop(0)
-    env = dict(os.environ, QT_QPA_PLATFORM="xcb")
-    app_process = subprocess.Popen([program, device], env=env)
+    app_process = subprocess.Popen([program, device], env=dict(os.environ, QT_QPA_PLATFORM="xcb"))
     try:
-        app = wait_for(
-            lambda: next((a for a in (desktop.getChildAtIndex(i) for i in range(desktop.childCount))
-                          if a is not None and a.name == "SectorView"), None),
-            "the application on the accessibility bus")
+        app = find_app(pyatspi.Registry.getDesktop(0))
         window = wait_for(lambda: first(app, "frame", "磁盘扇区数据浏览工具"), "the main window")
         stop_and_close_during_a_slow_read(app, window)
         press(first(window, "push button", "关闭(X)"))
-        check(app_process.wait(timeout=5) == 0, "关闭(X) ends the program while a read is held")
+        ended = app_process.wait(timeout=5)
+        check(ended == 0, f"关闭(X) ends the program while a read is held ({ended})")
     finally:
-        if app_process.poll() is None:
-            app_process.kill()
-    if failures:
-        raise SystemExit(f"{len(failures)} check(s) failed")
+        app_process.kill()
+    sys.exit(f"{len(failures)} check(s) failed" if failures else 0)
 
 
 if __name__ == "__main__":
