@@ -13,7 +13,7 @@
 #include "app/window_arguments.h"
 #include "browser/main_form.h"
 #include "browser/unreadable_drives.h"
-#include "disk/background_scan.h"
+#include "disk/reading_threads.h"
 #include "find/find_form.h"
 #include "inspect/partition_window.h"
 #include "inspect/scan_hits.h"
@@ -145,7 +145,7 @@ int main(int argc, char* argv[]) {
     // A scan whose read the kernel still holds (a dying disk retries for
     // half a minute) cannot be called back: the process ends without
     // waiting for it, having written nothing.
-    if (BackgroundScan::stillReading() > 0) {
+    if (ReadingThreads::running() > 0) {
         std::cout.flush();
         std::_Exit(0);
     }

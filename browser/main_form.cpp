@@ -16,6 +16,7 @@
 #include <QSignalBlocker>
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -69,6 +70,12 @@ std::uint32_t fieldOf(const QLineEdit* edit) {
 
 TFmMain::TFmMain(DeviceApi& device, DriveState& state, QWidget* parent)
     : QWidget(parent), state_(state), reader_(device, state), device_(device) {
+    // A sector that comes after the view stopped waiting for it is shown
+    // from the window's own thread, unless a later move asked for another.
+    sectorRead_ = std::make_unique<LatestSectorRead>(device, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { showLateSector(); }, Qt::QueuedConnection);
+    });
     buildLayout();
     EnumerateDrives();
 }
@@ -197,19 +204,42 @@ void TFmMain::SclBarChange() {
     state_.CurSector = chs.sector;
     showPosition();
 
-    const std::uint64_t sectorOffset = ViewLba * state_.BytesPerSector;
-    std::vector<std::uint8_t> sector(state_.BytesPerSector, 0);
-    if (!ReadSectors(ViewLba, 1, sector.data())) {
-        AppService::current().MessageBox(readFailureText(state_, ViewLba, reader_.lastFailure()),
+    // The view waits a moment for the sector; a disk that takes longer
+    // leaves it empty, the window free, until the sector comes.
+    const std::uint64_t ticket = sectorRead_->request(state_, ViewLba);
+    const bool inStep = AppService::current().keepsInStep();
+    if (auto reply =
+            sectorRead_->waitFor(ticket, inStep ? std::nullopt : std::optional(kReadPatience))) {
+        showSectorRead(std::move(*reply));
+        return;
+    }
+    rows.EndUpdate();
+    bytesInView_.clear();
+    tellSectorShown();
+}
+
+void TFmMain::showLateSector() {
+    auto reply = sectorRead_->take();
+    if (!reply || reply->lba != ViewLba) return;
+    Vst->hexModel().BeginUpdate();
+    Vst->hexModel().Clear();
+    showSectorRead(std::move(*reply));
+}
+
+void TFmMain::showSectorRead(LatestSectorRead::Reply reply) {
+    HexGridModel& rows = Vst->hexModel();
+    if (!reply.ok) {
+        AppService::current().MessageBox(readFailureText(state_, reply.lba, reply.why),
                                          kReadFailedCaption, MessageIcon::Error);
         rows.EndUpdate();
         bytesInView_.clear();
         tellSectorShown();
         return;
     }
-    cutSectorIntoRows(sector, sectorOffset, [&rows](const HexRow& row) { rows.addRow(row); });
+    cutSectorIntoRows(reply.bytes, reply.lba * state_.BytesPerSector,
+                      [&rows](const HexRow& row) { rows.addRow(row); });
     rows.EndUpdate();
-    bytesInView_ = std::move(sector);
+    bytesInView_ = std::move(reply.bytes);
     tellSectorShown();
 }
 

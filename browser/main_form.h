@@ -2,8 +2,10 @@
 
 #include <QWidget>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "browser/drive_description.h"
@@ -14,6 +16,7 @@
 #include "disk/drive_probe.h"
 #include "disk/drive_state.h"
 #include "disk/hex_row.h"
+#include "disk/latest_sector_read.h"
 #include "disk/sector_reader.h"
 
 class QFrame;
@@ -193,6 +196,13 @@ private:
     void uncheckBrowseModes();
     void buildHexView();
     void tellSectorShown();
+    // The sector read for the view, or why it could not be read (a box).
+    void showSectorRead(LatestSectorRead::Reply reply);
+    // A sector that came after the view stopped waiting, if still wanted.
+    void showLateSector();
+
+    // How long the view waits for a sector before it lets the window go on.
+    static constexpr std::chrono::milliseconds kReadPatience{100};
 
     DriveState& state_;
     std::uint64_t sectorWindow_ = 0;    // sector mode's position P shows sector window + P − 1
@@ -203,6 +213,7 @@ private:
     DeviceApi& device_;
     std::vector<std::uint8_t> bytesInView_;
     std::vector<ShownSectorListener*> listeners_;
+    std::unique_ptr<LatestSectorRead> sectorRead_;
 };
 
 inline constexpr char kMainCaption[] = "磁盘扇区数据浏览工具";

@@ -1,6 +1,7 @@
 #include "disk/background_scan.h"
 
-#include <atomic>
+#include "disk/reading_threads.h"
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -12,8 +13,6 @@ namespace {
 // The backlog a free scan may run ahead by, in reports, before it waits for
 // the caller: bounds the memory a disk full of hits takes in flight.
 constexpr std::size_t kMostWaiting = 65536;
-
-std::atomic<int> threadsReading{0};
 
 struct Report {
     enum class Kind { Position, Hit, Unreadable, Pump } kind;
@@ -88,11 +87,12 @@ struct BackgroundScan::Shared : ScanTouchPoints {
 BackgroundScan::BackgroundScan(const SectorReader& reader, const DriveState& state,
                                std::uint32_t startCylinder, std::uint32_t startHead, Pace pace)
     : shared_(std::make_shared<Shared>(reader.device(), state, pace)) {
-    ++threadsReading;
-    std::thread([shared = shared_, startCylinder, startHead]() mutable {
+    auto counted = std::make_unique<ReadingThreads::Counted>();
+    std::thread([shared = shared_, startCylinder, startHead,
+                 counted = std::move(counted)]() mutable {
         shared->run(startCylinder, startHead);
         shared.reset();  // before it counts as done
-        --threadsReading;
+        counted.reset();
     }).detach();
 }
 
@@ -144,8 +144,4 @@ bool BackgroundScan::handOn(ScanTouchPoints& touch, std::chrono::milliseconds wa
 std::optional<std::string> BackgroundScan::failure() const {
     const std::scoped_lock lock(shared_->mutex);
     return shared_->why;
-}
-
-int BackgroundScan::stillReading() {
-    return threadsReading.load();
 }

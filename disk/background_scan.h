@@ -31,7 +31,8 @@ public:
                    std::uint32_t startHead, Pace pace);
     // Stops the scan. Waits for its thread only when the thread is not in
     // the middle of a read; a read the kernel holds is left to end by
-    // itself, and nothing it reads is reported.
+    // itself, and nothing it reads is reported (ReadingThreads counts it
+    // until then).
     ~BackgroundScan();
     BackgroundScan(const BackgroundScan&) = delete;
     BackgroundScan& operator=(const BackgroundScan&) = delete;
@@ -48,9 +49,6 @@ public:
     // longer read ("" when the device could not tell), or nothing when it
     // did not.
     [[nodiscard]] std::optional<std::string> failure() const;
-
-    // Scans whose thread is still in a read the kernel holds, in this process.
-    [[nodiscard]] static int stillReading();
 
 private:
     struct Shared;

@@ -120,7 +120,7 @@ void TFmSeekDisk::runScan(std::uint32_t cylinder, std::uint32_t head) {
 std::optional<std::string> TFmSeekDisk::scanOffThisThread(SeekTouchPoints& touch,
                                                           std::uint32_t cylinder,
                                                           std::uint32_t head) {
-    const bool inStep = AppService::current().handlesEveryPump();
+    const bool inStep = AppService::current().keepsInStep();
     StopRequested = false;
     BackgroundScan scan(host_.reader(), host_.driveState(), cylinder, head,
                         inStep ? BackgroundScan::Pace::InStep : BackgroundScan::Pace::Free);

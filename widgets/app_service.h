@@ -35,9 +35,9 @@ public:
         ProcessMessages();
     }
     // True when ProcessMessagesEvery handles every call, as a service that
-    // records pumps does: a scan off the window's thread then keeps in step
-    // with the window, track by track.
-    [[nodiscard]] virtual bool handlesEveryPump() const { return true; }
+    // records pumps does: the reads the window hands to other threads then
+    // keep in step with it (a scan track by track, a sector waited for).
+    [[nodiscard]] virtual bool keepsInStep() const { return true; }
     // Modal error box with exceptionDisplayText(message), captioned kApplicationTitle.
     void ShowException(const QString& message);
 
@@ -62,7 +62,7 @@ class QtAppService : public AppService {
 public:
     void ProcessMessages() override;
     void ProcessMessagesEvery(std::chrono::milliseconds interval) override;
-    bool handlesEveryPump() const override { return false; }
+    bool keepsInStep() const override { return false; }
 
 protected:
     void showBox(const QString& text, const QString& caption, MessageIcon icon) override;

@@ -14,7 +14,7 @@ command -v xvfb-run >/dev/null || fdisk_skip "no xvfb-run"
 if [ "$kind" = slow ]; then
     fdisk_start "$fs" "$image" "" "100000-257039" 1500
     fdisk_read_ahead 128
-    run=("$here/slow_disk_window.py" "$sectorview" "$FDISK_LOOP")
+    run=("$here/slow_disk_window.py" "$sectorview" "$FDISK_LOOP" "$image")
 else
     fdisk_start "$fs" "$image" "30000-30015+116736"
     fdisk_read_ahead 2560

@@ -1,12 +1,13 @@
 #!/usr/bin/python3
 """The window over a disk whose reads take 1.5 s each from sector 100000 on,
-read through the accessibility bus and driven by real mouse events: while
-the search window's scan waits on such a read, the window still answers,
-停止 turns the caption back within half a second, 退出 closes the search
-window within half a second, and 关闭 ends the program though the read is
-still held.
+read through the accessibility bus and driven by real key and mouse events.
+Going to such a sector, the window answers while the read is held and shows
+the sector when it comes; a move made meanwhile wins. While the search
+window's scan waits on such a read, 停止 turns the caption back within half
+a second, 退出 closes the search window within half a second, and 关闭 ends
+the program though the read is still held.
 
-usage: slow_disk_window.py SECTORVIEW DEVICE
+usage: slow_disk_window.py SECTORVIEW DEVICE IMAGE
 Runs inside a D-Bus session with an X display (dbus-run-session, xvfb-run).
 """
 import os
@@ -16,7 +17,10 @@ import time
 
 import pyatspi
 
-from read_window_aloud import check, click, failures, find_app, first, press, wait_for
+from failing_disk_window import type_into_fields
+from read_window_aloud import (BYTES, HEADS, RETURN_SYM, SECTORS, check, click, failures,
+                               find_app, first, hex_rows, press, sector_bytes, view_rows,
+                               wait_for)
 
 SLOW_FROM_CYLINDER = 100000 // (255 * 63)
 PROMPT = 0.5  # seconds
@@ -24,6 +28,47 @@ PROMPT = 0.5  # seconds
 
 def field(dialog, name):
     return first(dialog, "text", name).queryText().getText(0, -1)
+
+
+def go_to(window, cylinder, head, sector):
+    """Types the position into the main window's fields and presses 定位扇区."""
+    type_into_fields(first(window, "scroll bar", "位置"), (str(cylinder), str(head), str(sector)))
+    pyatspi.Registry.generateKeyboardEvent(RETURN_SYM, None, pyatspi.KEY_SYM)
+
+
+def showing(node):
+    try:
+        return node.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:  # gone from the bus: closed
+        return False
+
+
+def shows(table, lba):
+    rows = view_rows(table)
+    return rows if rows and rows[0][0] == f"{lba * BYTES:012X}:" else None
+
+
+def browse_slow_sectors(window, image):
+    table = first(window, "table", "扇区数据")
+    slow = 7 * HEADS * SECTORS  # cylinder 7, head 0, sector 1
+    go_to(window, 7, 0, 1)
+    time.sleep(0.2)
+    start = time.monotonic()
+    cylinder = first(window, "text", "柱面").queryText().getText(0, -1)
+    took = time.monotonic() - start
+    check(cylinder == "7" and took <= PROMPT,
+          f"the window answers in {took:.2f} s while sector {slow} is read")
+    shown = wait_for(lambda: shows(table, slow), f"sector {slow} when its read returns")
+    check(shown == hex_rows(sector_bytes(image, slow), slow * BYTES),
+          f"sector {slow} shows byte for byte when it comes")
+
+    # A slow sector asked for, then sector 0 before it came: sector 0 stays.
+    go_to(window, 7, 1, 1)
+    go_to(window, 0, 0, 1)
+    wait_for(lambda: shows(table, 0), "sector 0 in the hex view")
+    time.sleep(3 * 1.5)  # the slow read has long returned
+    check(shows(table, 0) == hex_rows(sector_bytes(image, 0), 0),
+          "the move made since wins over the slow read")
 
 
 def stop_and_close_during_a_slow_read(app, window):
@@ -41,21 +86,22 @@ def stop_and_close_during_a_slow_read(app, window):
     wait_for(lambda: first(dialog, "push button", "开始(S)"), "the caption back", seconds=30)
     took = time.monotonic() - start
     check(took <= PROMPT, f"停止 turns the caption back in {took:.2f} s during a held read")
-    click(first(dialog, "push button", "退出(X)"))
+    exit_button = first(dialog, "push button", "退出(X)")
     start = time.monotonic()
-    wait_for(lambda: first(app, "dialog", "系统标志扇区搜索") is None
-             or not first(app, "dialog", "系统标志扇区搜索").getState().contains(pyatspi.STATE_SHOWING),
-             "the search window closing")
+    click(exit_button)
+    wait_for(lambda: not showing(dialog), "the search window closing")
     took = time.monotonic() - start
     check(took <= PROMPT, f"退出 closes the search window in {took:.2f} s")
 
 
 def main():
-    program, device = sys.argv[1], sys.argv[2]
+    program, device, image = sys.argv[1], sys.argv[2], os.path.abspath(sys.argv[3])
     app_process = subprocess.Popen([program, device], env=dict(os.environ, QT_QPA_PLATFORM="xcb"))
     try:
         app = find_app(pyatspi.Registry.getDesktop(0))
         window = wait_for(lambda: first(app, "frame", "磁盘扇区数据浏览工具"), "the main window")
+        browse_slow_sectors(window, image)
+        go_to(window, 0, 0, 1)
         stop_and_close_during_a_slow_read(app, window)
         press(first(window, "push button", "关闭(X)"))
         ended = app_process.wait(timeout=5)

@@ -1,11 +1,10 @@
 #include "disk/background_scan.h"
+#include "disk/reading_threads.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "disk/result_line.h"
 #include "platform/faulty_device_api.h"
 #include "tests/support/fake_device_api.h"
+#include "tests/support/held_read_device.h"
 
 namespace {
 
@@ -40,49 +40,6 @@ public:
     int pumps = 0;
     int stopAtPump = -1;
     bool stop = false;
-};
-
-// Passes every call through, but holds the read that starts at heldOffset
-// until it is let go: a disk that takes as long as it likes over one read.
-class HeldReadDevice : public FaultyDeviceApi {
-public:
-    HeldReadDevice(DeviceApi& inner, std::uint64_t heldOffset)
-        : FaultyDeviceApi(inner, {}), heldOffset_(heldOffset) {}
-
-    std::uint32_t SetFilePointer(DeviceHandle handle, std::int32_t low, std::int32_t* high,
-                                 std::uint32_t method) override {
-        position_ = joinOffset(low, high);
-        return FaultyDeviceApi::SetFilePointer(handle, low, high, method);
-    }
-    int ReadFile(DeviceHandle handle, void* buffer, std::uint32_t bytes,
-                 std::uint32_t* bytesRead) override {
-        if (position_ == heldOffset_) {
-            std::unique_lock lock(mutex_);
-            held_ = true;
-            changed_.notify_all();
-            changed_.wait(lock, [this] { return letGo_; });
-        }
-        return FaultyDeviceApi::ReadFile(handle, buffer, bytes, bytesRead);
-    }
-    std::uint32_t preferredReadBytes() const override { return 0; }
-
-    void waitUntilHeld() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return held_; });
-    }
-    void letGo() {
-        const std::scoped_lock lock(mutex_);
-        letGo_ = true;
-        changed_.notify_all();
-    }
-
-private:
-    std::uint64_t heldOffset_;
-    std::uint64_t position_ = 0;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool held_ = false;
-    bool letGo_ = false;
 };
 
 class BackgroundScanTest : public testing::Test {
@@ -151,11 +108,11 @@ TEST_F(BackgroundScanTest, AHeldReadHoldsUpNeitherTheCallerNorTheStop) {
         held.waitUntilHeld();
         for (int look = 0; look < 3; ++look) EXPECT_TRUE(scan.handOn(touch, 1ms));
         EXPECT_EQ(touch.log.back(), "at 1,0");
-        EXPECT_EQ(BackgroundScan::stillReading(), 1);
+        EXPECT_EQ(ReadingThreads::running(), 1);
     }  // stopped while the read is held
     const auto handedOn = touch.log;
     held.letGo();
-    while (BackgroundScan::stillReading() > 0) std::this_thread::sleep_for(1ms);
+    while (ReadingThreads::running() > 0) std::this_thread::sleep_for(1ms);
     EXPECT_EQ(touch.log, handedOn);
     EXPECT_EQ(held.callsLock().try_lock(), true);
     held.callsLock().unlock();
