@@ -1,6 +1,6 @@
 // The boot-signature scan as the search window runs it, against the
 // command line's scan and dd bs=1M over the same cached 1 GiB images: one of
-// random bytes, and images with 0, 2,000, 200,000 and 1,000,000 hits. The window is
+// random bytes, and images with 0, 2,000, 20,000, 200,000 and 1,000,000 hits. The window is
 // shown on the offscreen platform, so its fields, bar and list are painted
 // as they would be on screen. Prints the median of each, their ratios, and
 // how much the scan still reads after a stop click is posted.
@@ -32,6 +32,8 @@
 #include <vector>
 
 #include "browser/main_form.h"
+#include "disk/chs.h"
+#include "disk/result_line.h"
 #include "platform/linux_device_api.h"
 #include "search/seek_form.h"
 #include "widgets/click_list_box.h"
@@ -170,7 +172,23 @@ ScanRun RunWindowedScan(CountingDevice& device, TFmSeekDisk& seek, int stopAfter
 struct Medians {
     double window = 0, cli = 0, dd = 0;
     int hits = 0;
+    double lastHitClick = -1;  // seconds from the click on the last hit to its sector shown
+    bool lastHitShown = false;
 };
+
+// Clicks the last hit of the list the last scan left, as a user would, and
+// times the main window's move to it.
+void ClickTheLastHit(TFmMain& form, TFmSeekDisk& seek, Medians& medians) {
+    const int last = seek.LstBox->count() - 1;
+    if (last < 0) return;
+    const Chs hit = ParseResultLine(seek.LstBox->lines().gbkLine(last));
+    const auto start = Clock::now();
+    seek.LstBox->setCurrentRow(last);
+    seek.LstBoxClick();
+    medians.lastHitClick = SecondsSince(start);
+    medians.lastHitShown =
+        form.ViewLba == ChsToLba(form.driveState(), hit.cylinder, hit.head, hit.sector);
+}
 
 bool Compare(const std::string& image, const std::string& cli, Medians& medians) {
     CountingDevice device({image});
@@ -194,6 +212,7 @@ bool Compare(const std::string& image, const std::string& cli, Medians& medians)
         }
     }
     medians = {Median(window), Median(line), Median(dd), medians.hits};
+    ClickTheLastHit(form, seek, medians);
     return true;
 }
 
@@ -215,7 +234,8 @@ int main(int argc, char** argv) {
     const auto removeWork = [&work] { std::filesystem::remove_all(work); };
 
     std::printf("warm 1 GiB images, median of %d rounds (s):\n", kRounds);
-    for (const int hits : {-1, 0, 2000, 200000, 1000000}) {
+    double windowWithoutHits = 0;
+    for (const int hits : {-1, 0, 2000, 20000, 200000, 1000000}) {
         const std::string image =
             (work / (hits < 0 ? "random.img" : "hits-" + std::to_string(hits) + ".img")).string();
         Medians medians;
@@ -234,6 +254,13 @@ int main(int argc, char** argv) {
             "(target >= 0.9), / dd %.2f\n",
             hits < 0 ? "random bytes" : "planted", medians.hits, medians.window, medians.cli,
             medians.dd, medians.cli / medians.window, medians.dd / medians.window);
+        if (hits == 0) windowWithoutHits = medians.window;
+        if (hits > 0) {
+            std::printf(
+                "    window time / with no hits %.2f%s; the last hit clicked: %s in %.3f s\n",
+                medians.window / windowWithoutHits, hits == 20000 ? " (target <= 1.5)" : "",
+                medians.lastHitShown ? "shown" : "NOT shown", medians.lastHitClick);
+        }
         if (hits == 200000) {
             CountingDevice device({image});
             TFmMain form(device);

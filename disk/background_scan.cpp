@@ -2,6 +2,7 @@
 
 #include "disk/reading_threads.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -42,8 +43,8 @@ struct BackgroundScan::Shared : ScanTouchPoints {
         std::unique_lock lock(mutex);
         reports.push_back({Report::Kind::Pump, 0, 0, {}, {}});
         ++pumpsPosted;
-        news.notify_all();
         if (pace == Pace::InStep) {
+            news.notify_all();
             const std::uint64_t mine = pumpsPosted;
             taken.wait(lock, [&] { return pumpsHandedOn >= mine || stop; });
         }
@@ -54,6 +55,8 @@ struct BackgroundScan::Shared : ScanTouchPoints {
 
     void post(Report report) {
         std::unique_lock lock(mutex);
+        // A full backlog is taken at once, not at the caller's next look.
+        if (reports.size() >= kMostWaiting) news.notify_all();
         taken.wait(lock, [&] { return reports.size() < kMostWaiting || stop; });
         reports.push_back(std::move(report));
     }
@@ -115,7 +118,17 @@ bool BackgroundScan::handOn(ScanTouchPoints& touch, std::chrono::milliseconds wa
         if (batch.empty() && shared_->over) return false;
         shared_->taken.notify_all();
     }
-    for (Report& report : batch) {
+    // Ahead of the caller, the tracks of a batch are pumped for once, after
+    // the last of them.
+    const auto lastPump = std::find_if(batch.rbegin(), batch.rend(), [](const Report& report) {
+                              return report.kind == Report::Kind::Pump;
+                          }).base();
+    for (auto at = batch.begin(); at != batch.end(); ++at) {
+        Report& report = *at;
+        if (report.kind == Report::Kind::Pump && shared_->pace == Pace::Free &&
+            at + 1 != lastPump) {
+            continue;
+        }
         switch (report.kind) {
             case Report::Kind::Position:
                 touch.ShowScanPosition(report.cylinder, report.head);

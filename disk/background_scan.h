@@ -37,12 +37,14 @@ public:
     BackgroundScan(const BackgroundScan&) = delete;
     BackgroundScan& operator=(const BackgroundScan&) = delete;
 
-    // Waits at most wait for news, then hands every report since the last
-    // call to touch, in order: positions, hits and unreadable runs as they
-    // were reported, and touch.PumpEvents() where the scan pumped, followed
-    // by a look at touch.StopRequested(). Once that is set the rest is
-    // dropped and the scan told to stop. False when the scan is over: it
-    // ended and everything was handed on, or it was stopped.
+    // Waits at most wait for news (in step, for the next track), then hands
+    // every report since the last call to touch, in order: positions, hits
+    // and unreadable runs as they were reported, and touch.PumpEvents()
+    // where the scan pumped (ahead of the caller, once after the last track
+    // handed on), each followed by a look at touch.StopRequested(). Once
+    // that is set the rest is dropped and the scan told to stop. False when
+    // the scan is over: it ended and everything was handed on, or it was
+    // stopped.
     bool handOn(ScanTouchPoints& touch, std::chrono::milliseconds wait);
 
     // After the scan is over: why it ended early on a drive it could no

@@ -64,21 +64,31 @@ protected:
     DriveState state;
 };
 
-// Read ahead or in step, what is handed on is what the scan on the caller's
-// own thread reports, in the same order.
+// In step, what is handed on is what the scan on the caller's own thread
+// reports, in the same order; read ahead, the same but for the pumps, which
+// come once a batch and last.
 TEST_F(BackgroundScanTest, HandsOnWhatTheScanReportsInItsOrder) {
     SectorReader reader(device, state);
     LoggingTouchPoints here;
     ScanBootSignatures(state, reader, here, 0, 1);
+    EXPECT_THAT(here.log, ElementsAre("at 0,1", "pump", "at 1,1", "pump", "at 2,1",
+                                      FormatResultLine(2, 1, 3), "pump"));
+    const auto withoutPumps = [](std::vector<std::string> log) {
+        std::erase(log, "pump");
+        return log;
+    };
     for (const auto pace : {BackgroundScan::Pace::Free, BackgroundScan::Pace::InStep}) {
         LoggingTouchPoints handedOn;
         BackgroundScan scan(reader, state, 0, 1, pace);
         handOnAll(scan, handedOn);
-        EXPECT_EQ(handedOn.log, here.log);
+        if (pace == BackgroundScan::Pace::InStep) {
+            EXPECT_EQ(handedOn.log, here.log);
+        } else {
+            EXPECT_EQ(withoutPumps(handedOn.log), withoutPumps(here.log));
+            EXPECT_EQ(handedOn.log.back(), "pump");
+        }
         EXPECT_FALSE(scan.failure());
     }
-    EXPECT_THAT(here.log, ElementsAre("at 0,1", "pump", "at 1,1", "pump", "at 2,1",
-                                      FormatResultLine(2, 1, 3), "pump"));
 }
 
 // In step, the stop flag read after a track ends the scan there: no track
