@@ -106,3 +106,15 @@ many=${medians[scan]}
 found=$(grep -c . "$work/out" || true)
 echo "1 GiB image, scan into a file: no hits $none s, $found hits $many s:" \
     "$(ratio "$many" "$none")× (target <= 2)"
+rm -f "$work/none.img" "$work/hits.img"
+
+# Memory stays flat however large the disk: the scan's peak RSS over sparse
+# images (holes read as zeros, so no disk space is taken) of 1 and 32 GiB.
+if [[ -x /usr/bin/time ]]; then
+    for gib in 1 32; do
+        truncate -s "${gib}G" "$work/sparse.img"
+        /usr/bin/time -f '%M' -o "$work/rss" "$cli" scan "$work/sparse.img" >/dev/null 2>&1 || true
+        echo "sparse ${gib} GiB image: scan peak RSS $(cat "$work/rss") KiB"
+        rm -f "$work/sparse.img"
+    done
+fi
