@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Image containers read by SectorView against each format's own library
-# reading the same image in aligned 64 KiB chunks, side by side in one run;
-# the target is a ratio of at least 0.8 for every format.
+# reading the same image, side by side in one run.
 #
 # 1. The scan: `sectorview-cli scan IMAGE >/dev/null`, the whole program
 #    (backend, probe, core scan, one read per track), against library_read,
 #    a process that opens the image through its library alone and reads the
-#    same bytes (the whole cylinders) in aligned 64 KiB chunks. Rounds
+#    same bytes (the whole cylinders) in aligned 1 MiB chunks, as the scan
+#    asks its medium for them; the target is at least 0.9. Rounds
 #    alternate the two over every image; the median time of each is taken.
 # 2. The media alone, in process (image_read_bench): sequential track reads
 #    (63 × 512 = 32256 bytes) through the container media against the library
@@ -94,7 +94,7 @@ median() {
 }
 
 echo
-echo "1. scan (sectorview-cli scan) against the library in 64 KiB chunks (library_read),"
+echo "1. scan (sectorview-cli scan) against the library in 1 MiB chunks (library_read),"
 echo "   whole processes, $rounds alternating rounds, median"
 times=$(mktemp)
 trap 'rm -f "$times" "$work/stderr" "$work/time"' EXIT
@@ -139,7 +139,7 @@ for image in "${images[@]}"; do
     ratio=$(awk '{ print $(NF - 1) }' <<<"$line")
     worst=$(printf '%s\n%s\n' "$worst" "$ratio" | sed '/^$/d' | sort -g | head -n 1)
 done
-echo "target: scan / library >= 0.80 for every format; lowest: $worst"
+echo "target: scan / library >= 0.90 for every format; lowest: $worst"
 
 echo
 echo "2. track reads through the media against the library, in process"

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,14 @@
 #include "platform/media/image_format.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s IMAGE\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s IMAGE [CHUNK_BYTES]\n", argv[0]);
+        return 2;
+    }
+    // A mebibyte unless told: what the scan asks its medium for at once.
+    const std::size_t chunkBytes = argc == 3 ? std::strtoull(argv[2], nullptr, 10) : 1024 * 1024;
+    if (chunkBytes == 0) {
+        std::fprintf(stderr, "%s: CHUNK_BYTES must be a positive number\n", argv[0]);
         return 2;
     }
     const std::string path = argv[1];
@@ -40,11 +47,10 @@ int main(int argc, char** argv) {
                                 geometry.TracksPerCylinder *
                                 static_cast<std::uint64_t>(geometry.Cylinders);
 
-    constexpr std::size_t kChunkBytes = 64 * 1024;
-    std::vector<std::uint8_t> chunk(kChunkBytes);
+    std::vector<std::uint8_t> chunk(chunkBytes);
     std::uint64_t sum = 0;  // keeps the reads from being thought useless
-    for (std::uint64_t offset = 0; offset < bytes; offset += kChunkBytes) {
-        const std::size_t length = std::min<std::uint64_t>(kChunkBytes, bytes - offset);
+    for (std::uint64_t offset = 0; offset < bytes; offset += chunkBytes) {
+        const std::size_t length = std::min<std::uint64_t>(chunkBytes, bytes - offset);
         if (!image.read(offset, chunk.data(), length)) {
             std::fprintf(stderr, "%s: cannot read %zu bytes at %llu\n", path.c_str(), length,
                          static_cast<unsigned long long>(offset));
