@@ -4,7 +4,8 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <deque>
+#include <string>
+#include <vector>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -17,10 +18,24 @@ constexpr std::size_t kMostWaiting = 65536;
 
 struct Report {
     enum class Kind { Position, Hit, Unreadable, Pump } kind;
-    std::uint32_t cylinder = 0;
-    std::uint32_t head = 0;
-    std::string line;
-    UnreadableSectors range;
+    // Position: the cylinder and the head. Hit: where its line starts in the
+    // batch's lines, and its length. Unreadable: its place in the batch's runs.
+    std::uint32_t first = 0;
+    std::uint32_t second = 0;
+};
+
+// What the scan reported since the caller last took it, in order; the hits'
+// lines are kept end to end, so a hit costs no allocation of its own.
+struct Batch {
+    std::vector<Report> reports;
+    std::string lines;
+    std::vector<UnreadableSectors> runs;
+
+    void clear() {
+        reports.clear();
+        lines.clear();
+        runs.clear();
+    }
 };
 
 }  // namespace
@@ -31,17 +46,25 @@ struct BackgroundScan::Shared : ScanTouchPoints {
 
     // The scan's side, on its own thread.
     void ShowScanPosition(std::uint32_t cylinder, std::uint32_t head) override {
-        post({Report::Kind::Position, cylinder, head, {}, {}});
+        std::unique_lock lock = roomToPost();
+        pending.reports.push_back({Report::Kind::Position, cylinder, head});
     }
     void AddResultLine(const std::string& gbkLine) override {
-        post({Report::Kind::Hit, 0, 0, gbkLine, {}});
+        std::unique_lock lock = roomToPost();
+        pending.reports.push_back({Report::Kind::Hit,
+                                   static_cast<std::uint32_t>(pending.lines.size()),
+                                   static_cast<std::uint32_t>(gbkLine.size())});
+        pending.lines.append(gbkLine);
     }
     void AddUnreadableSectors(const UnreadableSectors& range) override {
-        post({Report::Kind::Unreadable, 0, 0, {}, range});
+        std::unique_lock lock = roomToPost();
+        pending.reports.push_back(
+            {Report::Kind::Unreadable, static_cast<std::uint32_t>(pending.runs.size()), 0});
+        pending.runs.push_back(range);
     }
     void PumpEvents() override {
         std::unique_lock lock(mutex);
-        reports.push_back({Report::Kind::Pump, 0, 0, {}, {}});
+        pending.reports.push_back({Report::Kind::Pump, 0, 0});
         ++pumpsPosted;
         if (pace == Pace::InStep) {
             news.notify_all();
@@ -53,12 +76,13 @@ struct BackgroundScan::Shared : ScanTouchPoints {
     }
     bool& StopRequested() override { return scanStop; }
 
-    void post(Report report) {
+    // The lock, once the backlog has room for one more report.
+    std::unique_lock<std::mutex> roomToPost() {
         std::unique_lock lock(mutex);
         // A full backlog is taken at once, not at the caller's next look.
-        if (reports.size() >= kMostWaiting) news.notify_all();
-        taken.wait(lock, [&] { return reports.size() < kMostWaiting || stop; });
-        reports.push_back(std::move(report));
+        if (pending.reports.size() >= kMostWaiting) news.notify_all();
+        taken.wait(lock, [&] { return pending.reports.size() < kMostWaiting || stop; });
+        return lock;
     }
 
     void run(std::uint32_t cylinder, std::uint32_t head) {
@@ -79,7 +103,8 @@ struct BackgroundScan::Shared : ScanTouchPoints {
     std::mutex mutex;
     std::condition_variable news;   // a report or the end, for the caller
     std::condition_variable taken;  // reports handed on, or stop, for the scan
-    std::deque<Report> reports;
+    Batch pending;  // posted by the scan, not yet taken
+    Batch taking;   // the caller's, kept for its room
     std::uint64_t pumpsPosted = 0;
     std::uint64_t pumpsHandedOn = 0;
     bool stop = false;
@@ -108,36 +133,40 @@ BackgroundScan::~BackgroundScan() {
 }
 
 bool BackgroundScan::handOn(ScanTouchPoints& touch, std::chrono::milliseconds wait) {
-    std::deque<Report> batch;
+    Batch& batch = shared_->taking;  // only ever touched on the caller's thread
+    batch.clear();
     {
         std::unique_lock lock(shared_->mutex);
         if (shared_->stop) return false;
-        shared_->news.wait_for(lock, wait,
-                               [&] { return !shared_->reports.empty() || shared_->over; });
-        batch.swap(shared_->reports);
-        if (batch.empty() && shared_->over) return false;
+        shared_->news.wait_for(
+            lock, wait, [&] { return !shared_->pending.reports.empty() || shared_->over; });
+        std::swap(batch, shared_->pending);
+        if (batch.reports.empty() && shared_->over) return false;
         shared_->taken.notify_all();
     }
     // Ahead of the caller, the tracks of a batch are pumped for once, after
     // the last of them.
-    const auto lastPump = std::find_if(batch.rbegin(), batch.rend(), [](const Report& report) {
+    const auto& reports = batch.reports;
+    const auto lastPump = std::find_if(reports.rbegin(), reports.rend(), [](const Report& report) {
                               return report.kind == Report::Kind::Pump;
                           }).base();
-    for (auto at = batch.begin(); at != batch.end(); ++at) {
-        Report& report = *at;
+    std::string line;
+    for (auto at = reports.begin(); at != reports.end(); ++at) {
+        const Report& report = *at;
         if (report.kind == Report::Kind::Pump && shared_->pace == Pace::Free &&
             at + 1 != lastPump) {
             continue;
         }
         switch (report.kind) {
             case Report::Kind::Position:
-                touch.ShowScanPosition(report.cylinder, report.head);
+                touch.ShowScanPosition(report.first, report.second);
                 break;
             case Report::Kind::Hit:
-                touch.AddResultLine(report.line);
+                line.assign(batch.lines, report.first, report.second);
+                touch.AddResultLine(line);
                 break;
             case Report::Kind::Unreadable:
-                touch.AddUnreadableSectors(report.range);
+                touch.AddUnreadableSectors(batch.runs[report.first]);
                 break;
             case Report::Kind::Pump: {
                 touch.PumpEvents();
