@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <string>
-#include <vector>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -103,8 +103,8 @@ struct BackgroundScan::Shared : ScanTouchPoints {
     std::mutex mutex;
     std::condition_variable news;   // a report or the end, for the caller
     std::condition_variable taken;  // reports handed on, or stop, for the scan
-    Batch pending;  // posted by the scan, not yet taken
-    Batch taking;   // the caller's, kept for its room
+    Batch pending;                  // posted by the scan, not yet taken
+    Batch taking;                   // the caller's, kept for its room
     std::uint64_t pumpsPosted = 0;
     std::uint64_t pumpsHandedOn = 0;
     bool stop = false;
@@ -138,8 +138,8 @@ bool BackgroundScan::handOn(ScanTouchPoints& touch, std::chrono::milliseconds wa
     {
         std::unique_lock lock(shared_->mutex);
         if (shared_->stop) return false;
-        shared_->news.wait_for(
-            lock, wait, [&] { return !shared_->pending.reports.empty() || shared_->over; });
+        shared_->news.wait_for(lock, wait,
+                               [&] { return !shared_->pending.reports.empty() || shared_->over; });
         std::swap(batch, shared_->pending);
         if (batch.reports.empty() && shared_->over) return false;
         shared_->taken.notify_all();

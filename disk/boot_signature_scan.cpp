@@ -80,6 +80,7 @@ void ScanBootSignatures(const DriveState& state, const SectorReader& reader, Sca
     // freeze the window.
     if (startHead >= heads) return;
     UnreadableRuns runs(touch);
+    std::string line;  // a hit's text, its room kept from hit to hit
     TrackRuns reads(reader, sectorsPerTrack, bytesPerSector, reader.preferredReadBytes());
     for (std::uint32_t c = startCylinder; c < cylinders; ++c) {
         for (std::uint32_t h = startHead; h < heads; ++h) {
@@ -105,7 +106,8 @@ void ScanBootSignatures(const DriveState& state, const SectorReader& reader, Sca
                     const std::span<const std::uint8_t> bytes(read.bytes + (s - 1) * bytesPerSector,
                                                               bytesPerSector);
                     if (hasBootSignature(bytes)) {
-                        touch.AddResultLine(FormatResultLine(c, h, static_cast<std::uint32_t>(s)));
+                        FormatResultLineInto(line, c, h, static_cast<std::uint32_t>(s));
+                        touch.AddResultLine(line);
                     }
                 }
             } else {

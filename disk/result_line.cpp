@@ -35,16 +35,21 @@ std::uint32_t numberAt(std::string_view line, std::size_t start, std::size_t cou
 }  // namespace
 
 std::string FormatResultLine(std::uint32_t cylinder, std::uint32_t head, std::uint32_t sector) {
-    // "%ld" of a 32-bit long: numbers of 2^31 or more show negative.
     std::string line;
     line.reserve(64);
-    line.append(kCylinderLabel);
+    FormatResultLineInto(line, cylinder, head, sector);
+    return line;
+}
+
+void FormatResultLineInto(std::string& line, std::uint32_t cylinder, std::uint32_t head,
+                          std::uint32_t sector) {
+    // "%ld" of a 32-bit long: numbers of 2^31 or more show negative.
+    line.assign(kCylinderLabel);
     appendNumber(line, static_cast<std::int32_t>(cylinder), 8);
     line.append(kHeadLabel);
     appendNumber(line, static_cast<std::int32_t>(head), 5);
     line.append(kSectorLabel);
     appendNumber(line, static_cast<std::int32_t>(sector), 5);
-    return line;
 }
 
 Chs ParseResultLine(std::string_view gbkLine) {

@@ -12,6 +12,9 @@
 // numbers back at bytes 8, 25 and 39 (counted from 1).
 [[nodiscard]] std::string FormatResultLine(std::uint32_t cylinder, std::uint32_t head,
                                            std::uint32_t sector);
+// The same text written over line, whose room is kept (a scan's many hits).
+void FormatResultLineInto(std::string& line, std::uint32_t cylinder, std::uint32_t head,
+                          std::uint32_t sector);
 
 inline constexpr std::size_t kResultLineLength = 43;
 
