@@ -26,7 +26,12 @@ struct LatestSectorRead::Shared {
             Reply answer{ticket, lba, false, {}, {}};
             answer.bytes.assign(drive.BytesPerSector, 0);
             const SectorReader reader(device, drive);
-            answer.ok = reader.ReadSectors(lba, 1, answer.bytes.data()) != 0;
+            {
+                // Counted while in the read only: a thread waiting for a
+                // request holds up nothing at the program's end.
+                const ReadingThreads::Counted reading;
+                answer.ok = reader.ReadSectors(lba, 1, answer.bytes.data()) != 0;
+            }
             if (!answer.ok) {
                 answer.bytes.clear();
                 answer.why = reader.lastFailure();
@@ -57,12 +62,7 @@ struct LatestSectorRead::Shared {
 
 LatestSectorRead::LatestSectorRead(DeviceApi& device, std::function<void()> replyWaiting)
     : shared_(std::make_shared<Shared>(device, std::move(replyWaiting))) {
-    auto counted = std::make_unique<ReadingThreads::Counted>();
-    std::thread([shared = shared_, counted = std::move(counted)]() mutable {
-        shared->run();
-        shared.reset();  // before it counts as done
-        counted.reset();
-    }).detach();
+    std::thread([shared = shared_] { shared->run(); }).detach();
 }
 
 LatestSectorRead::~LatestSectorRead() {

@@ -30,7 +30,7 @@ public:
     // (post an event), since the reader is locked meanwhile.
     LatestSectorRead(DeviceApi& device, std::function<void()> replyWaiting);
     // Asks the thread to end; a read the kernel holds is left to end by
-    // itself (ReadingThreads counts it until then).
+    // itself (ReadingThreads counts the thread while it is in a read).
     ~LatestSectorRead();
     LatestSectorRead(const LatestSectorRead&) = delete;
     LatestSectorRead& operator=(const LatestSectorRead&) = delete;

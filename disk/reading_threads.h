@@ -6,7 +6,8 @@
 // called back.
 class ReadingThreads {
 public:
-    // Counts the thread that makes it for as long as it lives.
+    // Counts the thread that makes it for as long as it lives: a scan's
+    // whole run, or one read.
     class Counted {
     public:
         Counted();
@@ -15,6 +16,6 @@ public:
         Counted& operator=(const Counted&) = delete;
     };
 
-    // Reading threads not yet ended, in this process.
+    // Threads counted now, in this process.
     [[nodiscard]] static int running();
 };
