@@ -90,9 +90,10 @@ public:
     // Exactly the bad sectors of a read that touched them; the rest of its
     // buffer is read from the inner backend.
     std::vector<UnreadableRun> lastUnreadableRuns() const override;
+    // One lock with the inner backend, which its own callers take too.
+    std::mutex& callsLock() const override { return inner_.callsLock(); }
     // The inner backend's when nothing is simulated; otherwise one track per
     // read, so each fault lands on the track it names.
-    std::mutex& callsLock() const override { return inner_.callsLock(); }
     std::uint32_t preferredReadBytes() const override {
         return plan_.simulatesNothing() ? inner_.preferredReadBytes() : 0;
     }
