@@ -15,17 +15,15 @@
 #include "disk/boot_signature_scan.h"
 #include "disk/chs.h"
 #include "disk/scan_progress.h"
-#include "platform/code_page.h"
 #include "platform/media/rescue_map.h"
 #include "structures/describe.h"
 #include "structures/reader_sector_source.h"
 
 namespace {
 
-// The line printed for a hit on the track at cylinder, head, given the
-// window's result line for it.
+// Appends the line printed for a hit at cylinder, head and sector.
 using HitLine = std::function<void(std::string& line, std::uint32_t cylinder, std::uint32_t head,
-                                   const std::string& gbkLine)>;
+                                   std::uint32_t sector)>;
 
 // Prints the hits as they come and shows the progress on the terminal.
 class CliScanTouchPoints : public ScanTouchPoints {
@@ -45,19 +43,13 @@ public:
         cylinder_ = cylinder;
         head_ = head;
     }
-    void AddResultLine(const std::string& gbkLine) override {
-        // The bar shares the terminal: take it away before the hit is printed.
-        bar_.clear();
-        // Standard output decides when the line goes out: at once on a
-        // terminal, a block at a time into a pipe or file.
-        line_.clear();
-        hitLine_(line_, cylinder_, head_, gbkLine);
-        line_.push_back('\n');
-        out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
-        // Hits that cannot be written end the scan: they would be lost.
-        if (!out_) stop_ = true;
+    void AddHit(std::uint32_t cylinder, std::uint32_t head, std::uint32_t sector) override {
+        // A track's lines go out together once it has been tested.
+        hitLine_(pending_, cylinder, head, sector);
+        pending_.push_back('\n');
     }
     void AddUnreadableSectors(const UnreadableSectors& range) override {
+        writePending();
         bar_.clear();
         // Among the hits, in their order, for a program reading them.
         if (json_) {
@@ -75,6 +67,7 @@ public:
         // Called once a track, after its read: a track that failed as a
         // whole stops the scan and was not read.
         if (!stop_) noteTrackRead();
+        writePending();
         // The label is made only when it is drawn.
         if (!bar_.due()) return;
         bar_.showBytes(progress_.tracksDoneThrough(cylinder_, head_) * trackBytes_,
@@ -87,6 +80,19 @@ public:
 
     std::uint32_t cylinder() const { return cylinder_; }
     std::uint32_t head() const { return head_; }
+
+    // Writes the hits' lines that wait for their track's end.
+    void writePending() {
+        if (pending_.empty()) return;
+        // The bar shares the terminal: take it away before hits are printed.
+        bar_.clear();
+        // Standard output decides when the lines go out: at once on a
+        // terminal, a block at a time into a pipe or file.
+        out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
+        pending_.clear();
+        // Hits that cannot be written end the scan: they would be lost.
+        if (!out_) stop_ = true;
+    }
 
 private:
     void noteTrackRead() {
@@ -107,30 +113,17 @@ private:
     UnreadableReport& unreadable_;
     HitLine hitLine_;
     bool json_;
-    std::string line_;  // reused for every hit
+    std::string pending_;  // the lines of the track's hits, its room kept
     std::vector<ByteSpan> spansRead_;
     std::uint32_t cylinder_ = 0;
     std::uint32_t head_ = 0;
     bool stop_ = false;
 };
 
-// The sector number a result line ends with; its field widens for a number
-// that does not fit, so it is read from the end.
-std::uint32_t sectorOfResultLine(const std::string& gbkLine) {
-    std::size_t end = gbkLine.size();
-    while (end > 0 && (gbkLine[end - 1] < '0' || gbkLine[end - 1] > '9')) --end;
-    std::size_t begin = end;
-    while (begin > 0 && gbkLine[begin - 1] >= '0' && gbkLine[begin - 1] <= '9') --begin;
-    std::uint64_t sector = 0;
-    for (std::size_t i = begin; i < end; ++i) sector = sector * 10 + (gbkLine[i] - '0');
-    return static_cast<std::uint32_t>(sector);
-}
-
 // A hit as one line of JSON: where it lies, and what it is.
 HitLine jsonHitLine(const DriveState& state, const SectorSource& source) {
     return [&state, &source](std::string& line, std::uint32_t cylinder, std::uint32_t head,
-                             const std::string& gbkLine) {
-        const std::uint32_t sector = sectorOfResultLine(gbkLine);
+                             std::uint32_t sector) {
         const std::uint64_t lba = ChsToLba(state, cylinder, head, sector);
         const Structure structure = describeSector(source, lba);
         const nlohmann::ordered_json json = structureJson(structure);
@@ -202,13 +195,11 @@ int runScanCommand(const MappedDrives& drives, const CommandLine& line, std::ost
     UnreadableReport unreadable(state, drive, err);
     const SectorReader reader(drives.device, state);
     const ReaderSectorSource source(reader, state.BytesPerSector, selected->sectors);
-    CliScanTouchPoints touch(
-        state, progress, out, bar, unreadable,
-        line.json ? jsonHitLine(state, source)
-                  : HitLine([](std::string& line, std::uint32_t, std::uint32_t,
-                               const std::string& gbkLine) { appendResultLine(line, gbkLine); }),
-        line.json);
+    CliScanTouchPoints touch(state, progress, out, bar, unreadable,
+                             line.json ? jsonHitLine(state, source) : HitLine(appendResultLine),
+                             line.json);
     ScanBootSignatures(state, reader, touch, line.fromCylinder, line.fromHead);
+    touch.writePending();
     bar.clear();
     out << std::flush;
 

@@ -2,9 +2,12 @@
 
 #include <langinfo.h>
 
+#include <array>
 #include <clocale>
 #include <cstdio>
+#include <optional>
 
+#include "disk/result_line.h"
 #include "platform/code_page.h"
 
 namespace {
@@ -12,6 +15,13 @@ namespace {
 std::string& charsetTaken() {
     static std::string charset = "UTF-8";
     return charset;
+}
+
+// The result line's three labels in the charset taken, converted when first
+// needed after it is taken.
+std::optional<std::array<std::string, 3>>& labelsTaken() {
+    static std::optional<std::array<std::string, 3>> labels;
+    return labels;
 }
 
 std::string escapedControls(std::string_view text, bool doubleBackslash) {
@@ -68,6 +78,7 @@ void useLocaleCharset() {
 
 void useCharset(std::string charset) {
     charsetTaken() = std::move(charset);
+    labelsTaken().reset();
 }
 
 std::string ownText(std::string_view utf8) {
@@ -75,19 +86,19 @@ std::string ownText(std::string_view utf8) {
 }
 
 std::string resultLineText(std::string_view gbk) {
-    std::string text;
-    appendResultLine(text, gbk);
-    return text;
+    return gbkToCharset(gbk, charsetTaken());
 }
 
-void appendResultLine(std::string& output, std::string_view gbk) {
-    const std::string& charset = charsetTaken();
-    if (charset == "UTF-8" || charset == "utf-8" || charset == "UTF8") {
-        static GbkToUtf8 toUtf8;
-        toUtf8.appendTo(output, gbk);
-        return;
+void appendResultLine(std::string& output, std::uint32_t cylinder, std::uint32_t head,
+                      std::uint32_t sector) {
+    auto& labels = labelsTaken();
+    if (!labels) {
+        labels = {resultLineText(kGbkResultLineLabels.cylinder),
+                  resultLineText(kGbkResultLineLabels.head),
+                  resultLineText(kGbkResultLineLabels.sector)};
     }
-    output += gbkToCharset(gbk, charset);
+    appendResultLineWith(output, cylinder, head, sector,
+                         {(*labels)[0], (*labels)[1], (*labels)[2]});
 }
 
 std::string shownPath(std::string_view path) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,9 +21,11 @@ void useCharset(std::string charset);
 // A result line, made in GBK, in the charset taken: on a GBK locale the very
 // bytes the search window lists.
 [[nodiscard]] std::string resultLineText(std::string_view gbk);
-// The same appended to output, at the cost of its bytes: one converter
-// serves every line of a run.
-void appendResultLine(std::string& output, std::string_view gbk);
+// The result line of a hit at cylinder, head and sector, as resultLineText
+// gives it, appended to output: made in the charset taken from its numbers,
+// with the labels converted once, so a scan's many lines cost their digits.
+void appendResultLine(std::string& output, std::uint32_t cylinder, std::uint32_t head,
+                      std::uint32_t sector);
 
 // A file name as `ls -b` shows it: control characters as \n, \t, ... or
 // \ooo, and a backslash doubled.

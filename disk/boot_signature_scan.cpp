@@ -17,6 +17,11 @@ bool signatureAt(std::span<const std::uint8_t> sector, std::size_t offset) {
 
 }  // namespace
 
+void ScanTouchPoints::AddHit(std::uint32_t cylinder, std::uint32_t head, std::uint32_t sector) {
+    FormatResultLineInto(hitLine_, cylinder, head, sector);
+    AddResultLine(hitLine_);
+}
+
 bool hasBootSignature(std::span<const std::uint8_t> sector) {
     return signatureAt(sector, kSignatureOffset) ||
            (sector.size() >= 2 && signatureAt(sector, sector.size() - 2));
@@ -80,7 +85,6 @@ void ScanBootSignatures(const DriveState& state, const SectorReader& reader, Sca
     // freeze the window.
     if (startHead >= heads) return;
     UnreadableRuns runs(touch);
-    std::string line;  // a hit's text, its room kept from hit to hit
     TrackRuns reads(reader, sectorsPerTrack, bytesPerSector, reader.preferredReadBytes());
     for (std::uint32_t c = startCylinder; c < cylinders; ++c) {
         for (std::uint32_t h = startHead; h < heads; ++h) {
@@ -106,8 +110,7 @@ void ScanBootSignatures(const DriveState& state, const SectorReader& reader, Sca
                     const std::span<const std::uint8_t> bytes(read.bytes + (s - 1) * bytesPerSector,
                                                               bytesPerSector);
                     if (hasBootSignature(bytes)) {
-                        FormatResultLineInto(line, c, h, static_cast<std::uint32_t>(s));
-                        touch.AddResultLine(line);
+                        touch.AddHit(c, h, static_cast<std::uint32_t>(s));
                     }
                 }
             } else {

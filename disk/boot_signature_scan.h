@@ -8,19 +8,26 @@
 #include "disk/sector_reader.h"
 
 // Where the scan meets the search window, called in this order per track:
-// ShowScanPosition, (AddResultLine per hit and AddUnreadableSectors per range
-// that ended, in the order of their sectors), PumpEvents, then StopRequested
-// is read.
+// ShowScanPosition, (AddHit per hit and AddUnreadableSectors per range that
+// ended, in the order of their sectors), PumpEvents, then StopRequested is
+// read.
 class ScanTouchPoints {
 public:
     virtual ~ScanTouchPoints() = default;
     virtual void ShowScanPosition(std::uint32_t cylinder, std::uint32_t head) = 0;
-    virtual void AddResultLine(const std::string& gbkLine) = 0;
+    // A sector carrying the boot signature, by its cylinder, head and sector
+    // (from 1). By default told as the search window's result line; a touch
+    // point that writes hits its own way takes the numbers instead.
+    virtual void AddHit(std::uint32_t cylinder, std::uint32_t head, std::uint32_t sector);
+    virtual void AddResultLine(const std::string& gbkLine) { static_cast<void>(gbkLine); }
     // A run of sectors that could not be read, told once the run has ended: at
     // the next sector read, at a run with another reason, or when the scan ends.
     virtual void AddUnreadableSectors(const UnreadableSectors& range) { static_cast<void>(range); }
     virtual void PumpEvents() = 0;  // handles pending events, never waits for new ones
     virtual bool& StopRequested() = 0;
+
+private:
+    std::string hitLine_;  // a hit's result line, its room kept from hit to hit
 };
 
 // Walks the drive track by track from (startCylinder, startHead): cylinders

@@ -1,25 +1,36 @@
 #include "disk/result_line.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cstdint>
 
 #include "disk/number_text.h"
 
 namespace {
 
-// The three labels in GBK: 柱面号: 磁道号: 扇区号:
-constexpr std::string_view kCylinderLabel = "\xD6\xF9\xC3\xE6\xBA\xC5:";
-constexpr std::string_view kHeadLabel = "  \xB4\xC5\xB5\xC0\xBA\xC5:";
-constexpr std::string_view kSectorLabel = "  \xC9\xC8\xC7\xF8\xBA\xC5:";
+// Each number takes at most 11 characters: "-2147483648".
+constexpr std::size_t kNumberMost = 11;
 
-// value as "%<width>d" writes it: right-aligned in width columns, wider when
-// it needs more.
-void appendNumber(std::string& line, std::int32_t value, std::size_t width) {
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    const auto length = static_cast<std::size_t>(end - digits);
-    if (length < width) line.append(width - length, ' ');
-    line.append(digits, length);
+// value as "%<width>d" writes it, at out: right-aligned in width columns,
+// wider when it needs more. Returns the end of what it wrote.
+char* writeNumber(char* out, std::int32_t value, std::size_t width) {
+    const bool negative = value < 0;
+    std::uint32_t magnitude =
+        negative ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+    std::size_t used = negative ? 2 : 1;
+    for (std::uint32_t rest = magnitude; rest >= 10; rest /= 10) ++used;
+    char* const end = out + std::max(used, width);
+    char* at = end;
+    do {
+        *--at = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative) *--at = '-';
+    while (at != out) *--at = ' ';
+    return end;
+}
+
+char* writeText(char* out, std::string_view text) {
+    return std::copy(text.begin(), text.end(), out);
 }
 
 // The piece of count bytes from the 1-based position start.
@@ -34,6 +45,10 @@ std::uint32_t numberAt(std::string_view line, std::size_t start, std::size_t cou
 
 }  // namespace
 
+// 柱面号: 磁道号: 扇区号:
+const ResultLineLabels kGbkResultLineLabels{
+    "\xD6\xF9\xC3\xE6\xBA\xC5:", "  \xB4\xC5\xB5\xC0\xBA\xC5:", "  \xC9\xC8\xC7\xF8\xBA\xC5:"};
+
 std::string FormatResultLine(std::uint32_t cylinder, std::uint32_t head, std::uint32_t sector) {
     std::string line;
     line.reserve(64);
@@ -43,13 +58,26 @@ std::string FormatResultLine(std::uint32_t cylinder, std::uint32_t head, std::ui
 
 void FormatResultLineInto(std::string& line, std::uint32_t cylinder, std::uint32_t head,
                           std::uint32_t sector) {
+    line.clear();
+    appendResultLineWith(line, cylinder, head, sector, kGbkResultLineLabels);
+}
+
+void appendResultLineWith(std::string& line, std::uint32_t cylinder, std::uint32_t head,
+                          std::uint32_t sector, const ResultLineLabels& labels) {
+    // Room for the longest line, written in place and cut to what it took:
+    // a scan's many lines pay no growth checks but this one.
+    const std::size_t start = line.size();
+    line.resize(start + labels.cylinder.size() + labels.head.size() + labels.sector.size() +
+                3 * kNumberMost);
+    char* out = line.data() + start;
     // "%ld" of a 32-bit long: numbers of 2^31 or more show negative.
-    line.assign(kCylinderLabel);
-    appendNumber(line, static_cast<std::int32_t>(cylinder), 8);
-    line.append(kHeadLabel);
-    appendNumber(line, static_cast<std::int32_t>(head), 5);
-    line.append(kSectorLabel);
-    appendNumber(line, static_cast<std::int32_t>(sector), 5);
+    out = writeText(out, labels.cylinder);
+    out = writeNumber(out, static_cast<std::int32_t>(cylinder), 8);
+    out = writeText(out, labels.head);
+    out = writeNumber(out, static_cast<std::int32_t>(head), 5);
+    out = writeText(out, labels.sector);
+    out = writeNumber(out, static_cast<std::int32_t>(sector), 5);
+    line.resize(static_cast<std::size_t>(out - line.data()));
 }
 
 Chs ParseResultLine(std::string_view gbkLine) {

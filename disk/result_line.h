@@ -16,6 +16,21 @@
 void FormatResultLineInto(std::string& line, std::uint32_t cylinder, std::uint32_t head,
                           std::uint32_t sector);
 
+// The three labels of a result line, each with the spaces before it and the
+// colon after it: 柱面号: 磁道号: 扇区号: in GBK, or the same converted once to
+// another character set, so that a scan's many lines are made in it directly.
+struct ResultLineLabels {
+    std::string_view cylinder;
+    std::string_view head;
+    std::string_view sector;
+};
+extern const ResultLineLabels kGbkResultLineLabels;
+
+// The line with labels appended to line: FormatResultLine's text when the
+// labels are GBK's.
+void appendResultLineWith(std::string& line, std::uint32_t cylinder, std::uint32_t head,
+                          std::uint32_t sector, const ResultLineLabels& labels);
+
 inline constexpr std::size_t kResultLineLength = 43;
 
 // Cuts the 8 bytes from byte 8, the 5 from byte 25 and the 5 from byte 39

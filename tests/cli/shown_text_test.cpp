@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+
+#include "disk/result_line.h"
 
 namespace {
 
@@ -31,6 +34,30 @@ TEST(ShownText, ReasonsAreEscapedAndInTheCharsetTaken) {
     EXPECT_EQ(ownText("\u8B66\u544A"), "\xBE\xAF\xB8\xE6");  // 警告
     useCharset("UTF-8");
     EXPECT_EQ(shownReason("a\\b \u2014"), "a\\b \u2014");  // a reason's backslash stays single
+}
+
+// A scan's lines are made in the locale's charset from their numbers: each
+// must be the window's GBK line converted, in every charset, at every width.
+TEST(ShownText, AHitsLineMadeFromItsNumbersIsTheWindowsLineConverted) {
+    const struct {
+        std::uint32_t cylinder, head, sector;
+    } hits[] = {{0, 0, 1},
+                {12, 254, 63},
+                {99999999, 99999, 99999},
+                {123456789, 100000, 7},
+                {0x80000000u, 0, 1},
+                {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu}};
+    for (const char* charset : {"UTF-8", "GBK", "GB18030", "ISO-8859-1", "ASCII"}) {
+        useCharset(charset);
+        for (const auto& hit : hits) {
+            std::string line = "before ";
+            appendResultLine(line, hit.cylinder, hit.head, hit.sector);
+            EXPECT_EQ(line, "before " + resultLineText(
+                                            FormatResultLine(hit.cylinder, hit.head, hit.sector)))
+                << charset << ' ' << hit.cylinder;
+        }
+    }
+    useCharset("UTF-8");
 }
 
 }  // namespace
