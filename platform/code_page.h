@@ -3,8 +3,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 // Text in the Chinese GBK code page (936), the encoding the result lines are
 // made in, converted to UTF-8 through iconv. A byte sequence that does not
@@ -12,29 +10,6 @@
 // of the text.
 
 [[nodiscard]] std::string gbkToUtf8(std::string_view gbk);
-
-// The same conversion with one iconv descriptor for many texts, for a scan
-// that converts a line per hit. ASCII passes as it is (GBK keeps it); each
-// run of other bytes is converted from the initial shift state, so texts
-// never bleed into each other, and the runs seen last are remembered, since
-// a scan's lines repeat their labels. One thread at a time.
-class GbkToUtf8 {
-public:
-    GbkToUtf8();  // throws std::runtime_error when iconv has no GBK
-    ~GbkToUtf8();
-    GbkToUtf8(const GbkToUtf8&) = delete;
-    GbkToUtf8& operator=(const GbkToUtf8&) = delete;
-
-    [[nodiscard]] std::string operator()(std::string_view gbk);
-    // Appends the conversion of gbk to output (which a caller can reuse).
-    void appendTo(std::string& output, std::string_view gbk);
-
-private:
-    [[nodiscard]] std::string convert(std::string_view gbk);
-
-    void* descriptor_;                                       // an iconv_t
-    std::vector<std::pair<std::string, std::string>> runs_;  // GBK, UTF-8
-};
 
 // UTF-8 text in charset (an iconv name, as nl_langinfo(CODESET) gives it). A
 // character charset lacks becomes '?'; bytes that are no UTF-8 (a file name
