@@ -1,6 +1,7 @@
 // QEMU copy-on-write images (QCOW versions 1 to 3) through libqcow.
 #include <libqcow.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,7 +99,8 @@ public:
     // chain: the image read last, its backing file, and so on.
     QcowMedium(std::vector<File> chain, std::uint64_t sizeBytes, std::size_t clusterBytes)
         : ChunkedMedium(ImageFormat::Qcow2, sizeBytes, 512, clusterBytes),
-          chain_(std::move(chain)) {}
+          chain_(std::move(chain)),
+          clusterBytes_(clusterBytes != 0 ? clusterBytes : 512) {}
     ~QcowMedium() override {
         QcowChain::release(chain_);  // an overlay before its backing file
     }
@@ -106,11 +108,26 @@ public:
 protected:
     bool readFromLibrary(std::uint64_t offset, std::uint8_t* buffer, std::size_t length,
                          std::string& why) override {
-        return chain_.front().readAt(offset, buffer, length, "the image ends early", why);
+        File& image = chain_.front();
+        if (chain_.size() == 1) return image.readAt(offset, buffer, length, kEndsEarly, why);
+        // libqcow answers a read that begins in a cluster the overlay leaves
+        // to its backing file and runs on into one the overlay holds with the
+        // backing file's bytes there too: over a backing file, each cluster
+        // is asked for alone.
+        for (std::size_t done = 0; done < length;) {
+            const std::uint64_t position = offset + done;
+            const auto take = static_cast<std::size_t>(
+                std::min<std::uint64_t>(length - done, clusterBytes_ - position % clusterBytes_));
+            if (!image.readAt(position, buffer + done, take, kEndsEarly, why)) return false;
+            done += take;
+        }
+        return true;
     }
 
 private:
+    static constexpr const char* kEndsEarly = "the image ends early";
     std::vector<File> chain_;
+    std::size_t clusterBytes_;
 };
 
 }  // namespace
