@@ -14,6 +14,7 @@ ChunkedMedium::ChunkedMedium(ImageFormat format, std::uint64_t sizeBytes,
     : format_(format),
       sizeBytes_(sizeBytes),
       bytesPerSector_(bytesPerSector),
+      grainBytes_(grainBytes),
       chunkBytes_(chunkBytesFor(grainBytes)) {}
 
 bool ChunkedMedium::fail(std::uint64_t offset, std::size_t length, const std::string& why) {
@@ -30,44 +31,68 @@ bool ChunkedMedium::readAt(std::uint64_t offset, std::uint8_t* buffer, std::size
     if (length == 0) return true;
     if (buffer == nullptr) return fail(offset, length, "no buffer");
 
-    std::uint64_t position = offset;
-    std::size_t done = 0;
-    while (done < length) {
-        const std::size_t remaining = length - done;
-        const std::uint64_t chunkStart = position / chunkBytes_ * chunkBytes_;
-        const std::size_t inChunk = static_cast<std::size_t>(position - chunkStart);
-
-        if (inChunk == 0 && remaining >= chunkBytes_) {
-            // Whole chunks straight into the caller's buffer.
-            const std::size_t whole = remaining / chunkBytes_ * chunkBytes_;
-            std::string why;
-            if (!readFromLibrary(position, buffer + done, whole, why)) {
-                return fail(offset, length, why);
-            }
-            position += whole;
-            done += whole;
-            continue;
-        }
-
-        if (!chunkValid_ || chunkOffset_ != chunkStart) {
-            chunkValid_ = false;
-            chunk_.resize(static_cast<std::size_t>(
-                std::min<std::uint64_t>(chunkBytes_, sizeBytes_ - chunkStart)));
-            std::string why;
-            if (!readFromLibrary(chunkStart, chunk_.data(), chunk_.size(), why)) {
-                return fail(offset, length, why);
-            }
-            chunkOffset_ = chunkStart;
-            chunkValid_ = true;
-        }
-        const std::size_t take = std::min(remaining, chunk_.size() - inChunk);
-        std::memcpy(buffer + done, chunk_.data() + inChunk, take);
-        position += take;
-        done += take;
-    }
     std::string why;
+    if (length >= chunkBytes_ ? !readLong(offset, buffer, length, why)
+                              : !readShort(offset, buffer, length, why)) {
+        return fail(offset, length, why);
+    }
     if (damaged(offset, length, why)) return fail(offset, length, why);
     return true;
+}
+
+bool ChunkedMedium::copyThroughKept(std::uint64_t position, std::uint8_t* out, std::size_t length,
+                                    std::uint64_t start, std::size_t size, std::string& why) {
+    const bool holds =
+        keptValid_ && position >= keptOffset_ && position + length <= keptOffset_ + kept_.size();
+    if (!holds) {
+        keptValid_ = false;
+        kept_.resize(size);
+        if (!readFromLibrary(start, kept_.data(), size, why)) return false;
+        keptOffset_ = start;
+        keptValid_ = true;
+    }
+    std::memcpy(out, kept_.data() + (position - keptOffset_), length);
+    return true;
+}
+
+bool ChunkedMedium::readShort(std::uint64_t offset, std::uint8_t* buffer, std::size_t length,
+                              std::string& why) {
+    for (std::size_t done = 0; done < length;) {
+        const std::uint64_t position = offset + done;
+        const std::uint64_t chunkStart = position / chunkBytes_ * chunkBytes_;
+        const auto chunkSize =
+            static_cast<std::size_t>(std::min<std::uint64_t>(chunkBytes_, sizeBytes_ - chunkStart));
+        const std::size_t take =
+            std::min(length - done, chunkSize - static_cast<std::size_t>(position - chunkStart));
+        if (!copyThroughKept(position, buffer + done, take, chunkStart, chunkSize, why)) {
+            return false;
+        }
+        done += take;
+    }
+    return true;
+}
+
+bool ChunkedMedium::readLong(std::uint64_t offset, std::uint8_t* buffer, std::size_t length,
+                             std::string& why) {
+    // No grain: the library reads any range at the cost of its bytes.
+    if (grainBytes_ == 0) return readFromLibrary(offset, buffer, length, why);
+    // The whole grains in one call; the part grains at either end through the
+    // kept grain, which the next read of a scan begins in.
+    const std::uint64_t end = offset + length;
+    const std::uint64_t first = (offset + grainBytes_ - 1) / grainBytes_ * grainBytes_;
+    const std::uint64_t last = std::max(first, end / grainBytes_ * grainBytes_);
+    const auto grainAt = [this](std::uint64_t start) {
+        return static_cast<std::size_t>(std::min<std::uint64_t>(grainBytes_, sizeBytes_ - start));
+    };
+    if (first > offset &&
+        !copyThroughKept(offset, buffer, first - offset, first - grainBytes_, grainBytes_, why)) {
+        return false;
+    }
+    if (last > first && !readFromLibrary(first, buffer + (first - offset), last - first, why)) {
+        return false;
+    }
+    return end == last ||
+           copyThroughKept(last, buffer + (last - offset), end - last, last, grainAt(last), why);
 }
 
 std::vector<UnreadableRun> ChunkedMedium::salvageAt(std::uint64_t offset, std::uint8_t* buffer,

@@ -14,8 +14,10 @@
 // of the disk), and the chunk read last is kept, so a run of reads inside one
 // chunk, or straddling two, costs each chunk one library read: libqcow, for
 // one, inflates a compressed cluster again for every read that touches it. A
-// request covering whole chunks goes to the library in one call, bypassing
-// the kept chunk.
+// request of a chunk or more (a scan's) goes to the library in one call for
+// its whole grains, straight into the caller's buffer; the part grains at its
+// ends pass through the kept grain, where the scan's next request begins. A
+// library with no grain (a flat or fixed file) reads such a request as it is.
 class ChunkedMedium : public Medium {
 public:
     // The chunk size used for a library whose own unit is grainBytes (an EWF
@@ -56,13 +58,23 @@ protected:
 
 private:
     bool fail(std::uint64_t offset, std::size_t length, const std::string& why);
+    // A request shorter than a chunk, through the kept chunk, or two.
+    bool readShort(std::uint64_t offset, std::uint8_t* buffer, std::size_t length,
+                   std::string& why);
+    // A request of a chunk or more, as the class comment says.
+    bool readLong(std::uint64_t offset, std::uint8_t* buffer, std::size_t length, std::string& why);
+    // Copies length bytes at position from the kept bytes, having first read
+    // the library's [start, start + size) into them unless they hold the bytes.
+    bool copyThroughKept(std::uint64_t position, std::uint8_t* out, std::size_t length,
+                         std::uint64_t start, std::size_t size, std::string& why);
 
     ImageFormat format_;
     std::uint64_t sizeBytes_;
     std::uint32_t bytesPerSector_;
+    std::size_t grainBytes_;  // 0: none known
     std::size_t chunkBytes_;
-    std::vector<std::uint8_t> chunk_;  // the chunk read last, chunk_.size() bytes of it
-    std::uint64_t chunkOffset_ = 0;
-    bool chunkValid_ = false;
+    std::vector<std::uint8_t> kept_;  // the chunk or grain read last through it
+    std::uint64_t keptOffset_ = 0;
+    bool keptValid_ = false;
     std::string error_;
 };

@@ -101,10 +101,29 @@ TEST_F(ChunkedMediumTest, ReadsStraddlingAChunkBoundaryComeFromBothChunks) {
     EXPECT_EQ(medium_.reads, chunks);
 }
 
-TEST_F(ChunkedMediumTest, WholeChunksGoToTheLibraryInOneCall) {
+// A long read with a grain to inflate asks the library for its whole grains
+// in one call and keeps the grain it ends in, where the next read of a scan
+// begins; with no grain, a long read is one call as it was asked.
+TEST_F(ChunkedMediumTest, ALongReadGoesToTheLibraryInOneCall) {
+    constexpr std::size_t kGrain = 64 * 1024;
+    RecordingMedium grained(disk_, kGrain);
+    std::vector<std::uint8_t> out(2 * kChunk + 1024);
+    ASSERT_TRUE(grained.readAt(kChunk - 512, out.data(), out.size())) << grained.errorText();
+    EXPECT_EQ(out, expected(kChunk - 512, out.size()));
+    ASSERT_TRUE(grained.readAt(3 * kChunk + 512, out.data(), kChunk)) << grained.errorText();
+    EXPECT_EQ(std::vector<std::uint8_t>(out.begin(), out.begin() + kChunk),
+              expected(3 * kChunk + 512, kChunk));
+    const std::vector<std::pair<std::uint64_t, std::size_t>> grainedCalls = {
+        {kChunk - kGrain, kGrain},
+        {kChunk, 2 * kChunk},
+        {3 * kChunk, kGrain},  // the next read's first bytes come from it
+        {3 * kChunk + kGrain, kChunk - kGrain},
+        {4 * kChunk, 1536}};  // the disk's last grain, cut at its end
+    EXPECT_EQ(grained.reads, grainedCalls);
+
     EXPECT_EQ(read(kChunk - 512, 2 * kChunk + 1024), expected(kChunk - 512, 2 * kChunk + 1024));
     const std::vector<std::pair<std::uint64_t, std::size_t>> calls = {
-        {0, kChunk}, {kChunk, 2 * kChunk}, {3 * kChunk, kChunk}};
+        {kChunk - 512, 2 * kChunk + 1024}};
     EXPECT_EQ(medium_.reads, calls);
 }
 

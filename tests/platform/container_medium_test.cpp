@@ -170,16 +170,18 @@ TEST_P(ContainerReadTest, AnswersScatteredReadsLikeTheRawDisk) {
     const std::uint64_t size = disk_.size();
     constexpr std::uint64_t kChunk = ChunkedMedium::kMinimumChunkBytes;
     // Aligned, straddling a chunk and a megabyte, a whole run of chunks, the
-    // first and the last sector, the odd tail. The overlays hold the clusters
-    // at 1 MiB of their own.
+    // first and the last sector, the odd tail. The QCOW2 overlay holds the
+    // cluster at 1 MiB of its own, the VMDK child the grain at 2 MiB.
     const std::vector<std::pair<std::uint64_t, std::size_t>> reads = {
         {0, 512},
         {kChunk - 256, 512},
         {3 * kChunk, kChunk},
         {1048576 - 1, 2},
         {5 * kChunk - 100, 3 * kChunk + 200},
-        // From clusters an overlay leaves to its backing file into its own.
+        // From clusters an overlay leaves to its backing file (a VMDK child
+        // to its parent) into its own.
         {3 * kChunk - 100, 2 * kChunk + 200},
+        {7 * kChunk - 100, 2 * kChunk + 200},
         {8 * 1048576 + 1000 - 7, kTrackBytes},
         {size - 512, 512},
         {size - kTrackBytes - 3, kTrackBytes + 3},
