@@ -94,11 +94,15 @@ struct VmdkLinks {
 using VmdkChain = ImageChain<VmdkLinks>;
 
 // The grain (the unit of allocation and compression) a sparse extent's
-// "KDMV" header records, in bytes; 0 for other files.
+// "KDMV" header records, in bytes, where its grains are compressed (flag bit
+// 16, as a stream-optimized disk sets it); 0 for other files, whose library
+// reads any range at the cost of its bytes.
 std::size_t grainBytesOf(const std::vector<std::uint8_t>& head) {
     if (head.size() < 28 || head[0] != 'K' || head[1] != 'D' || head[2] != 'M' || head[3] != 'V') {
         return 0;
     }
+    const bool compressedGrains = (head[10] & 0x01) != 0;  // bit 16 of the flags at 8
+    if (!compressedGrains) return 0;
     std::uint64_t sectors = 0;
     for (int i = 7; i >= 0; --i) sectors = sectors << 8 | head[20 + i];  // little-endian at 20
     return sectors >= 1 && sectors <= 65536 ? static_cast<std::size_t>(sectors) * 512 : 0;
