@@ -30,6 +30,8 @@ bench: build
 	bench/scan_at_the_limit.sh build
 	bench/loop_device.sh build
 	bench/images_vs_library.sh build
+	COPIES=8 VARIANTS="ewf qcow2 qcow2-zlib vmdk-sparse vmdk-stream vmdk-flat vhdx vhd-fixed" \
+		bench/images_vs_library.sh build
 	bench/explain_and_json_scan.sh build
 	bench/failing_disk.sh build
 	bench/find_vs_dd.sh build

@@ -19,7 +19,7 @@ build=$1
 cli=$build/sectorview-cli
 fat=$build/bench-explain.img
 img=$build/bench-1g.img
-readonly runs=300 rounds=3 image_bytes=$((1 << 30))
+readonly runs=300 rounds=3 scan_rounds=9 image_bytes=$((1 << 30))
 
 [[ -x $cli ]] || { echo "$0: $cli not found; build first" >&2; exit 1; }
 command -v mkfs.fat >/dev/null || { echo "$0: mkfs.fat not found (make deps)" >&2; exit 1; }
@@ -76,9 +76,16 @@ awk -v d="$dump" -v e="$explain" -v n="$runs" 'BEGIN {
 }'
 
 scan_times=() json_times=()
-for ((round = 1; round <= rounds; ++round)); do
-    scan_times+=("$(seconds "$cli" scan "$img")")
-    json_times+=("$(seconds "$cli" scan --json "$img")")
+# A run takes a fifth of a second: more rounds, and which goes first
+# changes every round.
+for ((round = 1; round <= scan_rounds; ++round)); do
+    if ((round % 2)); then
+        scan_times+=("$(seconds "$cli" scan "$img")")
+        json_times+=("$(seconds "$cli" scan --json "$img")")
+    else
+        json_times+=("$(seconds "$cli" scan --json "$img")")
+        scan_times+=("$(seconds "$cli" scan "$img")")
+    fi
     echo "round $round: scan ${scan_times[-1]} s, scan --json ${json_times[-1]} s"
 done
 hits=$("$cli" scan --json "$img" 2>/dev/null | wc -l)

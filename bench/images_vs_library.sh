@@ -3,10 +3,11 @@
 # reading the same image, side by side in one run.
 #
 # 1. The scan: `sectorview-cli scan IMAGE >/dev/null`, the whole program
-#    (backend, probe, core scan, one read per track), against library_read,
-#    a process that opens the image through its library alone and reads the
-#    same bytes (the whole cylinders) in aligned 1 MiB chunks, as the scan
-#    asks its medium for them; the target is at least 0.9. Rounds
+#    (backend, probe, core scan), against library_read, a process that opens
+#    the image through its library alone, reads the same bytes (the whole
+#    cylinders) in aligned 1 MiB chunks, as the scan asks its medium for
+#    them, and tests each sector for 55 AA as the limit scanner does; the
+#    target is at least 0.9. Rounds
 #    alternate the two over every image; the median time of each is taken.
 # 2. The media alone, in process (image_read_bench): sequential track reads
 #    (63 × 512 = 32256 bytes) through the container media against the library
@@ -16,9 +17,15 @@
 # The images hold a copy of the sample disk whose free space is filled with
 # compressible text (scripts/fill-free-space.sh), so compressed formats have
 # real clusters to inflate. They are made once under BUILD_DIR/bench-images
-# and reused; every side reads them from the page cache.
+# and reused; every side reads them from the page cache. With COPIES=N the
+# disk is N such copies one after another (under bench-images-xN): on the
+# sample disk alone a run takes a tenth of a second, and the programs'
+# start-up counts as much as their reading.
 #
-# usage: bench/images_vs_library.sh BUILD_DIR [ROUNDS]
+# VARIANTS="ewf qcow2 ..." measures those folders only (libvhdi reads a
+# dynamic VHD at some 35 MB/s, so a gigabyte of it takes half a minute a run).
+#
+# usage: [COPIES=N] [VARIANTS=...] bench/images_vs_library.sh BUILD_DIR [ROUNDS]
 set -euo pipefail
 
 if [[ $# -lt 1 || $# -gt 2 ]]; then
@@ -32,7 +39,10 @@ cli=$build/sectorview-cli
 bench=$build/bench/image_read_bench
 library_read=$build/bench/library_read
 sample=$build/sample-disk.img
-work=$build/bench-images
+copies=${COPIES:-1}
+base=$build/bench-images
+work=$base
+[[ $copies -gt 1 ]] && work=$build/bench-images-x$copies
 filled=$work/filled.img
 export PATH="$PATH:/usr/local/sbin:/usr/sbin:/sbin"
 export LC_ALL=C
@@ -46,18 +56,25 @@ done
 
 # One folder per variant (scripts/make-container-images.sh), and the file
 # given to the programs in it.
-variants=(ewf qcow2 qcow2-zlib vmdk-sparse vmdk-stream vmdk-flat vhdx vhd-dynamic vhd-fixed)
+read -ra variants <<<"${VARIANTS:-ewf qcow2 qcow2-zlib vmdk-sparse vmdk-stream vmdk-flat vhdx vhd-dynamic vhd-fixed}"
 image_of() {
     local files=("$work/$1"/disk.{E01,qcow2,vmdk,vhdx,vhd})
     local file
     for file in "${files[@]}"; do [[ -f $file ]] && { echo "$file"; return; }; done
 }
 
-if [[ ! -f $filled || $filled -ot $sample ]]; then
+if [[ ! -f $base/filled.img || $base/filled.img -ot $sample ]]; then
     echo "filling the free space of a copy of $sample"
+    rm -rf "$base"
+    mkdir -p "$base"
+    "$root/scripts/fill-free-space.sh" "$sample" "$base/filled.img.part"
+    mv "$base/filled.img.part" "$base/filled.img"
+fi
+if [[ ! -f $filled || $filled -ot $base/filled.img ]]; then
+    echo "putting $copies copies of it one after another"
     rm -rf "$work"
     mkdir -p "$work"
-    "$root/scripts/fill-free-space.sh" "$sample" "$filled.part"
+    for ((copy = 0; copy < copies; ++copy)); do cat "$base/filled.img"; done >"$filled.part"
     mv "$filled.part" "$filled"
 fi
 missing=()

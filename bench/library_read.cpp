@@ -1,8 +1,10 @@
 // The library's side of the scan benchmark (bench/images_vs_library.sh): the
 // bytes `sectorview-cli scan IMAGE` reads, the disk's whole cylinders, read
-// through the container's own library alone in aligned 64 KiB chunks (the
-// last one cut at their end), as one whole process like the scan. Prints the
-// bytes read; exits 1 when the image cannot be opened or a read fails.
+// through the container's own library alone in aligned 1 MiB chunks (the last
+// one cut at their end), each sector's bytes 510 and 511 tested for 55 AA as
+// bench/pread_scanner.cpp tests them, as one whole process like the scan.
+// Prints the bytes read and the sectors found; exits 1 when the image cannot
+// be opened or a read fails.
 //
 // usage: library_read IMAGE
 
@@ -48,7 +50,7 @@ int main(int argc, char** argv) {
                                 static_cast<std::uint64_t>(geometry.Cylinders);
 
     std::vector<std::uint8_t> chunk(chunkBytes);
-    std::uint64_t sum = 0;  // keeps the reads from being thought useless
+    std::uint64_t hits = 0;
     for (std::uint64_t offset = 0; offset < bytes; offset += chunkBytes) {
         const std::size_t length = std::min<std::uint64_t>(chunkBytes, bytes - offset);
         if (!image.read(offset, chunk.data(), length)) {
@@ -57,10 +59,13 @@ int main(int argc, char** argv) {
             image.close();
             return 1;
         }
-        sum += chunk[length - 1];
+        // The scan's work on what it read, as the limit scanner does it.
+        for (std::size_t at = 510; at + 1 < length; at += 512) {
+            hits += chunk[at] == 0x55 && chunk[at + 1] == 0xAA;
+        }
     }
     image.close();
-    std::printf("%llu bytes (%llu)\n", static_cast<unsigned long long>(bytes),
-                static_cast<unsigned long long>(sum));
+    std::printf("%llu bytes (%llu sectors ending 55 AA)\n", static_cast<unsigned long long>(bytes),
+                static_cast<unsigned long long>(hits));
     return 0;
 }
