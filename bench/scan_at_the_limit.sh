@@ -32,6 +32,10 @@ trap 'rm -rf "$work"' EXIT
 
 time_run() {
     local start end
+    # The last run's output is let go of, and written back, before the clock
+    # starts: neither is part of this run.
+    rm -f "$work/out"
+    sync
     start=$EPOCHREALTIME
     if ! "$@" >"$work/out" 2>/dev/null; then
         echo "$0: failed: $*" >&2
@@ -98,12 +102,11 @@ python3 "$here/make_hit_image.py" "$work/none.img" $((1 << 30)) 0
 python3 "$here/make_hit_image.py" "$work/hits.img" $((1 << 30)) $hits
 cat "$work/none.img" "$work/hits.img" >/dev/null
 unset sides
-declare -A sides=([scan]="$cli scan IMAGE")
-compare "$work/none.img"
-none=${medians[scan]}
-compare "$work/hits.img"
-many=${medians[scan]}
-found=$(grep -c . "$work/out" || true)
+declare -A sides=([none]="$cli scan $work/none.img" [hits]="$cli scan $work/hits.img")
+compare ""
+none=${medians[none]}
+many=${medians[hits]}
+found=$("$cli" scan "$work/hits.img" 2>/dev/null | grep -c . || true)
 echo "1 GiB image, scan into a file: no hits $none s, $found hits $many s:" \
     "$(ratio "$many" "$none")× (target <= 2)"
 rm -f "$work/none.img" "$work/hits.img"
