@@ -37,9 +37,12 @@ const fs::path& folder() {
         }
         fs::create_directory(dir / "folder.vmdk");
         fs::create_symlink("/dev/zero", dir / "zero.qcow2");
-        std::atexit([] { fs::remove_all(folder()); });
         return dir;
     }();
+    // Registered after the path is made, so it runs before the path's own
+    // destructor at exit.
+    static const bool removedAtExit = std::atexit([] { fs::remove_all(folder()); }) == 0;
+    static_cast<void>(removedAtExit);
     return made;
 }
 
