@@ -359,6 +359,8 @@ sysd_cleanup() {
     [ -n "$SYSD_BUS_PID" ] && sysd_stop_pid "$SYSD_BUS_PID" dbus-daemon
     [ -n "$SYSD_BUS_PID" ] && rm -f "$SYSD_BUS_SOCKET"
 
+    # Qt makes the user's runtime folder itself when it finds none set.
+    [ -n "$SYSD_USER" ] && rm -rf "${TMPDIR:-/tmp}/runtime-$SYSD_USER"
     [ -n "$SYSD_USER" ] && userdel "$SYSD_USER"
     for ((i = ${#SYSD_MADE_DIRS[@]} - 1; i >= 0; i--)); do rm -rf "${SYSD_MADE_DIRS[$i]}"; done
     [ -n "$SYSD_DIR" ] && rm -rf --one-file-system "$SYSD_DIR"
