@@ -34,9 +34,12 @@ grep -qF "($work/disk.img): Permission denied — $hint" "$work/err" ||
     fail "a member of the group disk cannot read the image"
 [ "$(wc -l <"$work/out")" -eq 1 ] || fail "the member sees $(cat "$work/out")"
 
-# The window starts with an empty drive list and the same hint.
+# The window starts with an empty drive list and the same hint. Its runtime
+# folder lies in the test's own, so Qt makes none for nobody in /tmp.
+install -d -m 700 -o nobody -g nogroup "$work/runtime"
 set +e
-"${as_nobody[@]}" env QT_QPA_PLATFORM=offscreen timeout 3 "$gui" "$work/disk.img" 2>"$work/err"
+"${as_nobody[@]}" env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime" timeout 3 \
+    "$gui" "$work/disk.img" 2>"$work/err"
 status=$?
 set -e
 [ "$status" -eq 124 ] || fail "the window did not stay open (exit $status): $(cat "$work/err")"
