@@ -1,6 +1,12 @@
 #include "inspect/structure_text.h"
 
+#include "inspect/words/in_chinese.h"
+
 namespace {
+
+QString said(std::string_view english) {
+    return QString::fromStdString(inChinese(english));
+}
 
 const char* chineseKind(StructureKind kind) {
     switch (kind) {
@@ -56,8 +62,20 @@ QString headingOf(std::uint64_t lba, const Structure& structure) {
 
 QString checkLine(const Check& check) {
     return QStringLiteral("%1  %2：%3")
-        .arg(check.passed ? QStringLiteral("通过") : QStringLiteral("不符"),
-             QString::fromStdString(check.name), QString::fromStdString(check.detail));
+        .arg(check.passed ? QStringLiteral("通过") : QStringLiteral("不符"), said(check.name),
+             said(check.detail));
+}
+
+QString noteLine(const std::string& note) {
+    return QStringLiteral("说明  ") + said(note);
+}
+
+QString fieldName(const Field& field) {
+    return said(field.name);
+}
+
+QString fieldMeaning(const Field& field) {
+    return said(field.meaning);
 }
 
 QString shownRaw(const Field& field) {
@@ -68,7 +86,5 @@ QString shownRaw(const Field& field) {
 }
 
 QString fieldReading(const Field& field) {
-    return QStringLiteral("%1, %2, %3")
-        .arg(QString::fromStdString(field.name), shownRaw(field),
-             QString::fromStdString(field.meaning));
+    return QStringLiteral("%1, %2, %3").arg(fieldName(field), shownRaw(field), fieldMeaning(field));
 }

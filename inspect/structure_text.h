@@ -12,8 +12,16 @@
 // "扇区 2048：FAT32 引导扇区 (fat32)，备份" — the heading of a sector.
 [[nodiscard]] QString headingOf(std::uint64_t lba, const Structure& structure);
 
-// A check as one line: "通过  header CRC32：stored …" or "不符  …".
+// A check as one line: "通过  头 CRC32：存储值 …" or "不符  …".
 [[nodiscard]] QString checkLine(const Check& check);
+
+// A note as one line: "说明  …".
+[[nodiscard]] QString noteLine(const std::string& note);
+
+// A field's name and meaning as the tree shows them, in Chinese; the
+// structures' own names for their fields ("BPB_BytsPerSec") stay as they are.
+[[nodiscard]] QString fieldName(const Field& field);
+[[nodiscard]] QString fieldMeaning(const Field& field);
 
 // The stored bytes as the tree shows them: up to 16, then "…".
 [[nodiscard]] QString shownRaw(const Field& field);

@@ -9,7 +9,8 @@
 // What a sector holds, decoded: the kind of structure, whether it is the
 // primary copy or a backup (told by its position), every field, and the checks
 // a user relies on. Decoders fill it; the command line and the windows only
-// print it.
+// print it. The words are English; the windows say them in Chinese through the
+// phrase books in inspect/words/, so a new wording wants its phrase there too.
 
 enum class StructureKind {
     Unknown,  // data that only happens to end 55 AA, or nothing known
