@@ -8,6 +8,7 @@
 
 #include "inspect/beside.h"
 #include "inspect/disk_band.h"
+#include "inspect/structure_text.h"
 #include "structures/reader_sector_source.h"
 
 namespace {
@@ -91,15 +92,10 @@ void PartitionWindow::readMap() {
     }
     LstChecks->clear();
     for (const Check& check : map_.checks) {
-        auto* line = new QListWidgetItem(
-            QStringLiteral("%1  %2：%3")
-                .arg(check.passed ? QStringLiteral("通过") : QStringLiteral("不符"),
-                     QString::fromStdString(check.name), QString::fromStdString(check.detail)),
-            LstChecks);
+        auto* line = new QListWidgetItem(checkLine(check), LstChecks);
         if (!check.passed) line->setForeground(Qt::red);
     }
-    for (const std::string& note : map_.notes)
-        LstChecks->addItem(QStringLiteral("说明  ") + QString::fromStdString(note));
+    for (const std::string& note : map_.notes) LstChecks->addItem(noteLine(note));
 
     // The band counts in the table's sectors, as the list does.
     const std::uint64_t total = map_.sectorSize == 0 || map_.sectorSize == drive.BytesPerSector

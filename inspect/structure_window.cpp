@@ -19,9 +19,9 @@ constexpr int kLengthRole = Qt::UserRole + 1;
 constexpr int kTargetRole = Qt::UserRole + 2;
 
 QTreeWidgetItem* itemOf(const Field& field) {
-    auto* item = new QTreeWidgetItem({QString::fromStdString(field.name),
-                                      QString::number(field.offset), QString::number(field.length),
-                                      shownRaw(field), QString::fromStdString(field.meaning)});
+    auto* item =
+        new QTreeWidgetItem({fieldName(field), QString::number(field.offset),
+                             QString::number(field.length), shownRaw(field), fieldMeaning(field)});
     item->setData(0, kOffsetRole, field.offset);
     item->setData(0, kLengthRole, field.length);
     if (field.target) item->setData(0, kTargetRole, QVariant::fromValue<qulonglong>(*field.target));
@@ -74,8 +74,7 @@ void StructureWindow::describe(std::uint64_t lba, const std::vector<std::uint8_t
 void StructureWindow::fillChecks() {
     QStringList lines;
     for (const Check& check : structure_.checks) lines << checkLine(check);
-    for (const std::string& note : structure_.notes)
-        lines << QStringLiteral("说明  ") + QString::fromStdString(note);
+    for (const std::string& note : structure_.notes) lines << noteLine(note);
     if (lines == shownChecks_) return;
     shownChecks_ = lines;
     LstChecks->clear();

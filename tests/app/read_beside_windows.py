@@ -104,14 +104,14 @@ def mbr_entries(rows):
     """Start, size and type of each partition entry, as the tree's children say."""
     entries, current = [], None
     for reading, name, offset, length, value, meaning in rows:
-        if name.startswith("partition entry"):
+        if name.startswith("分区项"):
             current = {}
             entries.append(current)
-        elif current is not None and name == "first LBA":
+        elif current is not None and name == "起始 LBA":
             current["start"] = int(re.search(r"\d+", meaning).group())
-        elif current is not None and name == "sectors":
+        elif current is not None and name == "扇区数":
             current["size"] = int(re.search(r"\d+", meaning).group())
-        elif current is not None and name == "type":
+        elif current is not None and name == "类型":
             current["type"] = value.strip().lower().lstrip("0") or "0"
     return entries
 
@@ -134,7 +134,7 @@ def structure_on_the_sample_disk(program, image, shots):
 
         # The second entry selected by a real click: bytes 0x1CE to 0x1DD marked.
         cells = tree.queryTable()
-        second = row_named(tree, "partition entry 2")
+        second = row_named(tree, "分区项 2")
         click(cells.getAccessibleAt(second, 1))
         hex_view = first(window, "table", "扇区数据")
         wait_for(lambda: hex_view.description == "已标出字节 0x1CE–0x1DD", "the entry's bytes marked")
@@ -148,12 +148,12 @@ def structure_on_the_sample_disk(program, image, shots):
         row_1b0 = view.getAccessibleAt(0x1B, 1)
         click(row_1b0, where=((3 * 14 + 2 + 1) / 50, 0.5))
         wait_for(lambda: any(cell.getState().contains(pyatspi.STATE_SELECTED)
-                             and cell.name.startswith("status, 00")
+                             and cell.name.startswith("状态, 00")
                              for cell in (cells.getAccessibleAt(r, 0) for r in range(cells.nRows))),
                  "the status field of entry 1 selected by its byte")
 
         # Following entry 2's start moves the main window there.
-        click(cells.getAccessibleAt(row_named(tree, "first LBA", second), 1))
+        click(cells.getAccessibleAt(row_named(tree, "起始 LBA", second), 1))
         press(first(structure, "push button", "转到(G)"))
         wait_for(lambda: start_sector(window) == str(expected[1]["start"]), "the main window at entry 2's start")
         check(heading(structure).startswith(f"扇区 {expected[1]['start']}："),
@@ -231,11 +231,11 @@ def gpt_header_verdict(program, image):
         tree = first(structure, "tree", "字段")
         cells = tree.queryTable()
         wait_for(lambda: cells.nRows > 4, "the protective MBR's fields")
-        click(cells.getAccessibleAt(row_named(tree, "first LBA"), 1))
+        click(cells.getAccessibleAt(row_named(tree, "起始 LBA"), 1))
         press(first(structure, "push button", "转到(G)"))
         wait_for(lambda: heading(structure).startswith("扇区 1："), "the GPT header")
         checks = [n.name for n in descendants(first(structure, "list", "检查")) if n.getRoleName() == "list item"]
-        crc = [line for line in checks if "header CRC32" in line]
+        crc = [line for line in checks if "头 CRC32" in line]
         ours = bool(crc) and all(line.startswith("通过") for line in crc)
         sound = sgdisk_main_header_sound(image)
         check(ours == sound, f"the header's CRC verdict agrees with sgdisk -v: {crc}")

@@ -49,13 +49,13 @@ TEST_F(StructureWindowTest, AFieldSelectedMarksItsBytesAndAByteSelectsItsField) 
     structure->open();
     EXPECT_EQ(structure->shown().kind, StructureKind::Mbr);
     EXPECT_FALSE(form->Vst->hasHighlight());
-    QTreeWidgetItem* entry = row(QStringLiteral("partition entry 1"));
+    QTreeWidgetItem* entry = row(QStringLiteral("分区项 1"));
     ASSERT_NE(entry, nullptr);
     entry->setSelected(true);
     EXPECT_EQ(form->Vst->accessibleDescription(), QStringLiteral("已标出字节 0x1BE–0x1CD"));
     emit form->Vst->byteClicked(0x1C2);  // the type byte
     ASSERT_EQ(structure->TreeFields->selectedItems().size(), 1);
-    EXPECT_EQ(structure->TreeFields->selectedItems().front()->text(0), QStringLiteral("type"));
+    EXPECT_EQ(structure->TreeFields->selectedItems().front()->text(0), QStringLiteral("类型"));
     EXPECT_EQ(form->Vst->accessibleDescription(), QStringLiteral("已标出字节 0x1C2–0x1C2"));
     structure->hide();
     EXPECT_FALSE(form->Vst->hasHighlight());
@@ -63,8 +63,7 @@ TEST_F(StructureWindowTest, AFieldSelectedMarksItsBytesAndAByteSelectsItsField) 
 
 TEST_F(StructureWindowTest, FollowingAFieldLocatesWhereItPoints) {
     structure->open();
-    QTreeWidgetItem* start =
-        row(QStringLiteral("first LBA"), row(QStringLiteral("partition entry 1")));
+    QTreeWidgetItem* start = row(QStringLiteral("起始 LBA"), row(QStringLiteral("分区项 1")));
     ASSERT_NE(start, nullptr);
     start->setSelected(true);
     ASSERT_TRUE(structure->BtnFollow->isEnabled());
