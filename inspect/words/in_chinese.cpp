@@ -77,6 +77,8 @@ public:
     }
 
     [[nodiscard]] std::string say(std::string_view english) const {
+        // Text in quotes is the disk's own, a label or a partition's name, and
+        // is shown as it is stored: a partition named "unused" stays so.
         if (english.size() >= 2 && english.front() == '"' && english.back() == '"')
             return std::string(english);
         if (const auto found = exact_.find(english); found != exact_.end())
@@ -89,13 +91,10 @@ public:
     }
 
 private:
-    // A part in quotes is the disk's own text, a label or a partition's name,
-    // and is shown as it is stored: a partition named "unused" stays so.
-    [[nodiscard]] static bool quoted(const Pattern& pattern, std::size_t part,
-                                     std::string_view text) {
-        const bool between =
-            pattern.pieces[part].ends_with('"') && pattern.pieces[part + 1].starts_with('"');
-        return between || (text.size() >= 2 && text.front() == '"' && text.back() == '"');
+    // Whether the phrase puts part in quotes (a text in quotes of its own
+    // says itself: see say).
+    [[nodiscard]] static bool quoted(const Pattern& pattern, std::size_t part) {
+        return pattern.pieces[part].ends_with('"') && pattern.pieces[part + 1].starts_with('"');
     }
 
     // The Chinese with each "{}" (the next part) or "{N}" (part N) said in turn.
@@ -112,8 +111,7 @@ private:
             const std::string_view index = chinese.substr(open + 1, close - open - 1);
             const std::size_t part = index.empty() ? next++ : std::stoul(std::string(index)) - 1;
             if (part < parts.size())
-                text += quoted(pattern, part, parts[part]) ? std::string(parts[part])
-                                                           : say(parts[part]);
+                text += quoted(pattern, part) ? std::string(parts[part]) : say(parts[part]);
             chinese.remove_prefix(close + 1);
         }
         text.append(chinese);
