@@ -3,12 +3,12 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "disk/drive_state.h"
+#include "disk/latest_job.h"
 #include "platform/device_api.h"
 
 // Reads the one sector a window shows, on a thread of its own, so that a
@@ -18,7 +18,6 @@
 class LatestSectorRead {
 public:
     struct Reply {
-        std::uint64_t ticket = 0;
         std::uint64_t lba = 0;
         bool ok = false;
         std::vector<std::uint8_t> bytes;  // the sector, when ok
@@ -28,12 +27,8 @@ public:
     // replyWaiting is called on the reading thread whenever a reply to the
     // latest request is ready to be taken; it must only pass the news on
     // (post an event), since the reader is locked meanwhile.
-    LatestSectorRead(DeviceApi& device, std::function<void()> replyWaiting);
-    // Asks the thread to end; a read the kernel holds is left to end by
-    // itself (ReadingThreads counts the thread while it is in a read).
-    ~LatestSectorRead();
-    LatestSectorRead(const LatestSectorRead&) = delete;
-    LatestSectorRead& operator=(const LatestSectorRead&) = delete;
+    LatestSectorRead(DeviceApi& device, std::function<void()> replyWaiting)
+        : device_(device), job_(std::move(replyWaiting)) {}
 
     // Asks for sector lba of the drive as drive describes it now; its ticket.
     std::uint64_t request(const DriveState& drive, std::uint64_t lba);
@@ -41,11 +36,13 @@ public:
     // within patience (or at once, when patience is empty: waits as long as
     // the read takes). Taken: it is handed out once.
     std::optional<Reply> waitFor(std::uint64_t ticket,
-                                 std::optional<std::chrono::milliseconds> patience);
+                                 std::optional<std::chrono::milliseconds> patience) {
+        return job_.waitFor(ticket, patience);
+    }
     // The reply to the latest request, when it has come and not been taken.
-    std::optional<Reply> take();
+    std::optional<Reply> take() { return job_.take(); }
 
 private:
-    struct Shared;
-    std::shared_ptr<Shared> shared_;
+    DeviceApi& device_;
+    LatestJob<Reply> job_;
 };

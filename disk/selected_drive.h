@@ -20,3 +20,8 @@ struct SelectedDrive {
 // reports no length (or no sector size).
 [[nodiscard]] SelectedDrive selectedDriveOf(DeviceApi& device, unsigned driveNumber,
                                             const DriveGeometry& geometry);
+
+// Every sector of the drive state names: the length the device reports in
+// whole sectors, or its whole cylinders' when it reports no length (or no
+// sector size). Asks the device, so a window asks it off its own thread.
+[[nodiscard]] std::uint64_t driveSectorsOf(DeviceApi& device, const DriveState& state);
