@@ -6,10 +6,12 @@
 
 #include <algorithm>
 
+#include "disk/selected_drive.h"
 #include "inspect/beside.h"
 #include "inspect/disk_band.h"
 #include "inspect/structure_text.h"
 #include "structures/reader_sector_source.h"
+#include "widgets/app_service.h"
 
 namespace {
 
@@ -26,6 +28,12 @@ QString partitionName(const MapPartition& p) {
 }  // namespace
 
 PartitionWindow::PartitionWindow(ViewHost& host, QWidget* parent) : QDialog(parent), host_(host) {
+    // A map that comes after the window stopped waiting for it is shown from
+    // the window's own thread.
+    mapRead_ = std::make_unique<LatestJob<MapRead>>([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { showLateMap(); }, Qt::QueuedConnection);
+    });
     buildLayout();
     host_.addListener(this);
     connect(PicDisk, &DiskBand::partitionActivated, this,
@@ -62,10 +70,39 @@ void PartitionWindow::setScanHits(std::vector<std::uint64_t> hits) {
 
 void PartitionWindow::readMap() {
     stale_ = false;
-    const DriveState& drive = host_.shownDrive();
-    const std::uint64_t sectors = host_.driveSectors();
-    const ReaderSectorSource source(host_.reader(), drive.BytesPerSector, sectors);
-    map_ = readPartitionMap(source);
+    // The job asks the device through a reader of its own, over a copy of
+    // the drive: the window never waits for the device.
+    const std::uint64_t ticket =
+        mapRead_->request([&device = host_.reader().device(), drive = host_.shownDrive()] {
+            const SectorReader reader(device, drive);
+            const std::uint64_t sectors = driveSectorsOf(device, drive);
+            const ReaderSectorSource source(reader, drive.BytesPerSector, sectors);
+            return MapRead{drive, sectors, readPartitionMap(source)};
+        });
+    const bool inStep = AppService::current().keepsInStep();
+    if (auto read =
+            mapRead_->waitFor(ticket, inStep ? std::nullopt : std::optional(kReadPatience))) {
+        showMap(std::move(*read));
+        return;
+    }
+    // Nothing is drawn meanwhile: a disk drawn empty would read as free space.
+    map_ = {};
+    LblTable->setText(QStringLiteral("%1：正在读取分区表…")
+                          .arg(QString::fromLatin1(host_.shownDrive().DevicePath)));
+    LstPartitions->clear();
+    LstChecks->clear();
+    PicDisk->setSegments({}, host_.reachableSectors(), {});
+    PicDisk->setTableDamaged(false);
+}
+
+void PartitionWindow::showLateMap() {
+    if (auto read = mapRead_->take()) showMap(std::move(*read));
+}
+
+void PartitionWindow::showMap(MapRead read) {
+    const DriveState& drive = read.drive;
+    const std::uint64_t sectors = read.sectors;
+    map_ = std::move(read.map);
 
     const QString label = map_.label.empty() ? QStringLiteral("无分区表")
                                              : QStringLiteral("分区表 %1，标识 %2")

@@ -2,10 +2,13 @@
 
 #include <QDialog>
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "browser/view_host.h"
+#include "disk/latest_job.h"
 #include "structures/partition_map.h"
 
 class DiskBand;
@@ -17,7 +20,8 @@ class QTreeWidget;
 // the sector in view marked on it, the search's hits as ticks and the table's
 // damage said. A click on a line or a segment shows the partition's first
 // sector in the main window. It follows the drive chosen there. Non-modal;
-// closing only hides it.
+// closing only hides it. The map is read on a thread of its own: a disk that
+// holds a read leaves the window saying it is reading, and free.
 class PartitionWindow : public QDialog, public ShownSectorListener {
     Q_OBJECT
 
@@ -48,12 +52,25 @@ public:
     [[nodiscard]] const PartitionMap& shown() const { return map_; }
 
 private:
+    // A map as read, with the drive it was read from.
+    struct MapRead {
+        DriveState drive;
+        std::uint64_t sectors = 0;
+        PartitionMap map;
+    };
+
     void buildLayout();
     void readMap();
+    void showMap(MapRead read);
+    void showLateMap();
 
     ViewHost& host_;
     PartitionMap map_;
     bool stale_ = true;  // the drive changed while hidden
+    std::unique_ptr<LatestJob<MapRead>> mapRead_;
+
+    // How long the window waits for the map before saying it is reading.
+    static constexpr std::chrono::milliseconds kReadPatience{100};
 };
 
 inline constexpr char kPartitionCaption[] = "分区";

@@ -60,6 +60,10 @@ QString headingOf(std::uint64_t lba, const Structure& structure) {
            (structure.copy == Copy::Primary ? QStringLiteral("，主") : QStringLiteral("，备份"));
 }
 
+QString readingHeading(std::uint64_t lba) {
+    return QStringLiteral("扇区 %1：正在读取…").arg(lba);
+}
+
 QString checkLine(const Check& check) {
     return QStringLiteral("%1  %2：%3")
         .arg(check.passed ? QStringLiteral("通过") : QStringLiteral("不符"), said(check.name),

@@ -12,6 +12,9 @@
 // "扇区 2048：FAT32 引导扇区 (fat32)，备份" — the heading of a sector.
 [[nodiscard]] QString headingOf(std::uint64_t lba, const Structure& structure);
 
+// "扇区 2048：正在读取…" — the heading while the disk takes its time.
+[[nodiscard]] QString readingHeading(std::uint64_t lba);
+
 // A check as one line: "通过  头 CRC32：存储值 …" or "不符  …".
 [[nodiscard]] QString checkLine(const Check& check);
 

@@ -10,6 +10,7 @@
 #include "inspect/structure_text.h"
 #include "structures/describe.h"
 #include "structures/reader_sector_source.h"
+#include "widgets/app_service.h"
 #include "widgets/hex_grid.h"
 
 namespace {
@@ -34,6 +35,12 @@ QTreeWidgetItem* itemOf(const Field& field) {
 }  // namespace
 
 StructureWindow::StructureWindow(ViewHost& host, QWidget* parent) : QDialog(parent), host_(host) {
+    // A description that comes after the window stopped waiting for it is
+    // shown from the window's own thread.
+    description_ = std::make_unique<LatestJob<Described>>([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { showLateDescription(); }, Qt::QueuedConnection);
+    });
     buildLayout();
     host_.addListener(this);
     connect(&host_.hexView(), &HexGrid::byteClicked, this,
@@ -59,11 +66,36 @@ void StructureWindow::sectorShown(std::uint64_t lba, const std::vector<std::uint
 
 void StructureWindow::describe(std::uint64_t lba, const std::vector<std::uint8_t>& bytes) {
     host_.hexView().clearHighlight();
-    const DriveState& drive = host_.shownDrive();
     if (!driveSectors_) driveSectors_ = host_.driveSectors();
-    const ReaderSectorSource source(host_.reader(), drive.BytesPerSector, *driveSectors_);
+    // The job reads through a reader of its own, over a copy of the drive.
+    const std::uint64_t ticket =
+        description_->request([&device = host_.reader().device(), drive = host_.shownDrive(),
+                               sectors = *driveSectors_, lba, bytes] {
+            const SectorReader reader(device, drive);
+            const ReaderSectorSource source(reader, drive.BytesPerSector, sectors);
+            return Described{lba, bytes.empty() ? describeSector(source, lba)
+                                                : describeSector(source, lba, bytes)};
+        });
+    awaited_ = lba;
+    const bool inStep = AppService::current().keepsInStep();
+    if (auto reply = description_->waitFor(
+            ticket, inStep ? std::nullopt : std::optional(kDescribePatience))) {
+        showDescription(reply->lba, std::move(reply->structure));
+        return;
+    }
+    showDescription(lba, Structure{});
+    LblKind->setText(readingHeading(lba));
+}
+
+void StructureWindow::showLateDescription() {
+    auto reply = description_->take();
+    if (!reply || reply->lba != awaited_ || !isVisible()) return;
+    showDescription(reply->lba, std::move(reply->structure));
+}
+
+void StructureWindow::showDescription(std::uint64_t lba, Structure structure) {
     const bool hadFields = !structure_.fields.empty();
-    structure_ = bytes.empty() ? describeSector(source, lba) : describeSector(source, lba, bytes);
+    structure_ = std::move(structure);
     LblKind->setText(headingOf(lba, structure_));
     // A control whose content stays the same is left alone: scrolling
     // through data sectors repaints the heading only.

@@ -3,11 +3,14 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "browser/view_host.h"
+#include "disk/latest_job.h"
 #include "structures/structure.h"
 
 class QLabel;
@@ -20,7 +23,10 @@ class QTreeWidgetItem;
 // the tree of its fields and the checks. It follows the main window while it
 // is shown. A field selected marks its bytes in the hex view; a byte clicked
 // there selects its field; a field that points to a sector moves the main
-// window there, as locating does. Non-modal; closing only hides it.
+// window there, as locating does. Non-modal; closing only hides it. What a
+// sector is may take reads of other sectors (a backup, the partition map):
+// they are made on a thread of its own, and a disk that holds them leaves the
+// window saying it is reading, never another sector's fields, and free.
 class StructureWindow : public QDialog, public ShownSectorListener {
     Q_OBJECT
 
@@ -52,8 +58,15 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    struct Described {
+        std::uint64_t lba = 0;
+        Structure structure;
+    };
+
     void buildLayout();
     void describe(std::uint64_t lba, const std::vector<std::uint8_t>& bytes);
+    void showDescription(std::uint64_t lba, Structure structure);
+    void showLateDescription();
     void fillTree();
     void fillChecks();
     const QTreeWidgetItem* selectedField() const;
@@ -63,6 +76,11 @@ private:
     Structure structure_;
     QStringList shownChecks_;
     std::optional<std::uint64_t> driveSectors_;  // asked of the drive once per selection
+    std::optional<std::uint64_t> awaited_;       // the sector whose description is under way
+    std::unique_ptr<LatestJob<Described>> description_;
+
+    // How long a move waits for the description before saying it is reading.
+    static constexpr std::chrono::milliseconds kDescribePatience{100};
 };
 
 inline constexpr char kStructureCaption[] = "结构";

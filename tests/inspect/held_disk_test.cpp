@@ -1,0 +1,112 @@
+// The windows beside the main one over a disk that holds a read for as long
+// as it likes: what a sector is and the partition map take reads of other
+// sectors (here the EBR), and while the disk holds one, each window is free
+// and says it is reading, never showing another sector's fields or a map
+// that is not the drive's.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "browser/main_form.h"
+#include "disk/reading_threads.h"
+#include "inspect/disk_band.h"
+#include "inspect/partition_window.h"
+#include "inspect/structure_window.h"
+#include "tests/support/fake_device_api.h"
+#include "tests/support/held_read_device.h"
+#include "widgets/app_service.h"
+#include "widgets/strict_scroll_bar.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::uint64_t kEbr = 4096;
+
+class HeldDiskTest : public testing::Test {
+protected:
+    HeldDiskTest() {
+        device.addDrive(drivePathOf(0), FakeDrive::withGeometry(16, 255, 63, 512));
+        FakeDrive& drive = device.drive(drivePathOf(0));
+        // A primary at 2048 and an extended partition at 4096 with one logical.
+        drive.put(446, {0, 0, 0, 0, 0x83, 0, 0, 0, 0x00, 0x08, 0, 0, 0x00, 0x08, 0, 0});
+        drive.put(462, {0, 0, 0, 0, 0x05, 0, 0, 0, 0x00, 0x10, 0, 0, 0x00, 0x20, 0, 0});
+        drive.put(510, {0x55, 0xAA});
+        drive.put(kEbr * 512 + 446, {0, 0, 0, 0, 0x83, 0, 0, 0, 0x00, 0x08, 0, 0, 0x64, 0, 0, 0});
+        drive.put(kEbr * 512 + 510, {0x55, 0xAA});
+        // Not in step: the windows wait for the disk as they do for a user.
+        previous_ = AppService::install(&service_);
+    }
+    void TearDown() override { EXPECT_FALSE(gaveUp) << "a window waited for the disk"; }
+    ~HeldDiskTest() override {
+        held.letGo();
+        while (ReadingThreads::running() > 0) std::this_thread::sleep_for(1ms);
+        AppService::install(previous_);
+    }
+
+    // Until the label no longer says it is reading.
+    static bool readDone(const QLabel& label, const QString& reading) {
+        return QTest::qWaitFor([&] { return !label.text().endsWith(reading); });
+    }
+
+    FakeDeviceApi device;
+    HeldReadDevice held{device, kEbr * 512};
+    // Lets go in any case after a while, so that a window that waited for
+    // the disk fails the test instead of hanging it.
+    std::atomic<bool> gaveUp{false};
+    std::jthread fallback{[this](const std::stop_token& stop) {
+        for (int i = 0; i < 1000 && !stop.stop_requested(); ++i) std::this_thread::sleep_for(10ms);
+        gaveUp = !stop.stop_requested();
+        held.letGo();
+    }};
+    DriveState state;
+
+private:
+    QtAppService service_;
+    AppService* previous_ = nullptr;
+};
+
+// A move while the disk holds the read wins: its sector is described when the
+// disk lets go.
+TEST_F(HeldDiskTest, TheStructureWindowSaysItReadsAndDescribesTheLatestSector) {
+    TFmMain form(held, state);
+    StructureWindow beside(form);
+    beside.open();
+    held.waitUntilHeld();
+    EXPECT_EQ(beside.LblKind->text(), QStringLiteral("扇区 0：正在读取…"));
+    EXPECT_EQ(beside.TreeFields->topLevelItemCount(), 0);
+
+    form.SclBar->setPosition(2);
+    const QString moved = QStringLiteral("扇区 %1：").arg(form.ViewLba);
+    EXPECT_EQ(beside.LblKind->text(), moved + QStringLiteral("正在读取…"));
+
+    held.letGo();
+    ASSERT_TRUE(readDone(*beside.LblKind, QStringLiteral("正在读取…")));
+    EXPECT_TRUE(beside.LblKind->text().startsWith(moved)) << beside.LblKind->text().toStdString();
+    EXPECT_EQ(beside.shown().kind, StructureKind::Unknown);
+    EXPECT_EQ(beside.TreeFields->topLevelItemCount(), 0);
+}
+
+TEST_F(HeldDiskTest, ThePartitionWindowSaysItReadsAndDrawsNothingUntilTheMapComes) {
+    TFmMain form(held, state);
+    PartitionWindow beside(form);
+    beside.open();
+    held.waitUntilHeld();
+    EXPECT_TRUE(beside.LblTable->text().endsWith(QStringLiteral("：正在读取分区表…")));
+    EXPECT_EQ(beside.LstPartitions->topLevelItemCount(), 0);
+    EXPECT_TRUE(beside.PicDisk->accessibleDescription().contains(QStringLiteral("0 段")));
+
+    held.letGo();
+    ASSERT_TRUE(readDone(*beside.LblTable, QStringLiteral("正在读取分区表…")));
+    ASSERT_EQ(beside.LstPartitions->topLevelItemCount(), 3);  // 1, the extended 2, the logical 5
+    EXPECT_EQ(beside.LstPartitions->topLevelItem(2)->text(0), QStringLiteral("5"));
+    EXPECT_EQ(beside.LstPartitions->topLevelItem(2)->text(1), QStringLiteral("6144"));
+}
+
+}  // namespace
