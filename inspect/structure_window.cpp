@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "disk/selected_drive.h"
 #include "inspect/beside.h"
 #include "inspect/structure_text.h"
 #include "structures/describe.h"
@@ -66,20 +67,24 @@ void StructureWindow::sectorShown(std::uint64_t lba, const std::vector<std::uint
 
 void StructureWindow::describe(std::uint64_t lba, const std::vector<std::uint8_t>& bytes) {
     host_.hexView().clearHighlight();
-    if (!driveSectors_) driveSectors_ = host_.driveSectors();
-    // The job reads through a reader of its own, over a copy of the drive.
+    // The job asks the device through a reader of its own, over a copy of
+    // the drive: the window never waits for the device. The drive's size is
+    // asked once per drive selected.
     const std::uint64_t ticket =
         description_->request([&device = host_.reader().device(), drive = host_.shownDrive(),
-                               sectors = *driveSectors_, lba, bytes] {
+                               known = driveSectors_, lba, bytes] {
             const SectorReader reader(device, drive);
+            const std::uint64_t sectors = known ? *known : driveSectorsOf(device, drive);
             const ReaderSectorSource source(reader, drive.BytesPerSector, sectors);
-            return Described{lba, bytes.empty() ? describeSector(source, lba)
-                                                : describeSector(source, lba, bytes)};
+            return Described{
+                lba, sectors,
+                bytes.empty() ? describeSector(source, lba) : describeSector(source, lba, bytes)};
         });
     awaited_ = lba;
     const bool inStep = AppService::current().keepsInStep();
     if (auto reply = description_->waitFor(
             ticket, inStep ? std::nullopt : std::optional(kDescribePatience))) {
+        driveSectors_ = reply->driveSectors;
         showDescription(reply->lba, std::move(reply->structure));
         return;
     }
@@ -90,6 +95,7 @@ void StructureWindow::describe(std::uint64_t lba, const std::vector<std::uint8_t
 void StructureWindow::showLateDescription() {
     auto reply = description_->take();
     if (!reply || reply->lba != awaited_ || !isVisible()) return;
+    driveSectors_ = reply->driveSectors;
     showDescription(reply->lba, std::move(reply->structure));
 }
 

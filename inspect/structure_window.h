@@ -60,6 +60,7 @@ protected:
 private:
     struct Described {
         std::uint64_t lba = 0;
+        std::uint64_t driveSectors = 0;  // asked of the device once per drive selected
         Structure structure;
     };
 
@@ -75,7 +76,7 @@ private:
     ViewHost& host_;
     Structure structure_;
     QStringList shownChecks_;
-    std::optional<std::uint64_t> driveSectors_;  // asked of the drive once per selection
+    std::optional<std::uint64_t> driveSectors_;  // the drive's, once a description told it
     std::optional<std::uint64_t> awaited_;       // the sector whose description is under way
     std::unique_ptr<LatestJob<Described>> description_;
 
