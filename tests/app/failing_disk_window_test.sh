@@ -11,7 +11,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../support/failing_disk.sh"
 fdisk_require
 command -v xvfb-run >/dev/null || fdisk_skip "no xvfb-run"
+# A display of its own (see tests/app/CMakeLists.txt): 140 failing, 150 slow.
+display=140
 if [ "$kind" = slow ]; then
+    display=150
     fdisk_start "$fs" "$image" "" "100000-257039" 1500
     fdisk_read_ahead 128
     run=("$here/slow_disk_window.py" "$sectorview" "$FDISK_LOOP" "$image")
@@ -20,5 +23,5 @@ else
     fdisk_read_ahead 2560
     run=("$here/failing_disk_window.py" "$sectorview" "$FDISK_LOOP" "$image")
 fi
-PYTHONPATH=$here xvfb-run -a -s "-screen 0 1280x1024x24" \
+PYTHONPATH=$here xvfb-run -n "$display" -a -s "-screen 0 1280x1024x24" \
     dbus-run-session -- /usr/bin/python3 "${run[@]}"

@@ -15,5 +15,6 @@ gui=$1 image=$2
 sysd_require
 sysd_start_udevd
 cp --sparse=always "$image" "$SYSD_DIR/plugged.img"
-xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- \
+# A display of its own (see tests/app/CMakeLists.txt).
+xvfb-run -n 160 -a -s "-screen 0 1280x1024x24" dbus-run-session -- \
     /usr/bin/python3 "$here/read_window_aloud.py" --hot-plug "$gui" "$SYSD_DIR/plugged.img"
