@@ -65,6 +65,13 @@ void StructureWindow::sectorShown(std::uint64_t lba, const std::vector<std::uint
     if (isVisible()) describe(lba, bytes);
 }
 
+void StructureWindow::driveSelected() {
+    // A description of the drive before, still under way, is no longer
+    // awaited: a box the new drive brings up may let its reply through first.
+    driveSectors_.reset();
+    awaited_.reset();
+}
+
 void StructureWindow::describe(std::uint64_t lba, const std::vector<std::uint8_t>& bytes) {
     host_.hexView().clearHighlight();
     // The job asks the device through a reader of its own, over a copy of

@@ -38,7 +38,7 @@ public:
     void open();
 
     void sectorShown(std::uint64_t lba, const std::vector<std::uint8_t>& bytes) override;
-    void driveSelected() override { driveSectors_.reset(); }
+    void driveSelected() override;
 
     // Handlers.
     void TreeFieldsChange();
