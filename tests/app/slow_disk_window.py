@@ -2,7 +2,9 @@
 """The window over a disk whose reads take 1.5 s each from sector 100000 on,
 read through the accessibility bus and driven by real key and mouse events.
 Going to such a sector, the window answers while the read is held and shows
-the sector when it comes; a move made meanwhile wins. While the search
+the sector when it comes; a move made meanwhile wins. The structure window
+says it is reading such a sector, with no fields, and describes it when its
+reads return. While the search
 window's scan waits on such a read, 停止 turns the caption back within half
 a second, 退出 closes the search window within half a second, and 关闭 ends
 the program though the read is still held.
@@ -18,6 +20,7 @@ import time
 import pyatspi
 
 from failing_disk_window import type_into_fields
+from read_beside_windows import T_KEY, control_key, heading
 from read_window_aloud import (BYTES, HEADS, RETURN_SYM, SECTORS, check, click, failures,
                                find_app, first, hex_rows, press, sector_bytes, view_rows,
                                wait_for)
@@ -71,6 +74,33 @@ def browse_slow_sectors(window, image):
           "the move made since wins over the slow read")
 
 
+def structure_of_a_slow_sector(app, window):
+    """The structure window over a sector whose reads the disk holds: it says
+    so within a second, shows no fields meanwhile, and the main window
+    answers; the sector is described once the reads return."""
+    window.queryComponent().grabFocus()
+    control_key(T_KEY)
+    structure = wait_for(lambda: first(app, "dialog", "结构"), "the structure window by Ctrl+T")
+    wait_for(lambda: heading(structure).startswith("扇区 0："), "sector 0 described")
+    # Back to the main window, as a user clicks into it.
+    click(first(window, "table", "扇区数据").queryTable().getAccessibleAt(3, 0))
+    wait_for(lambda: window.getState().contains(pyatspi.STATE_ACTIVE), "the main window active")
+    slow = 7 * HEADS * SECTORS + 2 * SECTORS  # cylinder 7, head 2, sector 1
+    go_to(window, 7, 2, 1)
+    start = time.monotonic()
+    reading = f"扇区 {slow}：正在读取…"
+    wait_for(lambda: heading(structure) == reading, f"the structure window reading sector {slow}")
+    took = time.monotonic() - start
+    check(took <= 1.0, f"the structure window says it reads sector {slow} in {took:.2f} s")
+    check(first(structure, "tree", "字段").queryTable().nRows == 0, "no fields while it reads")
+    check(first(window, "text", "柱面").queryText().getText(0, -1) == "7",
+          "the main window answers meanwhile")
+    described = wait_for(lambda: heading(structure) if heading(structure).startswith(f"扇区 {slow}：")
+                         and heading(structure) != reading else None,
+                         f"sector {slow} described when its reads return", seconds=30)
+    check(described.endswith("，不是分区表，也不是引导结构"), f"sector {slow} reads: {described}")
+
+
 def stop_and_close_during_a_slow_read(app, window):
     press(first(window, "push button", "搜索系统标志扇区(R)"))
     dialog = wait_for(lambda: first(app, "dialog", "系统标志扇区搜索"), "the search window")
@@ -103,6 +133,7 @@ def main():
         browse_slow_sectors(window, image)
         go_to(window, 0, 0, 1)
         stop_and_close_during_a_slow_read(app, window)
+        structure_of_a_slow_sector(app, window)
         press(first(window, "push button", "关闭(X)"))
         ended = app_process.wait(timeout=5)
         check(ended == 0, f"关闭(X) ends the program while a read is held ({ended})")
