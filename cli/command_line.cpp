@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cli/number_arg.h"
+#include "cli/shown_text.h"
 #include "disk/drive_state.h"
 
 namespace {
@@ -195,7 +196,13 @@ void completeFind(CommandLine& line) {
             fail("--encoding must be utf-8, utf-16le, gbk or latin-1, not '" + *line.encoding + "'",
                  Command::Find);
         }
-        parsed = encodeTextPattern(*line.text, *encoding, line.ignoreCase);
+        // Typed in the terminal's charset; the encoding is what is looked for.
+        const auto typed = typedText(*line.text);
+        if (!typed) {
+            fail("--text is not valid " + charsetTakenName() + ", the character set of the locale",
+                 Command::Find);
+        }
+        parsed = encodeTextPattern(*typed, *encoding, line.ignoreCase);
     }
     if (!parsed.pattern) fail(parsed.error, Command::Find);
     line.pattern = std::move(parsed.pattern);

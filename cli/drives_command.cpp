@@ -7,6 +7,7 @@
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "cli/json_output.h"
 #include "cli/shown_text.h"
 #include "disk/drive_probe.h"
 #include "disk/number_text.h"
@@ -45,20 +46,19 @@ struct DriveFacts {
 void printDrive(std::ostream& out, bool json, const char* path, const DriveRecord& drive,
                 const DriveFacts& facts) {
     if (json) {
-        nlohmann::ordered_json line{{"device", path},
-                                    {"path", facts.backing},
-                                    {"cylinders", drive.Cylinders},
-                                    {"heads", drive.TracksPerCylinder},
-                                    {"sectorspertrack", drive.SectorsPerTrack},
-                                    {"sectorsize", drive.BytesPerSector},
-                                    {"size", drive.TotalBytes},
-                                    {"format", facts.format},
-                                    {"model", nullptr},
-                                    {"length", nullptr}};
-        if (!facts.model.empty()) line["model"] = facts.model;
+        nlohmann::ordered_json line{{"device", path}};
+        putPath(line, "path", facts.backing);
+        line.update(nlohmann::ordered_json{{"cylinders", drive.Cylinders},
+                                           {"heads", drive.TracksPerCylinder},
+                                           {"sectorspertrack", drive.SectorsPerTrack},
+                                           {"sectorsize", drive.BytesPerSector},
+                                           {"size", drive.TotalBytes},
+                                           {"format", facts.format},
+                                           {"model", nullptr},
+                                           {"length", nullptr}});
+        if (!facts.model.empty()) line["model"] = textForJson(facts.model);
         if (facts.length) line["length"] = *facts.length;
-        // A file name need not be UTF-8: its stray bytes become U+FFFD.
-        out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+        out << jsonText(line) << '\n';
         return;
     }
     // Which disk it is, and its whole size, after the columns scripts read.

@@ -1,5 +1,7 @@
 #include "cli/partition_map_json.h"
 
+#include "cli/json_output.h"
+
 namespace {
 
 // The attribute bits as sfdisk names them: the three defined ones by name,
@@ -46,7 +48,7 @@ nlohmann::ordered_json partitionMapJson(const PartitionMap& map, const std::stri
     table["label"] =
         map.label.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(map.label);
     if (!map.id.empty()) table["id"] = map.id;
-    table["device"] = device;
+    putPath(table, "device", device);
     table["unit"] = "sectors";
     if (map.firstLba) table["firstlba"] = *map.firstLba;
     if (map.lastLba) table["lastlba"] = *map.lastLba;

@@ -3,6 +3,7 @@
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "cli/json_output.h"
 #include "cli/partition_map_json.h"
 #include "cli/partition_table_text.h"
 #include "disk/sector_reader.h"
@@ -27,7 +28,7 @@ int runPartsCommand(const MappedDrives& drives, const CommandLine& line, std::os
     }
     const PartitionMap map = readPartitionMap(source);
     if (line.json) {
-        out << partitionMapJson(map, drives.directory.backingPathOf(state.DevicePath)).dump(3)
+        out << jsonText(partitionMapJson(map, drives.directory.backingPathOf(state.DevicePath)), 3)
             << '\n';
     } else {
         printPartitionTable(out, map, describeDrive(drives, state.DevicePath));

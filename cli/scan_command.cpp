@@ -8,6 +8,7 @@
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "cli/json_output.h"
 #include "cli/progress_bar.h"
 #include "cli/shown_text.h"
 #include "cli/structure_output.h"
@@ -53,11 +54,9 @@ public:
         bar_.clear();
         // Among the hits, in their order, for a program reading them.
         if (json_) {
-            out_ << nlohmann::ordered_json{{"unreadable",
-                                            {{"first", range.first},
-                                             {"last", range.last},
-                                             {"reason", range.reason}}}}
-                        .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+            out_ << jsonText(nlohmann::ordered_json{
+                        {"unreadable",
+                         {{"first", range.first}, {"last", range.last}, {"reason", range.reason}}}})
                  << '\n';
         }
         out_ << std::flush;
@@ -130,7 +129,7 @@ HitLine jsonHitLine(const DriveState& state, const SectorSource& source) {
         line += nlohmann::ordered_json{{"cylinder", cylinder}, {"head", head},
                                        {"sector", sector},     {"lba", lba},
                                        {"kind", json["kind"]}, {"copy", json["copy"]}}
-                    .dump();
+                    .dump();  // numbers and the program's own names: UTF-8
     };
 }
 

@@ -101,6 +101,18 @@ void appendResultLine(std::string& output, std::uint32_t cylinder, std::uint32_t
                          {(*labels)[0], (*labels)[1], (*labels)[2]});
 }
 
+std::string textForJson(std::string_view text) {
+    return charsetToUtf8(text, charsetTaken());
+}
+
+std::optional<std::string> typedText(std::string_view text) {
+    return encodingToUtf8(text, charsetTaken().c_str());
+}
+
+const std::string& charsetTakenName() {
+    return charsetTaken();
+}
+
 std::string shownPath(std::string_view path) {
     return escapedControls(path, true);
 }

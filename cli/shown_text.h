@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,16 @@ void useCharset(std::string charset);
 // with the labels converted once, so a scan's many lines cost their digits.
 void appendResultLine(std::string& output, std::uint32_t cylinder, std::uint32_t head,
                       std::uint32_t sector);
+
+// Text the program did not write (a file name, a model) as --json carries
+// it: in UTF-8, read in the charset taken, each byte that does not convert
+// written \xHH.
+[[nodiscard]] std::string textForJson(std::string_view text);
+// Text typed on the command line, in the charset taken, as UTF-8; nothing
+// when it is not valid there.
+[[nodiscard]] std::optional<std::string> typedText(std::string_view text);
+// The charset taken, as iconv names it.
+[[nodiscard]] const std::string& charsetTakenName();
 
 // A file name as `ls -b` shows it: control characters as \n, \t, ... or
 // \ooo, and a backslash doubled.

@@ -154,10 +154,11 @@ cylinder/head/sector ('-' past the last whole cylinder). A progress bar on a
 terminal shows the bytes read, the rate and the time left. Ctrl-C stops at
 once, keeping the hits printed so far (exit status 130).
 
-  --hex BYTES      hex digit pairs, spaces optional; ?? for any byte:
-                   --hex "45 46 49 20 50 41 52 54", --hex "FF D8 FF ?? ?? ?? 4A"
-  --text STRING    the text's bytes in --encoding: utf-8 (default), utf-16le,
-                   gbk or latin-1
+  --hex BYTES      hex digit pairs, apart or separated by spaces, commas or
+                   colons; ?? for any byte: --hex "45 46 49 20 50 41 52 54",
+                   --hex 55:AA, --hex "FF D8 FF ?? ?? ?? 4A"
+  --text STRING    the text, typed in the locale's character set, as bytes in
+                   --encoding: utf-8 (default), utf-16le, gbk or latin-1
   --ignore-case    ASCII letters of the text match either case
   --at OFFSET      only places that start at this byte of a sector:
                    --text NTFS --at 3 finds NTFS boot sectors

@@ -11,29 +11,45 @@ namespace {
 
 constexpr std::string_view kReplacement = "\uFFFD";
 
-}  // namespace
-
-std::string gbkToUtf8(std::string_view gbk) {
-    const iconv_t cd = iconv_open("UTF-8", "GBK");
-    if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv cannot convert GBK");
+// Converts text from charset to UTF-8 through iconv; each byte that does not
+// convert is handed to onBadByte, which says whether to go on past it.
+template <typename OnBadByte>
+std::optional<std::string> toUtf8(std::string_view text, const char* charset, OnBadByte onBadByte) {
+    const iconv_t cd = iconv_open("UTF-8", charset);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
     std::string output;
     char chunk[256];
-    auto* in = const_cast<char*>(gbk.data());
-    std::size_t inLeft = gbk.size();
+    auto* in = const_cast<char*>(text.data());
+    std::size_t inLeft = text.size();
     while (inLeft > 0) {
         char* out = chunk;
         std::size_t outLeft = sizeof chunk;
         const std::size_t result = iconv(cd, &in, &inLeft, &out, &outLeft);
         output.append(chunk, out);
         if (result == static_cast<std::size_t>(-1) && errno != E2BIG) {
-            // EILSEQ or EINVAL (a lead byte at the end): replace one byte, go on.
-            output.append(kReplacement);
+            // EILSEQ, or EINVAL: a sequence cut short at the end.
+            if (!onBadByte(output, static_cast<unsigned char>(*in))) {
+                iconv_close(cd);
+                return std::nullopt;
+            }
             ++in;
             --inLeft;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
         }
     }
     iconv_close(cd);
     return output;
+}
+
+}  // namespace
+
+std::string gbkToUtf8(std::string_view gbk) {
+    auto converted = toUtf8(gbk, "GBK", [](std::string& output, unsigned char) {
+        output.append(kReplacement);  // one byte replaced, and on
+        return true;
+    });
+    if (!converted) throw std::runtime_error("iconv cannot convert GBK");
+    return *std::move(converted);
 }
 
 namespace {
@@ -116,4 +132,21 @@ std::optional<std::string> utf8ToEncoding(std::string_view utf8, const char* enc
     iconv_close(cd);
     if (!converted) return std::nullopt;
     return output;
+}
+
+std::string charsetToUtf8(std::string_view text, const std::string& charset) {
+    constexpr char kDigits[] = "0123456789abcdef";
+    const auto escape = [&kDigits](std::string& output, unsigned char byte) {
+        output += "\\x";
+        output += kDigits[byte >> 4];
+        output += kDigits[byte & 0xF];
+        return true;
+    };
+    // A charset iconv does not know leaves the text to UTF-8's rules.
+    if (auto converted = toUtf8(text, charset.c_str(), escape)) return *converted;
+    return toUtf8(text, "UTF-8", escape).value_or(std::string());
+}
+
+std::optional<std::string> encodingToUtf8(std::string_view text, const char* encoding) {
+    return toUtf8(text, encoding, [](std::string&, unsigned char) { return false; });
 }

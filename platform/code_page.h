@@ -25,3 +25,14 @@
 // UTF-8 or holds a character the encoding lacks.
 [[nodiscard]] std::optional<std::string> utf8ToEncoding(std::string_view utf8,
                                                         const char* encoding);
+
+// Text in charset (a file name, a line typed in the user's locale) as UTF-8.
+// A byte that does not convert, as a file name's bytes need not, is written
+// \xHH (its two hex digits), so the result is always valid UTF-8 and no
+// byte is lost from sight.
+[[nodiscard]] std::string charsetToUtf8(std::string_view text, const std::string& charset);
+
+// Text in encoding as UTF-8, converted strictly: nothing when a byte
+// sequence is not valid in that encoding.
+[[nodiscard]] std::optional<std::string> encodingToUtf8(std::string_view text,
+                                                        const char* encoding);

@@ -4,13 +4,16 @@
 #   gbk: under LANG=zh_CN.GBK (a locale made here with localedef) the scan's
 #     lines are GBK, byte for byte the UTF-8 lines of the C.UTF-8 locale
 #     converted by iconv; a reason's em dash is GBK too.
+#   gbk_names: a file named in GBK, under that locale and under UTF-8: the
+#     JSON of parts and drives is valid UTF-8 with the name's own bytes in
+#     hex beside it, and find --text typed in GBK finds the text.
 #   control_characters: a file name holding a newline and an escape
 #     sequence keeps the drives line whole and reaches no terminal raw.
 source "$(dirname "$0")/lib.sh"
 case_name=$1
 
 case $case_name in
-gbk)
+gbk | gbk_names)
     command -v localedef >/dev/null && [ -f /usr/share/i18n/locales/zh_CN ] ||
         { echo "skipped: no localedef or zh_CN locale source (the locales package)"; exit 77; }
     localedef -i zh_CN -f GBK "$WORK/zh_CN.GBK" 2>/dev/null ||
@@ -18,6 +21,46 @@ gbk)
     in_gbk() {
         LC_ALL='' LANG=zh_CN.GBK LOCPATH=$WORK "$CLI" "$@"
     }
+    ;;&
+gbk_names)
+    command -v jq >/dev/null || { echo "skipped: no jq"; exit 77; }
+    zhongwen_gbk=$(printf '\326\320\316\304')  # 中文
+    name=$WORK/${zhongwen_gbk}.img
+    cp "$IMAGE" "$name"
+    name_hex=$(printf '%s' "$name" | od -A n -t x1 | tr -d ' \n')
+    # "device" read in the locale: Chinese under GBK, each stray byte \xHH under UTF-8.
+    for locale in gbk utf8; do
+        if [ $locale = gbk ]; then
+            in_gbk parts --json "$name" >"$WORK/parts.json" || fail "parts --json under GBK"
+            expected_name=$WORK/中文.img
+        else
+            LC_ALL=C.UTF-8 "$CLI" parts --json "$name" >"$WORK/parts.json" ||
+                fail "parts --json under UTF-8"
+            expected_name="$WORK/\\xd6\\xd0\\xce\\xc4.img"
+        fi
+        jq -e . "$WORK/parts.json" >/dev/null || fail "$locale: parts --json is no JSON"
+        expect_same "$locale: the device" "$expected_name" \
+            "$(jq -r .partitiontable.device "$WORK/parts.json")"
+        expect_same "$locale: the device's bytes" "$name_hex" \
+            "$(jq -r .partitiontable.devicebytes "$WORK/parts.json")"
+    done
+    in_gbk drives --json "$name" >"$WORK/drives.json" || fail "drives --json under GBK"
+    expect_same "drives --json path" "$WORK/中文.img" "$(jq -r .path "$WORK/drives.json")"
+    # A UTF-8 name under UTF-8 is its own bytes: no hex beside it.
+    cp "$IMAGE" "$WORK/中文.img"
+    LC_ALL=C.UTF-8 "$CLI" drives --json "$WORK/中文.img" >"$WORK/drives.json"
+    expect_same "a UTF-8 name" "$WORK/中文.img null" \
+        "$(jq -r '.path + " " + (.pathbytes | tostring)' "$WORK/drives.json")"
+
+    # The text typed in GBK, found as GBK bytes where they were planted.
+    at=$((3 * 512 + 100))
+    printf '%s' "$zhongwen_gbk" | dd of="$name" bs=1 seek=$at conv=notrunc status=none
+    in_gbk find --text "$zhongwen_gbk" --encoding gbk --json "$name" >"$WORK/hits" ||
+        fail "find --text in GBK: $(cat "$WORK/hits")"
+    expect_same "the GBK text's places" "$(grep -obUaP '\xd6\xd0\xce\xc4' "$name" | cut -d: -f1)" \
+        "$(jq -r .byte "$WORK/hits")"
+    ;;
+gbk)
     in_gbk scan "$IMAGE" >"$WORK/gbk"
     LC_ALL=C.UTF-8 "$CLI" scan "$IMAGE" >"$WORK/utf8"
     iconv -f UTF-8 -t GBK "$WORK/utf8" >"$WORK/expected"
