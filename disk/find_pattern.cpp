@@ -56,7 +56,7 @@ PatternOrError parseHexPattern(std::string_view hex) {
     FindPattern pattern;
     std::string pair;
     for (const char c : hex) {
-        if (c == ' ' || c == '\t' || c == ',') {
+        if (c == ' ' || c == '\t' || c == ',' || c == ':') {
             if (!pair.empty()) return refused("hex pattern: a lone digit '" + pair + "'");
             continue;
         }

@@ -25,9 +25,10 @@ struct PatternOrError {
     std::string error;
 };
 
-// Hex digit pairs, spaces between pairs optional ("45 46 49", "454649"),
-// "??" for any byte. Refused: an odd digit, anything else, an empty pattern,
-// a pattern of wildcards only.
+// Hex digit pairs, each pair whole, optionally separated by spaces, tabs,
+// commas or colons ("45 46 49", "454649", "45,46,49", "45:46:49"), "??" for
+// any byte. Refused: a lone digit, any other character, an empty pattern, a
+// pattern of wildcards only.
 [[nodiscard]] PatternOrError parseHexPattern(std::string_view hex);
 
 enum class TextEncoding { Utf8, Utf16Le, Gbk, Latin1 };

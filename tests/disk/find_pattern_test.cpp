@@ -20,6 +20,8 @@ TEST(FindPatternTest, HexPatternsReadAsBytesAndWildcards) {
          {0x45, 0x46, 0x49, 0x20, 0x50, 0x41, 0x52, 0x54},
          std::vector<K>(8, K::Exact)},
         {"55aa", {0x55, 0xAA}, {K::Exact, K::Exact}},
+        {"55:AA", {0x55, 0xAA}, {K::Exact, K::Exact}},
+        {"55,aa", {0x55, 0xAA}, {K::Exact, K::Exact}},
         {"ff D8 ?? e0", {0xFF, 0xD8, 0, 0xE0}, {K::Exact, K::Exact, K::Any, K::Exact}},
         {" 00 ", {0}, {K::Exact}},
     };
@@ -39,6 +41,8 @@ TEST(FindPatternTest, BadHexPatternsSayWhy) {
     } cases[] = {
         {"55 A", "an odd number of hex digits"},
         {"5 5A", "a lone digit '5'"},
+        {"5:5A", "a lone digit '5'"},
+        {"55-AA", "'-' is no hex digit"},
         {"", "the pattern is empty"},
         {"   ", "the pattern is empty"},
         {"55 GG", "'G' is no hex digit"},
