@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "cli/json_output.h"
 #include "cli/sector_address.h"
 #include "cli/structure_output.h"
 #include "disk/chs.h"
@@ -30,11 +31,6 @@ int runExplainCommand(const MappedDrives& drives, const CommandLine& line, std::
     const auto address = sectorAddressOf(drives, *selected, line, err);
     if (!address) return kExitUsage;
     const std::uint64_t lba = *address;
-    if (lba >= selected->sectors) {
-        err << "sectorview-cli: cannot read sector " << lba << " of " << drive << ": "
-            << lastSectorText(selected->sectors) << '\n';
-        return kExitFailure;
-    }
 
     const SectorReader reader(drives.device, state);
     const ReaderSectorSource source(reader, state.BytesPerSector, selected->sectors);
@@ -46,19 +42,24 @@ int runExplainCommand(const MappedDrives& drives, const CommandLine& line, std::
         return kExitFailure;
     }
     const Structure structure = describeSector(source, lba, sector);
+    // A sector after the last whole cylinder has no cylinder, head and sector.
+    const bool inCylinders = lba < selected->sectorsInCylinders();
     const Chs chs = LbaToChs(state, lba);
 
     if (line.json) {
+        const auto part = [inCylinders](std::uint32_t value) {
+            return inCylinders ? nlohmann::ordered_json(value) : nlohmann::ordered_json();
+        };
         nlohmann::ordered_json json{{"drive", state.DevicePath},
                                     {"lba", lba},
-                                    {"cylinder", chs.cylinder},
-                                    {"head", chs.head},
-                                    {"sector", chs.sector}};
+                                    {"cylinder", part(chs.cylinder)},
+                                    {"head", part(chs.head)},
+                                    {"sector", part(chs.sector)}};
         json.update(structureJson(structure));
-        out << json.dump(2) << '\n';
+        out << jsonText(json, 2) << '\n';
     } else {
-        out << "Sector " << lba << " (cylinder " << chs.cylinder << ", head " << chs.head
-            << ", sector " << chs.sector << ") of " << drive << ": " << kindText(structure) << '\n';
+        out << "Sector " << lba << " (" << chsText(state, lba) << ") of " << drive << ": "
+            << kindText(structure) << '\n';
         writeStructureText(out, structure);
     }
     return out ? kExitOk : kExitFailure;

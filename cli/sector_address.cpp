@@ -17,8 +17,14 @@ std::string rangesOf(const DriveGeometry& drive) {
 
 std::optional<std::uint64_t> sectorAddressOf(const MappedDrives& drives, const SelectedDrive& drive,
                                              const CommandLine& line, std::ostream& err) {
-    if (!line.chs) return *line.lba;
     const DriveState& state = drive.state;
+    if (!line.chs) {
+        if (*line.lba < drive.sectors) return *line.lba;
+        err << "sectorview-cli: --lba " << *line.lba << " lies outside "
+            << describeDrive(drives, state.DevicePath) << ": " << lastSectorText(drive.sectors)
+            << '\n';
+        return std::nullopt;
+    }
     const Chs chs = *line.chs;
     if (chs.cylinder >= state.Cylinders || chs.head >= state.TracksPerCylinder || chs.sector < 1 ||
         chs.sector > state.SectorsPerTrack) {
@@ -28,4 +34,11 @@ std::optional<std::uint64_t> sectorAddressOf(const MappedDrives& drives, const S
         return std::nullopt;
     }
     return ChsToLba(state, chs.cylinder, chs.head, chs.sector);
+}
+
+std::string chsText(const DriveGeometry& geometry, std::uint64_t lba) {
+    if (lba >= sectorsInCylinders(geometry)) return "outside the cylinders";
+    const Chs chs = LbaToChs(geometry, lba);
+    return "cylinder " + std::to_string(chs.cylinder) + ", head " + std::to_string(chs.head) +
+           ", sector " + std::to_string(chs.sector);
 }

@@ -1,16 +1,6 @@
 #include "cli/unreadable_report.h"
 
-#include "disk/chs.h"
-
-namespace {
-
-std::string chsText(const DriveGeometry& geometry, std::uint64_t lba) {
-    const Chs chs = LbaToChs(geometry, lba);
-    return "cylinder " + std::to_string(chs.cylinder) + ", head " + std::to_string(chs.head) +
-           ", sector " + std::to_string(chs.sector);
-}
-
-}  // namespace
+#include "cli/sector_address.h"
 
 std::string describeSectors(const DriveGeometry& geometry, const UnreadableSectors& range) {
     if (range.first == range.last) {

@@ -245,8 +245,8 @@ TEST_F(CliTest, DumpPrintsTheRowsOfEachSectorAsTheViewShowsThem) {
     EXPECT_THAT(mbr.out, StartsWith("000000000000: EB 3C 90 4D 53 44 4F 53 - 00"));
 }
 
-// Sector numbers are 64-bit up to the drive's last sector; past it the
-// message names that last sector.
+// Sector numbers are 64-bit up to the drive's last sector; one past it is a
+// position outside the drive, whose message names that last sector.
 TEST_F(CliTest, DumpReachesSectorsPastTwoToTheThirtyTwo) {
     fake.addDrive(drivePathOf(2), FakeDrive::withGeometry(401024, 255, 63, 512));  // 3 TiB
     fake.drive(drivePathOf(2)).put(6442450559ull * 512, {0xAB, 0xCD});
@@ -257,8 +257,9 @@ TEST_F(CliTest, DumpReachesSectorsPastTwoToTheThirtyTwo) {
     EXPECT_EQ(byChs.out, byLba.out);
     for (const char* past : {"6442450560", "4294979641000", "0x100000000000"}) {
         const CliRun result = run({"dump", "--lba", past, "--drive", "2", "a", "b", "c"});
-        EXPECT_EQ(result.status, kExitFailure);
-        EXPECT_THAT(result.err, HasSubstr(std::string("cannot read sector ")));
+        EXPECT_EQ(result.status, kExitUsage);
+        EXPECT_THAT(result.err, HasSubstr("--lba " + std::to_string(std::stoull(past, nullptr, 0)) +
+                                          " lies outside"));
         EXPECT_THAT(result.err, HasSubstr("the drive's last sector is 6442450559"));
         EXPECT_EQ(result.out, "");
     }
@@ -332,9 +333,9 @@ TEST_F(CliTest, ExplainSaysWhatTheSectorIsOrWhyItCannot) {
               "Note: ends 55 AA, but holds no partition table or boot structure\n");
 
     const CliRun pastEnd = run({"explain", "--lba", "16", "--drive", "1", "a", "b"});
-    EXPECT_EQ(pastEnd.status, kExitFailure);
+    EXPECT_EQ(pastEnd.status, kExitUsage);
     EXPECT_EQ(pastEnd.err,
-              "sectorview-cli: cannot read sector 16 of \\\\.\\PhysicalDrive1 (b): the drive's "
+              "sectorview-cli: --lba 16 lies outside \\\\.\\PhysicalDrive1 (b): the drive's "
               "last sector is 15\n");
 
     FaultyDeviceApi faulty(fake, parseFaultList("drive=1;bad=7"));

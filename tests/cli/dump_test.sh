@@ -3,7 +3,7 @@
 # sample against od's reading of the same bytes. WHERE names a sector found
 # through sfdisk's view of the partition table:
 #   mbr, first_ebr (the extended partition's first sector), fat16_boot,
-#   fat32_boot, fat32_backup_boot (its backup boot sector), last, past_end.
+#   fat32_boot, fat32_backup_boot (its backup boot sector), last.
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
@@ -22,7 +22,6 @@ fat32_backup_boot)
     lba=$((lba + $(le_number $((lba * SECTOR_BYTES + 50)) 2)))
     ;;
 last) lba=$((disk_sectors - 1)) ;;
-past_end) lba=$disk_sectors ;;
 *) fail "unknown sector $where" ;;
 esac
 [ -n "$lba" ] || fail "sfdisk shows no partition for $where"

@@ -49,7 +49,7 @@ dump_matches_od)
         expect_same "sector $lba" "$(expected_big "$lba" 1)" "$(cat "$WORK/out")"
     done
     run_cli dump --lba $((LAST + 1)) "$big"
-    [ $status -eq 1 ] || fail "past the end: exit $status"
+    [ $status -eq 2 ] || fail "past the end: exit $status"
     grep -q "the drive's last sector is $LAST" "$WORK/err" || fail "$(cat "$WORK/err")"
     ;;
 chs_equals_lba)
