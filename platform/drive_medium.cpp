@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "platform/media/companion_file.h"
 #include "platform/media/image_format.h"
 #include "platform/media/open_container.h"
 #include "platform/media/raw_medium.h"
@@ -17,15 +18,6 @@ namespace {
 
 std::string systemMessage(int error) {
     return std::generic_category().message(error);
-}
-
-// What a file that is not a disk or an image is, as `ls -l` would tell.
-const char* kindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "a folder";
-    if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
-    if (S_ISCHR(mode)) return "a character device";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "not a regular file";
 }
 
 // "an EWF image", "a QCOW2 image", ...: the format as a message names it.
@@ -75,7 +67,7 @@ Opened<DriveMedium> openDriveMedium(const std::string& path, const PrivilegedOpe
     // and a socket cannot be opened at all.
     struct stat named {};
     if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode) && !S_ISBLK(named.st_mode)) {
-        return Result::refused(std::string("it is ") + kindOf(named.st_mode) +
+        return Result::refused("it is " + kindOfNonRegularMode(named.st_mode) +
                                ", not a disk or a disk image");
     }
     Opened<int> opened = openReadOnly(path, privilegedOpen);
@@ -90,7 +82,7 @@ Opened<DriveMedium> openDriveMedium(const std::string& path, const PrivilegedOpe
     }
     if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode)) {
         ::close(fd);
-        return Result::refused(std::string("it is ") + kindOf(st.st_mode) +
+        return Result::refused("it is " + kindOfNonRegularMode(st.st_mode) +
                                ", not a disk or a disk image");
     }
     const FileIdentity identity = identityFrom(st);

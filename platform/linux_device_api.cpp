@@ -1,10 +1,12 @@
 #include "platform/linux_device_api.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <system_error>
 #include <utility>
@@ -14,21 +16,66 @@
 #include "platform/drive_map.h"
 #include "platform/empty_drive.h"
 #include "platform/firmware_geometry.h"
+#include "platform/media/companion_file.h"
 #include "platform/media/mapped_medium.h"
 #include "platform/media/rescue_map.h"
 
 namespace {
 
+// The text of a mapfile; false with why ("is a folder, ...") when it cannot
+// be read or is no regular file of text. It is opened without blocking and checked before a
+// byte is read, so a FIFO cannot hang the program nor a device fill memory.
+bool readMapText(const std::string& mapFile, std::string& text, std::string& why) {
+    const int fd = ::open(mapFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        why = "cannot be opened: " + std::generic_category().message(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = "is " + kindOfNonRegularMode(st.st_mode) + ", not a regular file";
+        ::close(fd);
+        return false;
+    }
+    text.clear();
+    char chunk[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            why = "cannot be read: " + std::generic_category().message(errno);
+            ::close(fd);
+            return false;
+        }
+        if (got == 0) break;
+        // A mapfile is lines of text: the first control byte ends the
+        // reading of a file that is something else (an image named by
+        // mistake), before it fills memory.
+        const auto binary = std::find_if(chunk, chunk + got, [](char c) {
+            const auto byte = static_cast<unsigned char>(c);
+            return byte < 0x20 && c != '\n' && c != '\r' && c != '\t';
+        });
+        if (binary != chunk + got) {
+            why = "is not a ddrescue mapfile: byte " +
+                  std::to_string(text.size() + static_cast<std::size_t>(binary - chunk)) +
+                  " is no text";
+            ::close(fd);
+            return false;
+        }
+        text.append(chunk, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return true;
+}
+
 // Puts the mapfile in front of an opened drive; false with why when the map
 // cannot be read, does not parse or does not cover the drive.
 bool readThroughMap(DriveMedium& opened, const std::string& mapFile, std::string& why) {
-    std::ifstream file(mapFile, std::ios::binary);
-    if (!file) {
-        why = "cannot open the mapfile " + mapFile + ": " + std::generic_category().message(errno);
+    std::string text;
+    if (!readMapText(mapFile, text, why)) {
+        why = "the mapfile " + mapFile + " " + why;
         return false;
     }
-    const std::string text((std::istreambuf_iterator<char>(file)),
-                           std::istreambuf_iterator<char>());
     std::vector<RescueArea> areas;
     RescueMapError error;
     if (!parseRescueMap(text, opened.medium->sizeBytes(), areas, error)) {

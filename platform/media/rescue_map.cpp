@@ -90,6 +90,14 @@ bool numberOf(std::string_view word, std::uint64_t& value) {
     return errno == 0 && end == text.c_str() + text.size();
 }
 
+// A word of the file as a message quotes it: a long one cut short, so a
+// file that is no mapfile is refused in one short line.
+std::string shortened(std::string_view word) {
+    constexpr std::size_t kShown = 24;
+    if (word.size() <= kShown) return std::string(word);
+    return std::string(word.substr(0, kShown)) + "...";
+}
+
 bool isStatus(std::string_view word) {
     return word.size() == 1 &&
            std::string_view("?*/-+").find(word.front()) != std::string_view::npos;
@@ -118,7 +126,7 @@ bool parseRescueMap(std::string_view text, std::uint64_t deviceBytes,
         if (first.empty()) continue;
         std::uint64_t position = 0;
         if (!numberOf(first, position)) {
-            return fail(lineNumber, "'" + std::string(first) + "' is not a position");
+            return fail(lineNumber, "'" + shortened(first) + "' is not a position");
         }
         const std::string_view second = nextWord(line);
         if (!statusSeen) {
