@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include <exception>
+#include <filesystem>
 #include <system_error>
 
 #include "cli/command_line.h"
@@ -13,7 +14,22 @@
 
 namespace {
 
+// A find given no drive whose pattern names a file that exists: the image
+// was most likely meant, and the pattern forgotten before it. The machine's
+// own disks are then not what to search.
+void refuseAPatternThatIsAFile(const CommandLine& line) {
+    if (line.command != Command::Find || !line.paths.empty() || !line.text) return;
+    std::error_code error;
+    if (line.text->empty() || !std::filesystem::exists(*line.text, error)) return;
+    throw UsageError("--text took " + *line.text +
+                         " as the text to find, and no image or device is left to search: give "
+                         "the text after --text, then " +
+                         *line.text,
+                     line.command);
+}
+
 int runCommand(const CommandLine& line, const WithDrives& withDrives, const CliStreams& streams) {
+    refuseAPatternThatIsAFile(line);
     std::vector<std::string> driveMap;
     try {
         driveMap = resolveDriveMap(line.paths);
