@@ -6,9 +6,11 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/display_guard.h"
 #include "app/hot_plug.h"
 #include "app/window_arguments.h"
 #include "browser/main_form.h"
@@ -52,7 +54,9 @@ int main(int argc, char* argv[]) {
         qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     // Qt reads none of the arguments: a path may look like one of its options.
     static int qtArgc = 1;
+    std::optional<DisplayGuard> noDisplay(std::in_place);
     GuardedApplication application(qtArgc, argv);
+    noDisplay.reset();
     application.setApplicationName(QString::fromLatin1(kApplicationTitle));
 
     const std::vector<std::string>& commandLinePaths = arguments.paths;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window program's arguments, as a shell gives them: an unknown option
 # is a usage error (exit 2) without a display and without a window; after
-# "--" a name beginning with a dash is an image.
+# "--" a name beginning with a dash is an image. With no display at all the
+# program says so and what to do, and exits 1 rather than aborting.
 #
 #   arguments_test.sh SECTORVIEW
 set -euo pipefail
@@ -35,4 +36,21 @@ QT_QPA_PLATFORM=offscreen timeout 5 "$gui" -- --help >"$work/out" 2>"$work/err" 
 [ ! -s "$work/out" ] || fail "-- --help printed the help"
 grep -qF 'cannot open --help (\\.\PhysicalDrive0): No such file or directory' "$work/err" ||
     fail "-- --help was not taken for an image: $(cat "$work/err")"
-echo "unknown options refused with exit 2; -- ends the options"
+
+cd /
+for display in unset :97; do
+    status=0
+    if [ $display = unset ]; then
+        env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$gui" disk.img \
+            >"$work/out" 2>"$work/err" || status=$?
+    else  # a display no server answers on
+        env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=$display "$gui" disk.img \
+            >"$work/out" 2>"$work/err" || status=$?
+    fi
+    [ $status -eq 1 ] || fail "no display ($display): exit $status: $(cat "$work/err")"
+    grep -q '^sectorview: no display found' "$work/err" || fail "no display: $(cat "$work/err")"
+    grep -q 'xvfb-run' "$work/err" && grep -q 'QT_QPA_PLATFORM' "$work/err" ||
+        fail "no display: the way out is not named: $(cat "$work/err")"
+    ! grep -q 'Reinstalling' "$work/err" || fail "Qt's advice to reinstall: $(cat "$work/err")"
+done
+echo "unknown options refused with exit 2; -- ends the options; no display said"
