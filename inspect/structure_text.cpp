@@ -16,6 +16,8 @@ const char* chineseKind(StructureKind kind) {
             return "主引导记录";
         case StructureKind::ProtectiveMbr:
             return "保护性主引导记录";
+        case StructureKind::HybridMbr:
+            return "混合主引导记录";
         case StructureKind::Ebr:
             return "扩展引导记录";
         case StructureKind::GptHeader:
@@ -62,6 +64,12 @@ QString headingOf(std::uint64_t lba, const Structure& structure) {
 
 QString readingHeading(std::uint64_t lba) {
     return QStringLiteral("扇区 %1：正在读取…").arg(lba);
+}
+
+QString unreadableHeading(std::uint64_t lba, const std::string& reason) {
+    const QString heading = QStringLiteral("扇区 %1：无法读取").arg(lba);
+    if (reason.empty()) return heading;
+    return heading + QStringLiteral("：") + QString::fromStdString(reason);
 }
 
 QString checkLine(const Check& check) {

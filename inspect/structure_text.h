@@ -14,6 +14,9 @@
 
 // "扇区 2048：正在读取…" — the heading while the disk takes its time.
 [[nodiscard]] QString readingHeading(std::uint64_t lba);
+// "扇区 N：无法读取：REASON": a sector the drive would not give, which is
+// no sector of unknown kind.
+[[nodiscard]] QString unreadableHeading(std::uint64_t lba, const std::string& reason);
 
 // A check as one line: "通过  头 CRC32：存储值 …" or "不符  …".
 [[nodiscard]] QString checkLine(const Check& check);

@@ -83,19 +83,21 @@ void StructureWindow::describe(std::uint64_t lba, const std::vector<std::uint8_t
             const SectorReader reader(device, drive);
             const std::uint64_t sectors = known ? *known : driveSectorsOf(device, drive);
             const ReaderSectorSource source(reader, drive.BytesPerSector, sectors);
-            return Described{
-                lba, sectors,
-                bytes.empty() ? describeSector(source, lba) : describeSector(source, lba, bytes)};
+            std::vector<std::uint8_t> sector = bytes;
+            std::string why;
+            if (sector.empty() && !source.read(lba, 1, sector, why))
+                return Described{lba, sectors, Structure{}, why};
+            return Described{lba, sectors, describeSector(source, lba, sector), std::nullopt};
         });
     awaited_ = lba;
     const bool inStep = AppService::current().keepsInStep();
     if (auto reply = description_->waitFor(
             ticket, inStep ? std::nullopt : std::optional(kDescribePatience))) {
         driveSectors_ = reply->driveSectors;
-        showDescription(reply->lba, std::move(reply->structure));
+        showDescription(*reply);
         return;
     }
-    showDescription(lba, Structure{});
+    showDescription(Described{lba, 0, Structure{}, std::nullopt});
     LblKind->setText(readingHeading(lba));
 }
 
@@ -103,13 +105,14 @@ void StructureWindow::showLateDescription() {
     auto reply = description_->take();
     if (!reply || reply->lba != awaited_ || !isVisible()) return;
     driveSectors_ = reply->driveSectors;
-    showDescription(reply->lba, std::move(reply->structure));
+    showDescription(*reply);
 }
 
-void StructureWindow::showDescription(std::uint64_t lba, Structure structure) {
+void StructureWindow::showDescription(const Described& described) {
     const bool hadFields = !structure_.fields.empty();
-    structure_ = std::move(structure);
-    LblKind->setText(headingOf(lba, structure_));
+    structure_ = described.structure;
+    LblKind->setText(described.unreadable ? unreadableHeading(described.lba, *described.unreadable)
+                                          : headingOf(described.lba, structure_));
     // A control whose content stays the same is left alone: scrolling
     // through data sectors repaints the heading only.
     if (hadFields || !structure_.fields.empty()) fillTree();

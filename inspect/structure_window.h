@@ -62,11 +62,12 @@ private:
         std::uint64_t lba = 0;
         std::uint64_t driveSectors = 0;  // asked of the device once per drive selected
         Structure structure;
+        std::optional<std::string> unreadable;  // why the sector itself could not be read
     };
 
     void buildLayout();
     void describe(std::uint64_t lba, const std::vector<std::uint8_t>& bytes);
-    void showDescription(std::uint64_t lba, Structure structure);
+    void showDescription(const Described& described);
     void showLateDescription();
     void fillTree();
     void fillChecks();

@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 
 #include "inspect/structure_window.h"
+#include "platform/faulty_device_api.h"
 #include "tests/browser/form_fixture.h"
 #include "widgets/hex_grid.h"
 #include "widgets/strict_scroll_bar.h"
@@ -73,6 +74,32 @@ TEST_F(StructureWindowTest, FollowingAFieldLocatesWhereItPoints) {
     EXPECT_TRUE(structure->LblKind->text().startsWith(QStringLiteral("扇区 2048：")));
     EXPECT_EQ(structure->TreeFields->topLevelItemCount(), 0);  // unknown: no fields
     EXPECT_FALSE(form->Vst->hasHighlight());
+}
+
+// A sector the disk will not give is said to be unreadable, with the
+// reason, never "unknown": that would say the sector was read and is no
+// structure.
+TEST(StructureWindowOverFaults, AnUnreadableSectorIsHeadedSo) {
+    RecordingAppService boxes;
+    AppService* previous = AppService::install(&boxes);
+    FakeDeviceApi fake;
+    fake.addDrive(drivePathOf(0), FakeDrive::withGeometry(16, 255, 63, 512));
+    FaultyDeviceApi device(fake, parseFaultList("bad=4"));
+    DriveState state;
+    {
+        TFmMain form(device, state);
+        StructureWindow structure(form);
+        structure.open();
+        form.SclBar->setPosition(5);  // the view's fifth sector
+        ASSERT_EQ(form.ViewLba, 4u);
+        EXPECT_TRUE(structure.LblKind->text().startsWith(QStringLiteral("扇区 4：无法读取：")))
+            << structure.LblKind->text().toStdString();
+        EXPECT_EQ(structure.TreeFields->topLevelItemCount(), 0);
+        form.SclBar->setPosition(6);
+        EXPECT_TRUE(structure.LblKind->text().startsWith(QStringLiteral("扇区 5：未知")))
+            << structure.LblKind->text().toStdString();
+    }
+    AppService::install(previous);
 }
 
 }  // namespace
