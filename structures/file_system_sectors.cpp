@@ -1,5 +1,9 @@
 #include "structures/file_system_sectors.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "structures/boot_copies.h"
 #include "structures/byte_fields.h"
 #include "structures/exfat_boot.h"
@@ -41,34 +45,79 @@ void checkOtherCopy(const SectorSource& source, Structure& self, std::uint64_t o
     }
 }
 
+// The FAT32 boot sector whose BPB_BkBootSec names lba as its backup, and
+// where it lies. The primary says where its backup is: the backup's own
+// fields may be the damaged ones, so 6 (where formatters put it) is tried
+// besides what it says itself.
+std::optional<std::pair<std::uint64_t, Bytes>> primaryOf(const SectorSource& source,
+                                                         std::uint64_t lba, const Bytes& sector) {
+    const std::uint32_t size = source.sectorSize();
+    const FatLayout own = fatLayoutOf(sector);
+    const std::uint16_t says = ByteFields(sector).u16(50);
+    std::vector<std::optional<std::uint64_t>> offsets{distance(6, own.bytesPerSector, size), 6};
+    if (own.fat32Layout && says != 0 && says != 0xFFFF) {
+        offsets.insert(offsets.begin(), distance(says, own.bytesPerSector, size));
+    }
+    for (const auto& offset : offsets) {
+        if (!offset || *offset == 0 || *offset > lba) continue;
+        auto before = readSector(source, lba - *offset);
+        if (!before || !looksLikeFatBoot(*before)) continue;
+        const FatLayout layout = fatLayoutOf(*before);
+        const std::uint16_t backupAt = ByteFields(*before).u16(50);
+        if (layout.fat32Layout && distance(backupAt, layout.bytesPerSector, size) == offset) {
+            return std::pair{lba - *offset, std::move(*before)};
+        }
+    }
+    return std::nullopt;
+}
+
+// A backup is of the volume its primary describes: where the primary's
+// cluster count holds, the backup's kind is the primary's, and a count of
+// its own that says otherwise is damage.
+void kindFromPrimary(Structure& backup, const Bytes& sector, const Bytes& primary,
+                     std::uint64_t primaryLba) {
+    const FatLayout theirs = fatLayoutOf(primary);
+    if (!theirs.reckoned || theirs.kind == backup.kind) return;
+    const FatLayout own = fatLayoutOf(sector);
+    backup.kind = theirs.kind;
+    const std::string primaryCount = "the primary at sector " + std::to_string(primaryLba) +
+                                     " has " + std::to_string(theirs.clusters) + ": " +
+                                     std::string(kindName(theirs.kind));
+    for (Check& check : backup.checks) {
+        if (check.name != "cluster count") continue;
+        check.passed = false;
+        check.detail = std::to_string(own.clusters) + " data clusters would make it " +
+                       std::string(kindName(own.kind)) + "; " + primaryCount;
+    }
+    std::erase_if(backup.notes, [](const std::string& note) {
+        return note.starts_with("the label string says");
+    });
+}
+
 // FAT32 keeps its backup BPB_BkBootSec sectors on; FAT12 and FAT16 keep none.
 Structure describeFat(const SectorSource& source, std::uint64_t lba, const Bytes& sector) {
     const std::uint32_t size = source.sectorSize();
+    const auto compare = [&](Structure& s, std::uint64_t other, const VolumePosition& otherAt) {
+        // Once found, the other copy is compared field by field, whatever it says.
+        checkOtherCopy(
+            source, s, other, "FAT boot sector",
+            [](const Bytes& bytes) { return looksLikeFatBoot(bytes); },
+            [&](const Bytes& bytes) { return decodeFatBoot(bytes, size, otherAt); });
+    };
+    if (auto primary = primaryOf(source, lba, sector)) {
+        const std::uint64_t start = primary->first;
+        Structure s = decodeFatBoot(sector, size, {lba, start, Copy::Backup});
+        kindFromPrimary(s, sector, primary->second, start);
+        compare(s, start, {start, start, Copy::Primary});
+        return s;
+    }
     const FatLayout layout = fatLayoutOf(sector);
     const std::uint16_t backupAt = ByteFields(sector).u16(50);
-    VolumePosition at{lba, lba, Copy::Primary};
-    std::optional<std::uint64_t> offset;
-    if (layout.fat32Layout && backupAt != 0 && backupAt != 0xFFFF) {
-        offset = distance(backupAt, layout.bytesPerSector, size);
-    }
-    const auto sameVolume = [&](const Bytes& other) {
-        const ByteFields a(sector), b(other);
-        return looksLikeFatBoot(other) && a.u16(50) == b.u16(50) && a.u32(32) == b.u32(32);
-    };
-    if (offset && *offset != 0 && lba >= *offset) {
-        const auto before = readSector(source, lba - *offset);
-        if (before && sameVolume(*before)) at = {lba, lba - *offset, Copy::Backup};
-    }
-    Structure s = decodeFatBoot(sector, size, at);
-    if (!offset || *offset == 0) return s;
-    const std::uint64_t other = at.copy == Copy::Primary ? lba + *offset : at.volumeStart;
-    const VolumePosition otherAt{other, at.volumeStart,
-                                 at.copy == Copy::Primary ? Copy::Backup : Copy::Primary};
-    // Once found, the other copy is compared field by field, whatever it says.
-    checkOtherCopy(
-        source, s, other, "FAT boot sector",
-        [](const Bytes& bytes) { return looksLikeFatBoot(bytes); },
-        [&](const Bytes& bytes) { return decodeFatBoot(bytes, size, otherAt); });
+    Structure s = decodeFatBoot(sector, size, {lba, lba, Copy::Primary});
+    if (!layout.fat32Layout || backupAt == 0 || backupAt == 0xFFFF) return s;
+    const auto offset = distance(backupAt, layout.bytesPerSector, size);
+    if (!offset || *offset == 0 || *offset > UINT64_MAX - lba) return s;
+    compare(s, lba + *offset, {lba + *offset, lba, Copy::Backup});
     return s;
 }
 

@@ -64,6 +64,8 @@ constexpr Phrase kPhrases[] = {
     {"fewer than 4085", "少于 4085"},
     {"4085 to 65524", "4085 到 65524"},
     {"65525 or more", "65525 及以上"},
+    {"{} data clusters would make it {}; the primary at sector {} has {}: {}",
+     "{} 个数据簇会使其成为 {}；扇区 {} 处的主副本有 {} 个：{}"},
     {"FAT type taken from the BPB's layout: {}", "FAT 类型按 BPB 的布局判断：{}"},
     {"the FAT12/16 fields follow", "其后为 FAT12/16 字段"},
     {"the label string says {}, the cluster count makes it {}", "类型字符串为 {}，按簇数应为 {}"},

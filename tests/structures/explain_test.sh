@@ -266,6 +266,50 @@ ntfsinfo) ntfs_against_ntfsinfo "$IMAGES/gpt.img" 512 261 ;;
 ntfsinfo_4k) four_k && ntfs_against_ntfsinfo "$loop" 4096 261 ;;
 dumpe2fs) ext_against_dumpe2fs "$IMAGES/gpt.img" 512 293 ;;
 dumpe2fs_4k) four_k && ext_against_dumpe2fs "$loop" 4096 293 ;;
+fat32_backup_damaged)
+    # The FAT32 volume's backup boot sector with its total sectors, then its
+    # sectors per FAT, changed so that its own cluster count makes it FAT16:
+    # still the FAT32 backup, naming the fields in which fsck.fat finds the
+    # two copies differ, and the count fsck.fat reckons from that copy.
+    extract "$IMAGES/gpt.img" $MIB $((260 * MIB))
+    mv "$WORK/vol.img" "$WORK/sound.img"
+    fsck.fat -nv "$WORK/sound.img" >"$WORK/fsck" 2>&1 || fail "fsck.fat -nv: $(cat "$WORK/fsck")"
+    sound_count=$(sed -n -E 's/^ *([0-9]+) data clusters.*/\1/p' "$WORK/fsck")
+    for damage in "32 70 11 01 00" "36 80 a9 03 00"; do
+        set -- $damage
+        at=$1
+        shift
+        cp --sparse=always "$WORK/sound.img" "$WORK/vol.img"
+        printf '%b' "$(printf '\\x%s' "$@")" |
+            dd of="$WORK/vol.img" bs=1 seek=$((6 * 512 + at)) conv=notrunc status=none
+        fsck.fat -nv "$WORK/vol.img" >"$WORK/fsck" 2>&1 || true
+        offsets=$(sed -n '/^There are differences between boot sector and its backup/,/Not automatically/p' \
+            "$WORK/fsck" | grep -oE '[0-9]+:[0-9a-f]+/' | cut -d: -f1)
+        [ -n "$offsets" ] || fail "fsck.fat finds no difference: $(cat "$WORK/fsck")"
+        for lba in 6 0; do
+            explain "$WORK/vol.img" 512 $lba
+            if [ $lba -eq 6 ]; then kind_is "fat32 backup"; else kind_is "fat32 primary"; fi
+            theirs=$(for o in $offsets; do
+                jq -r --argjson o "$o" '.fields[] | select(.offset <= $o and $o < .offset + .length)
+                                        | .name' "$WORK/x.json"
+            done | sort -u | paste -sd,)
+            ours=$(jq -r '.checks[] | select(.name | startswith("against the")) | .detail' \
+                "$WORK/x.json" | sed -n 's/^differs from .* in //p' | tr -d ' ' | tr , '\n' |
+                sort -u | paste -sd,)
+            same "fields differing between the copies (sector $lba)" "$ours" "$theirs"
+        done
+        # The backup's own count: fsck.fat's, with the backup in the primary's place.
+        explain "$WORK/vol.img" 512 6
+        count=$(jq -r '.checks[] | select(.name == "cluster count" and (.passed | not)) | .detail' \
+            "$WORK/x.json")
+        dd if="$WORK/vol.img" of="$WORK/vol.img" bs=512 skip=6 count=1 conv=notrunc status=none
+        fsck.fat -nv "$WORK/vol.img" >"$WORK/fsck" 2>&1 || true
+        grep -q 'less than the required minimum of 65525' "$WORK/fsck" ||
+            fail "fsck.fat does not find too few clusters for FAT32: $(cat "$WORK/fsck")"
+        same "the damaged copy's own count" "$count" \
+            "$(sed -n -E 's/^ *([0-9]+) data clusters.*/\1/p' "$WORK/fsck") data clusters would make it fat16; the primary at sector 0 has $sound_count: fat32"
+    done
+    ;;
 scan_kinds)
     for image in floppy fat16 mbr gpt; do scan_kinds "$IMAGES/$image.img" 512; done
     ;;
