@@ -128,8 +128,8 @@ constexpr const char* kExplainHelp =
 
 Says what the sector is and decodes each of its fields: name, byte offset,
 length, the bytes as stored and what they mean. Kinds: mbr, protective-mbr,
-ebr, gpt-header, gpt-entries, fat12, fat16, fat32, fat32-fsinfo, exfat,
-exfat-extended-boot, exfat-checksum, ntfs, ext-superblock, and unknown for
+hybrid-mbr, ebr, gpt-header, gpt-entries, fat12, fat16, fat32, fat32-fsinfo,
+exfat, exfat-extended-boot, exfat-checksum, ntfs, ext-superblock, and unknown for
 anything else (data that only happens to end 55 AA). A boot sector is told
 from its backup by where it lies and checked against it.
 

@@ -127,6 +127,39 @@ void addEntries(const GptRead& gpt, PartitionMap& map) {
     }
 }
 
+// What the header says of the drive against the drive: a disk image cut
+// short, or a drive grown since its GPT was written, as sgdisk -v and sfdisk
+// find them.
+void checkAgainstDrive(const GptRead& primary, const GptRead& backup, const GptHeader& used,
+                       PartitionMap& map) {
+    const std::uint64_t last = map.sectorCount - 1;
+    std::uint64_t said = backup.lba;
+    if (primary.header && primary.header->crcOk()) {
+        said = primary.header->alternateLba;
+    } else if (backup.header) {
+        said = backup.header->myLba;
+    }
+    std::string where = "the header puts it at sector " + std::to_string(said);
+    if (said > last) {
+        where += ", past the drive's last sector, " + std::to_string(last) +
+                 ": the drive is shorter than its GPT";
+    } else if (said < last) {
+        where += ", before the drive's last sector, " + std::to_string(last) +
+                 ": the drive grew since its GPT was written";
+    } else {
+        where += ", the drive's last sector";
+    }
+    map.checks.push_back({"backup header at the drive's end", said == last, where});
+
+    const std::uint64_t room = lastUsableOnDrive(map);
+    const std::string ends = "they end at sector " + std::to_string(used.lastUsable);
+    map.checks.push_back({"usable sectors within the drive", used.lastUsable <= room,
+                          used.lastUsable <= room
+                              ? ends + ", before the backup table at the drive's end"
+                              : ends + ", past sector " + std::to_string(room) +
+                                    ", the last before the backup table at the drive's end"});
+}
+
 }  // namespace
 
 bool readGptMap(const SectorSource& source, PartitionMap& map) {
@@ -152,11 +185,6 @@ bool readGptMap(const SectorSource& source, PartitionMap& map) {
         }
     }
     if (primary.sound() && backup.sound()) map.checks.push_back(agreement(primary, backup));
-    if (backupLba != last) {
-        map.notes.push_back("the backup GPT header lies at sector " + std::to_string(backupLba) +
-                            ", not at the drive's last sector " + std::to_string(last) +
-                            " (the drive grew, or the image was cut)");
-    }
 
     const GptRead* used = &primary;
     if (!primary.sound() && backup.sound()) {
@@ -175,6 +203,7 @@ bool readGptMap(const SectorSource& source, PartitionMap& map) {
             std::string("both GPTs are damaged: the partitions are read from the ") +
             std::string(copyName(used->copy)) + " as it stands");
     }
+    checkAgainstDrive(primary, backup, *used->header, map);
     map.label = "gpt";
     map.id = used->header->diskGuid;
     map.firstLba = used->header->firstUsable;

@@ -21,5 +21,14 @@ void readDosMap(const SectorSource& source, const MbrTable& mbr, PartitionMap& m
 // backup; false when no GPT header can be read at all.
 [[nodiscard]] bool readGptMap(const SectorSource& source, PartitionMap& map);
 
+// The last sector a GPT's partitions may use on the drive: its backup entry
+// array and header take the sectors after it. 0 on a drive too short for them.
+[[nodiscard]] std::uint64_t lastUsableOnDrive(const PartitionMap& map);
+
+// The checks of the MBR that guards a GPT read into map: a protective MBR's
+// 0xEE entry against the drive's size, a hybrid MBR's entries against the
+// GPT's partitions and each other.
+void checkGuardingMbr(const MbrTable& mbr, PartitionMap& map);
+
 // Checks that the partitions lie within the drive and do not overlap.
 void checkPartitionPlaces(PartitionMap& map);

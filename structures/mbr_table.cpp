@@ -92,6 +92,12 @@ bool MbrTable::protective() const {
                        [](const MbrEntry& entry) { return entry.type == 0xEE; });
 }
 
+bool MbrTable::hybrid() const {
+    return protective() && std::any_of(entries.begin(), entries.end(), [](const MbrEntry& entry) {
+               return entry.used() && entry.type != 0xEE;
+           });
+}
+
 std::optional<MbrTable> parseMbrTable(std::span<const std::uint8_t> sector) {
     if (!hasSignature(sector)) return std::nullopt;
     const ByteFields bytes(sector);
@@ -122,7 +128,9 @@ Structure decodeMbr(std::span<const std::uint8_t> sector, std::uint32_t sectorSi
     const ByteFields bytes(sector);
     Structure mbr;
     const auto table = parseMbrTable(sector);
-    mbr.kind = table && table->protective() ? StructureKind::ProtectiveMbr : StructureKind::Mbr;
+    mbr.kind = !table || !table->protective() ? StructureKind::Mbr
+               : table->hybrid()              ? StructureKind::HybridMbr
+                                              : StructureKind::ProtectiveMbr;
     mbr.sectorSize = sectorSize;
     const auto code = bytes.span(0, 440);
     const bool blank = std::all_of(code.begin(), code.end(), [](std::uint8_t b) { return b == 0; });
@@ -137,6 +145,10 @@ Structure decodeMbr(std::span<const std::uint8_t> sector, std::uint32_t sectorSi
     addSignature(bytes, mbr);
     if (mbr.kind == StructureKind::ProtectiveMbr) {
         mbr.notes.push_back("a protective MBR: the type 0xEE entry guards a GUID partition table");
+    } else if (mbr.kind == StructureKind::HybridMbr) {
+        mbr.notes.push_back(
+            "a hybrid MBR: the type 0xEE entry guards a GUID partition table, and the other "
+            "entries give some of its partitions to systems that read only an MBR");
     }
     return mbr;
 }

@@ -22,6 +22,9 @@ struct MbrTable {
     std::uint32_t diskId = 0;
     std::array<MbrEntry, 4> entries{};
     [[nodiscard]] bool protective() const;  // an entry of type 0xEE
+    // An entry of type 0xEE and other used entries beside it: the others give
+    // some of the GPT's partitions to systems that read only an MBR.
+    [[nodiscard]] bool hybrid() const;
 };
 
 // The table of a sector ending 55 AA whose used entries have a status of 0x00
@@ -33,8 +36,9 @@ struct MbrTable {
 // that holds together. A floppy or a superfloppy has one at sector 0.
 [[nodiscard]] bool looksLikeVolumeBootSector(std::span<const std::uint8_t> sector);
 
-// The MBR at sector 0 (a protective MBR when an entry is 0xEE), every field
-// decoded; starts point at absolute sectors.
+// The MBR at sector 0 (a protective MBR when an entry is 0xEE, a hybrid one
+// when other entries are used beside it), every field decoded; starts point
+// at absolute sectors.
 [[nodiscard]] Structure decodeMbr(std::span<const std::uint8_t> sector, std::uint32_t sectorSize);
 
 // The EBR at ebrLba of the chain in the extended partition starting at

@@ -45,6 +45,8 @@ PartitionMap readPartitionMap(const SectorSource& drive, FileSystems fileSystems
         if (map.sectorCount > 2 && readGptMap(source, map)) {
             if (!mbr || !mbr->protective()) {
                 map.notes.push_back("sector 0 holds no protective MBR, yet a GPT is there");
+            } else {
+                checkGuardingMbr(*mbr, map);
             }
         } else if (mbr && mbr->protective()) {
             map.notes.push_back("the protective MBR guards a GPT that cannot be found");

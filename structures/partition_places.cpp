@@ -30,6 +30,13 @@ void findOverlaps(std::vector<const MapPartition*> partitions, std::string& foun
 
 }  // namespace
 
+std::uint64_t lastUsableOnDrive(const PartitionMap& map) {
+    std::uint64_t array = 0;
+    for (const GptEntryArray& entries : map.entryArrays) array = std::max(array, entries.sectors);
+    const std::uint64_t tail = array + 1;  // the backup entry array and header
+    return map.sectorCount > tail + 1 ? map.sectorCount - 1 - tail : 0;
+}
+
 void checkPartitionPlaces(PartitionMap& map) {
     if (map.partitions.empty()) return;
     std::string past;
@@ -69,17 +76,19 @@ void checkPartitionPlaces(PartitionMap& map) {
         {"partitions do not overlap", overlaps.empty(),
          overlaps.empty() ? "each sector belongs to one partition at most" : overlaps});
     if (map.firstLba && map.lastLba) {
+        // A header that claims more sectors than the drive has is held to the drive.
+        const std::uint64_t first = *map.firstLba;
+        const std::uint64_t last = std::min(*map.lastLba, lastUsableOnDrive(map));
         std::string outside;
         for (const MapPartition& partition : map.partitions) {
-            if (partition.start < *map.firstLba || endOf(partition) - 1 > *map.lastLba) {
+            if (partition.start < first || endOf(partition) - 1 > last) {
                 outside += (outside.empty() ? "" : "; ") + nameOf(partition);
             }
         }
-        map.checks.push_back(
-            {"partitions lie in the usable sectors", outside.empty(),
-             outside.empty() ? "all of them lie in sectors " + std::to_string(*map.firstLba) +
-                                   " to " + std::to_string(*map.lastLba)
-                             : outside + " reach outside sectors " + std::to_string(*map.firstLba) +
-                                   " to " + std::to_string(*map.lastLba)});
+        const std::string range =
+            "sectors " + std::to_string(first) + " to " + std::to_string(last);
+        map.checks.push_back({"partitions lie in the usable sectors", outside.empty(),
+                              outside.empty() ? "all of them lie in " + range
+                                              : outside + " reach outside " + range});
     }
 }

@@ -35,13 +35,21 @@ std::optional<Structure> describeAt(const PartitionMap& map, std::uint64_t lba,
     if (lba == 0) {
         if (!parseMbrTable(bytes) || looksLikeVolumeBootSector(bytes)) return std::nullopt;
         Structure mbr = decodeMbr(bytes, size);
-        attach(map, {"EBR chain", "partitions"}, mbr);
+        // Under a GPT the map's partitions are the GPT's: the MBR has checks of its own.
+        if (map.label == "gpt") {
+            attach(map, {"protective MBR", "hybrid MBR"}, mbr);
+        } else {
+            attach(map, {"EBR chain", "partitions"}, mbr);
+        }
         return mbr;
     }
     if ((lba == map.primaryHeader || lba == map.backupHeader) && parseGptHeader(bytes)) {
         Structure header = decodeGptHeader(bytes, size, lba);
         const std::string which(copyName(lba == map.primaryHeader ? Copy::Primary : Copy::Backup));
-        attach(map, {which + " entry array", "primary and backup"}, header);
+        attach(map,
+               {which + " entry array", "primary and backup", "backup header at the drive's end",
+                "usable sectors"},
+               header);
         return header;
     }
     for (const EbrPlace& ebr : map.ebrs) {

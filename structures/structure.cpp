@@ -8,6 +8,8 @@ std::string_view kindName(StructureKind kind) {
             return "mbr";
         case StructureKind::ProtectiveMbr:
             return "protective-mbr";
+        case StructureKind::HybridMbr:
+            return "hybrid-mbr";
         case StructureKind::Ebr:
             return "ebr";
         case StructureKind::GptHeader:

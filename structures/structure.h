@@ -15,7 +15,8 @@
 enum class StructureKind {
     Unknown,  // data that only happens to end 55 AA, or nothing known
     Mbr,
-    ProtectiveMbr,  // an MBR whose entry of type 0xEE guards a GPT
+    ProtectiveMbr,  // an MBR whose only entry, of type 0xEE, guards a GPT
+    HybridMbr,      // an entry of type 0xEE and others giving some of the GPT's partitions
     Ebr,            // an extended boot record in a chain
     GptHeader,
     GptEntries,  // a sector of the GPT partition-entry array
@@ -63,7 +64,7 @@ struct Structure {
     std::vector<std::string> notes;  // anything else worth saying, in words
 };
 
-// The kind's name for machines: "mbr", "protective-mbr", "ebr", "gpt-header",
+// The kind's name for machines: "mbr", "protective-mbr", "hybrid-mbr", "ebr", "gpt-header",
 // "gpt-entries", "fat12", "fat16", "fat32", "fat32-fsinfo", "exfat",
 // "exfat-extended-boot", "exfat-checksum", "ntfs", "ext-superblock", "unknown".
 [[nodiscard]] std::string_view kindName(StructureKind kind);

@@ -96,9 +96,22 @@ constexpr Phrase kPhrases[] = {
 
     // The GPT map's partitions and notes.
     {"it ends (sector {}) before it starts (sector {})", "结束处（扇区 {}）早于起始处（扇区 {}）"},
-    {"the backup GPT header lies at sector {}, not at the drive's last sector {} "
-     "(the drive grew, or the image was cut)",
-     "备份 GPT 头位于扇区 {}，而不在磁盘最后一个扇区 {}（磁盘扩容过，或映像被截断）"},
+
+    // What the header says of the drive, against the drive.
+    {"backup header at the drive's end", "备份 GPT 头位于磁盘末尾"},
+    {"the header puts it at sector {}, the drive's last sector",
+     "GPT 头指明它位于扇区 {}，即磁盘最后一个扇区"},
+    {"the header puts it at sector {}, past the drive's last sector, {}: the drive is shorter "
+     "than its GPT",
+     "GPT 头指明它位于扇区 {}，超出磁盘最后一个扇区 {}：磁盘比其 GPT 所记的短"},
+    {"the header puts it at sector {}, before the drive's last sector, {}: the drive grew since "
+     "its GPT was written",
+     "GPT 头指明它位于扇区 {}，早于磁盘最后一个扇区 {}：写入 GPT 之后磁盘扩容过"},
+    {"usable sectors within the drive", "可用扇区位于磁盘范围内"},
+    {"they end at sector {}, before the backup table at the drive's end",
+     "可用扇区结束于扇区 {}，在磁盘末尾的备份分区表之前"},
+    {"they end at sector {}, past sector {}, the last before the backup table at the drive's end",
+     "可用扇区结束于扇区 {}，超出了磁盘末尾备份分区表之前的最后一个扇区 {}"},
     {"the primary GPT is damaged: the partitions come from the backup at sector {}",
      "主 GPT 已损坏：分区取自扇区 {} 处的备份副本"},
     {"both GPTs are damaged: the partitions are read from the primary as it stands",

@@ -16,6 +16,27 @@ constexpr Phrase kPhrases[] = {
     {"55 AA: present", "55 AA：存在"},
     {"a protective MBR: the type 0xEE entry guards a GUID partition table",
      "保护性 MBR：类型为 0xEE 的分区项保护着 GUID 分区表"},
+    {"a hybrid MBR: the type 0xEE entry guards a GUID partition table, and the other entries "
+     "give some of its partitions to systems that read only an MBR",
+     "混合 MBR：类型为 0xEE 的分区项保护着 GUID 分区表，其余分区项把其中部分分区提供给只读 MBR "
+     "的系统"},
+
+    // The MBR that guards a GPT, against the drive and the GPT.
+    {"protective MBR covers the drive", "保护性 MBR 覆盖整个磁盘"},
+    {"its type 0xEE entry covers sectors {} to {}, the whole drive",
+     "其类型为 0xEE 的分区项覆盖扇区 {} 到 {}，即整个磁盘"},
+    {"its type 0xEE entry covers sectors {} to {}, as far as an MBR entry reaches",
+     "其类型为 0xEE 的分区项覆盖扇区 {} 到 {}，已达 MBR 分区项所能表示的上限"},
+    {"its type 0xEE entry covers sectors {} to {}; the drive's last sector is {}",
+     "其类型为 0xEE 的分区项覆盖扇区 {} 到 {}；磁盘最后一个扇区是 {}"},
+    {"hybrid MBR entries match the GPT", "混合 MBR 的分区项与 GPT 相符"},
+    {"entry {} gives partition {} of the GPT: sectors {} to {}",
+     "分区项 {} 对应 GPT 的分区 {}：扇区 {} 到 {}"},
+    {"entry {} gives no partition of the GPT: type {}, sectors {} to {}",
+     "分区项 {} 不对应 GPT 的任何分区：类型 {}，扇区 {} 到 {}"},
+    {"hybrid MBR entries do not overlap", "混合 MBR 的分区项互不重叠"},
+    {"no two entries share a sector", "任意两个分区项都不共用扇区"},
+    {"entry {}", "分区项 {}"},
 
     // The EBR's entries.
     {"logical partition", "逻辑分区"},

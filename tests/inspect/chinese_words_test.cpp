@@ -87,7 +87,16 @@ INSTANTIATE_TEST_SUITE_P(
         Said{"volume label \"reserved\"", "卷标 \"reserved\""},
         Said{"Linux filesystem, sectors 2048 to 4095 (2048 sectors, 1.0 MiB), \"unused\"",
              "Linux filesystem，扇区 2048 到 4095（2048 扇区，1.0 MiB），\"unused\""},
-        Said{"\"none\"", "\"none\""}, Said{"none", "无"}));
+        Said{"\"none\"", "\"none\""}, Said{"none", "无"},
+        // Lists of a hybrid MBR's entries: each item said whole.
+        Said{"entry 2 gives no partition of the GPT: type 0xEF, sectors 2048 to 4095; entry 3 "
+             "gives no partition of the GPT: type 0x07, sectors 4096 to 8191",
+             "分区项 2 不对应 GPT 的任何分区：类型 0xEF，扇区 2048 到 4095；分区项 3 不对应 GPT "
+             "的任何分区：类型 0x07，扇区 4096 到 8191"},
+        Said{"entry 1 and entry 2 share sectors from 91; entry 2 and entry 3 share sectors from "
+             "4096",
+             "分区项 1 与 分区项 2 共用扇区，始于扇区 91；分区项 2 与 分区项 3 共用扇区，始于扇区 "
+             "4096"}));
 
 // --- Every word of the test disks ---------------------------------------------
 
@@ -167,6 +176,34 @@ public:
 
 private:
     const SectorSource& under_;
+};
+
+// The same drive cut short or grown: what lies past its old end reads as zeros.
+class ResizedSource : public SectorSource {
+public:
+    ResizedSource(const SectorSource& under, std::uint64_t sectors)
+        : under_(under), sectors_(sectors) {}
+    [[nodiscard]] std::uint32_t sectorSize() const override { return under_.sectorSize(); }
+    [[nodiscard]] std::uint64_t sectorCount() const override { return sectors_; }
+    [[nodiscard]] bool read(std::uint64_t lba, std::uint32_t count, std::vector<std::uint8_t>& out,
+                            std::string& why) const override {
+        if (lba > sectors_ || count > sectors_ - lba) {
+            why = "past the drive's end";
+            return false;
+        }
+        out.assign(std::size_t{count} * sectorSize(), 0);
+        const std::uint64_t old = under_.sectorCount();
+        if (lba >= old) return true;
+        const auto kept = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, old - lba));
+        std::vector<std::uint8_t> bytes;
+        if (!under_.read(lba, kept, bytes, why)) return false;
+        std::copy(bytes.begin(), bytes.end(), out.begin());
+        return true;
+    }
+
+private:
+    const SectorSource& under_;
+    std::uint64_t sectors_;
 };
 
 std::vector<std::uint8_t> sectorAt(const SectorSource& source, std::uint64_t lba) {
@@ -282,6 +319,9 @@ TEST_P(EveryWord, OfTheDiskDamagedIsSaidInChinese) {
         flip(p.start + 11, 0);    // an exFAT checksum
         if (p.sectors > 1) flip(p.start + p.sectors - 1, 0x30);  // an NTFS backup's MFT
     }
+    // A FAT32 backup whose total sectors make it FAT16 by its own count.
+    for (const MapPartition& p : map.partitions)
+        if (p.fileSystem.kind == "fat32") damaged.changed[(p.start + 6) * size + 34] = 0x01;
     expectChinese(damaged, std::string(GetParam().image) + ", damaged");
 
     // And the same disk with its tables' sectors failing.
@@ -293,10 +333,22 @@ TEST_P(EveryWord, OfTheDiskDamagedIsSaidInChinese) {
     expectChinese(failing, std::string(GetParam().image) + ", failing");
 }
 
+TEST_P(EveryWord, OfTheDiskCutShortOrGrownIsSaidInChinese) {
+    const std::string path = std::string(STRUCTURE_IMAGES_DIR) + "/" + GetParam().image;
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " was not made";
+    const FileSectorSource sound(path, GetParam().sectorSize);
+    for (const std::uint64_t sixteenths : {15u, 17u}) {
+        const ResizedSource resized(sound, sound.sectorCount() / 16 * sixteenths);
+        expectChinese(resized, std::string(GetParam().image) + " resized to " +
+                                   std::to_string(sixteenths) + "/16");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(TestDisks, EveryWord,
                          testing::Values(Disk{"mbr.img", 512}, Disk{"gpt.img", 512},
-                                         Disk{"gpt-4k.img", 4096}, Disk{"gpt-4k.img", 512},
-                                         Disk{"floppy.img", 512}, Disk{"fat16.img", 512}),
+                                         Disk{"hybrid.img", 512}, Disk{"gpt-4k.img", 4096},
+                                         Disk{"gpt-4k.img", 512}, Disk{"floppy.img", 512},
+                                         Disk{"fat16.img", 512}),
                          [](const auto& info) {
                              std::string name = info.param.image;
                              name = name.substr(0, name.find('.'));

@@ -7,6 +7,8 @@
 #               logical ones (ext4, NTFS, exFAT, ext4, one unformatted)
 #   gpt.img     sgdisk: an EFI system partition (FAT32), NTFS, exFAT, ext4
 #               and an unformatted one whose type GUID no table knows
+#   hybrid.img  gpt.img with a hybrid MBR by sgdisk --hybrid: entries 2 to 4
+#               give GPT partitions 1 to 3, entry 1 is the 0xEE one
 #   gpt-4k.img  the same GPT layout made on a loop device of 4096-byte
 #               sectors, file systems made for them (root only; without it the
 #               file is missing and gpt-4k.skipped says why)
@@ -136,6 +138,8 @@ gpt_file_systems() {
 truncate -s $((GPT_DISK_MIB * MIB)) gpt.img
 gpt_layout gpt.img
 gpt_file_systems gpt.img 512
+cp --sparse=always gpt.img hybrid.img
+sgdisk --hybrid=1:2:3 hybrid.img >/dev/null 2>&1
 
 # --- The same GPT on 4096-byte sectors ---------------------------------------
 if [ "$(id -u)" -ne 0 ]; then

@@ -19,7 +19,7 @@ skip() {
     echo "skipped: $*"
     exit 77
 }
-for tool in sfdisk mmls sgdisk jq; do
+for tool in sfdisk fdisk mmls sgdisk jq; do
     command -v "$tool" >/dev/null || skip "$tool not found (make deps)"
 done
 [ -f "$IMAGES/ready" ] || fail "no images in $IMAGES (the structure_images fixture)"
@@ -112,6 +112,42 @@ $(jq -c .partitiontable.checks "$WORK/out")"
     done
 }
 
+# Which of our checks fails exactly when sgdisk -v or sfdisk -l says a
+# problem: the check's name, then the words of the problem (an ERE).
+readonly -a VERDICTS=(
+    "backup header at the drive's end|secondary header's self-pointer|backup GPT table is not on the end"
+    "usable sectors within the drive|GPT claims the disk is larger than it is"
+    "protective MBR covers the drive|GPT PMBR size mismatch"
+    "hybrid MBR entries match the GPT|has no corresponding GPT partition"
+    "hybrid MBR entries do not overlap|MBR partitions [0-9]+ and [0-9]+ overlap")
+
+# verdicts_match_the_tools DISK: each check of VERDICTS fails exactly when
+# sgdisk -v or sfdisk -l on DISK says its problem.
+verdicts_match_the_tools() {
+    local disk=$1 said verdict name ours theirs
+    said=$( (sgdisk -v "$disk"; sfdisk -l "$disk") 2>&1 | tr '\n' ' ' || true)
+    parts --json "$disk"
+    for verdict in "${VERDICTS[@]}"; do
+        name=${verdict%%|*}
+        ours=ok theirs=ok
+        jq -e --arg name "$name" '[.partitiontable.checks[] | select(.name == $name) | .passed]
+                                  | all' "$WORK/out" >/dev/null || ours=problem
+        grep -qE "${verdict#*|}" <<<"$said" && theirs=problem
+        [ "$ours" = "$theirs" ] || fail "$disk: '$name' is $ours, the tools say $theirs: \
+$(jq -c .partitiontable.checks "$WORK/out")"
+    done
+}
+
+# detail NAME: the detail of parts --json's check NAME.
+detail() {
+    jq -r --arg name "$1" '.partitiontable.checks[] | select(.name == $name) | .detail' "$WORK/out"
+}
+
+# explain_lba LBA DISK: explain --json of sector LBA, in $WORK/x.json.
+explain_lba() {
+    timeout 60 "$CLI" explain --json --lba "$1" "$2" >"$WORK/x.json" || fail "explain --lba $1 $2"
+}
+
 # put DISK OFFSET HEX...: writes bytes into a copy, at a byte offset.
 put() {
     local disk=$1 offset=$2
@@ -157,7 +193,10 @@ text_table)
         "$WORK/text" || fail "the row of the EFI system partition: $(cat "$WORK/text")"
     ! grep -q FAILED "$WORK/text" || fail "a check failed on a sound disk: $(cat "$WORK/text")"
     ;;
-sgdisk_verdict_sound) crc_verdict_matches_sgdisk "$IMAGES/gpt.img" ;;
+sgdisk_verdict_sound)
+    crc_verdict_matches_sgdisk "$IMAGES/gpt.img"
+    verdicts_match_the_tools "$IMAGES/gpt.img"
+    ;;
 gpt_primary_crc_wrong)
     # One byte of the primary header's disk GUID changed: its CRC no longer
     # holds, and the map comes from the backup, saying so.
@@ -250,6 +289,9 @@ large_gpt)
     [ "$(jq '.partitiontable.partitions[2].start > 4294967296' "$WORK/out")" = true ] ||
         fail "no start past 2^32: $(cat "$WORK/out")"
     crc_verdict_matches_sgdisk "$disk"
+    # The protective entry reaches as far as 32 bits count, as sfdisk wants it.
+    verdicts_match_the_tools "$disk"
+    check_passed "protective MBR covers the drive" || fail "the protective entry: $(cat "$WORK/out")"
     ;;
 truncated_gpt)
     # The image cut in the middle of its last partition: the backup GPT is
@@ -261,6 +303,83 @@ truncated_gpt)
     check_failed "backup header"
     check_failed "partitions lie within the drive"
     [ "$(jq -r .partitiontable.entriesfrom "$WORK/out")" = primary ] || fail "not from the primary"
+    ;;
+hybrid_mbr)
+    # sgdisk --hybrid's MBR over the GPT: named for what it is, each of its
+    # entries the GPT partition fdisk reads at the same start and size; the
+    # map is the GPT, as sfdisk --json reads it.
+    disk=$IMAGES/hybrid.img
+    verdicts_match_the_tools "$disk"
+    same_as_sfdisk "$disk"
+    expected=$(fdisk -l -t dos -o Device,Start,End,Id "$disk" | awk -v disk="$disk" '
+        index($1, disk) == 1 && $4 != "ee" { print substr($1, length(disk) + 1), $2, $3 }' |
+        while read -r n first last; do
+            number=$(jq -r --argjson s "$first" --argjson e "$last" '.partitiontable.partitions[]
+                | select(.start == $s and .start + .size - 1 == $e) | .number' "$WORK/out")
+            echo "entry $n gives partition $number of the GPT: sectors $first to $last"
+        done | paste -sd ';' | sed 's/;/; /g')
+    [ "$(detail "hybrid MBR entries match the GPT")" = "$expected" ] ||
+        fail "the hybrid entries: $(detail "hybrid MBR entries match the GPT"), fdisk: $expected"
+    explain_lba 0 "$disk"
+    [ "$(jq -r .kind "$WORK/x.json")" = hybrid-mbr ] || fail "sector 0: $(jq -r .kind "$WORK/x.json")"
+    [ "$(jq -c '[.checks[].name]' "$WORK/x.json")" = \
+        '["hybrid MBR entries match the GPT","hybrid MBR entries do not overlap"]' ] ||
+        fail "the checks of sector 0 are not the MBR's own: $(jq -c .checks "$WORK/x.json")"
+    ;;
+hybrid_mbr_overlap)
+    # Entry 3 made to start inside entry 2: sgdisk names the pair and the
+    # entry no GPT partition matches; sector 0's checks say so, while the
+    # GPT's partitions (the map) still do not overlap.
+    disk=$(copy_of hybrid.img)
+    put "$disk" $((446 + 32 + 8)) 00 28 00 00
+    verdicts_match_the_tools "$disk"
+    theirs=$(sgdisk -v "$disk" | sed -n -E 's/.*MBR partitions ([0-9]+) and ([0-9]+) overlap.*/\1 \2/p')
+    ours=$(detail "hybrid MBR entries do not overlap" | grep -oE 'entry [0-9]+ and entry [0-9]+' |
+        sed -E 's/entry ([0-9]+) and entry ([0-9]+)/\1 \2/')
+    [ -n "$theirs" ] && [ "$ours" = "$theirs" ] || fail "overlapping entries: ours $ours, sgdisk $theirs"
+    theirs=$(sgdisk -v "$disk" | tr '\n' ' ' | grep -oE 'MBR partition [0-9]+, of type 0x[0-9A-Fa-f]+' |
+        sed -E 's/MBR partition ([0-9]+), of type (.*)/\1 \2/' | tr 'A-F' 'a-f')
+    ours=$(detail "hybrid MBR entries match the GPT" | grep -oE 'entry [0-9]+ gives no partition of the GPT: type 0x[0-9A-F]+' |
+        sed -E 's/entry ([0-9]+) .* type (.*)/\1 \2/' | tr 'A-F' 'a-f')
+    [ -n "$theirs" ] && [ "$ours" = "$theirs" ] || fail "unmatched entries: ours $ours, sgdisk $theirs"
+    check_passed "partitions do not overlap" || fail "the GPT's partitions do not overlap"
+    explain_lba 0 "$disk"
+    jq -e '[.checks[] | select(.name == "hybrid MBR entries do not overlap") | .passed] == [false]' \
+        "$WORK/x.json" >/dev/null || fail "sector 0 does not say its entries overlap: $(jq -c .checks "$WORK/x.json")"
+    ! jq -e '.checks[] | select(.name == "partitions do not overlap")' "$WORK/x.json" >/dev/null ||
+        fail "sector 0 carries the GPT's overlap check: $(jq -c .checks "$WORK/x.json")"
+    ;;
+gpt_cut_short | gpt_grown)
+    # The image cut short of what its GPT and protective MBR describe, or
+    # grown past it: sgdisk -v's and sfdisk's problems are ours, the
+    # protective entry's size as sfdisk reads it against the drive's.
+    disk=$(copy_of gpt.img)
+    if [ "$case_name" = gpt_cut_short ]; then
+        truncate -s $((640000 * 512)) "$disk"
+    else
+        truncate -s $((700000 * 512)) "$disk"
+    fi
+    verdicts_match_the_tools "$disk"
+    read -r entry_last drive_last < <(sfdisk -l "$disk" 2>&1 |
+        sed -n -E 's/.*PMBR size mismatch \(([0-9]+) != ([0-9]+)\).*/\1 \2/p' | head -1)
+    [ -n "$drive_last" ] || fail "sfdisk finds no PMBR size mismatch"
+    detail "protective MBR covers the drive" |
+        grep -qx "its type 0xEE entry covers sectors 1 to $entry_last; the drive's last sector is $drive_last" ||
+        fail "the protective entry: $(detail "protective MBR covers the drive")"
+    explain_lba 0 "$disk"
+    jq -e '[.checks[] | select(.name == "protective MBR covers the drive") | .passed] == [false]' \
+        "$WORK/x.json" >/dev/null || fail "sector 0 does not say it: $(jq -c .checks "$WORK/x.json")"
+    if [ "$case_name" = gpt_cut_short ]; then
+        check_failed "partitions lie in the usable sectors"
+    else
+        # The backup lies where the header says, not at the drive's last sector.
+        crc_verdict_matches_sgdisk "$disk"
+        same_as_sfdisk "$disk"
+        check_passed "partitions lie in the usable sectors" || fail "they do"
+        explain_lba 655359 "$disk"
+        [ "$(jq -r '.kind + " " + .copy' "$WORK/x.json")" = "gpt-header backup" ] ||
+            fail "the backup header: $(jq -c '{kind, copy}' "$WORK/x.json")"
+    fi
     ;;
 truncated_to_one_sector)
     # Nothing but the protective MBR is left.
