@@ -6,7 +6,7 @@
 
 #include "disk/boot_signature_scan.h"
 #include "disk/scan_progress.h"
-#include "search/unreadable_summary.h"
+#include "widgets/unreadable_summary.h"
 
 class ResultListBox;
 class QLineEdit;

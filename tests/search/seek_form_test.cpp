@@ -1,5 +1,5 @@
 #include "search/seek_form.h"
-#include "search/unreadable_summary.h"
+#include "widgets/unreadable_summary.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

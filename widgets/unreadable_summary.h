@@ -8,7 +8,7 @@
 #include "disk/drive_state.h"
 #include "disk/sector_reader.h"
 
-// What the search window keeps of the sectors a scan could not read: how
+// What a window keeps of the sectors a scan or a find could not read: how
 // many, the first few ranges, and how many ranges in all.
 class UnreadableSummary {
 public:
@@ -18,7 +18,7 @@ public:
     [[nodiscard]] bool empty() const { return ranges_ == 0; }
     [[nodiscard]] std::uint64_t sectors() const { return sectors_; }
 
-    // The text of the box at the end of the scan: how many sectors, the
+    // The text of the box at the end of the scan or find: how many sectors, the
     // first ranges by absolute sector and cylinder, head and sector, each
     // with its reason on a line of its own, and how many ranges more.
     [[nodiscard]] QString text(const DriveGeometry& geometry) const;

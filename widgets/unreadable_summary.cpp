@@ -1,4 +1,4 @@
-#include "search/unreadable_summary.h"
+#include "widgets/unreadable_summary.h"
 
 #include "disk/chs.h"
 
