@@ -4,7 +4,9 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/interrupt.h"
+#include "cli/json_output.h"
 #include "cli/progress_bar.h"
+#include "cli/unreadable_report.h"
 #include "disk/chs.h"
 #include "disk/drive_find.h"
 
@@ -14,8 +16,13 @@ namespace {
 class CliFindTouchPoints : public FindTouchPoints {
 public:
     CliFindTouchPoints(const SelectedDrive& drive, const CommandLine& line, std::ostream& out,
-                       ProgressBar& bar, bool outIsTerminal)
-        : drive_(drive), json_(line.json), out_(out), bar_(bar), outIsTerminal_(outIsTerminal) {}
+                       ProgressBar& bar, UnreadableReport& unreadable, bool outIsTerminal)
+        : drive_(drive),
+          json_(line.json),
+          out_(out),
+          bar_(bar),
+          unreadable_(unreadable),
+          outIsTerminal_(outIsTerminal) {}
 
     void AddHit(std::uint64_t lba, std::uint32_t offset) override {
         // The bar shares the terminal: take it away before the hit is printed.
@@ -26,6 +33,18 @@ public:
         // Hits that cannot be written end the find: they would be lost.
         if (!out_ || InterruptCatcher::requested()) stop_ = true;
         written_ = true;
+    }
+    void AddUnreadableSectors(const UnreadableSectors& range) override {
+        bar_.clear();
+        // Among the hits, in their order, for a program reading them.
+        if (json_) {
+            out_ << jsonText(nlohmann::ordered_json{
+                        {"unreadable",
+                         {{"first", range.first}, {"last", range.last}, {"reason", range.reason}}}})
+                 << '\n';
+        }
+        out_.flush();
+        unreadable_.add(range);
     }
     void ShowProgress(std::uint64_t done, std::uint64_t total) override {
         if (written_) out_.flush();
@@ -60,6 +79,7 @@ private:
     bool json_;
     std::ostream& out_;
     ProgressBar& bar_;
+    UnreadableReport& unreadable_;
     bool outIsTerminal_;
     bool written_ = false;
     bool stop_ = false;
@@ -99,7 +119,9 @@ int runFindCommand(const MappedDrives& drives, const CommandLine& line, std::ost
                               line.atOffset, line.maxHits};
     const InterruptCatcher interrupt;
     ProgressBar bar(err, streams.progressBar);
-    CliFindTouchPoints touch(*selected, line, out, bar, streams.outIsTerminal);
+    UnreadableReport unreadable(selected->state, describeDrive(drives, selected->state.DevicePath),
+                                err);
+    CliFindTouchPoints touch(*selected, line, out, bar, unreadable, streams.outIsTerminal);
     const SectorReader reader(drives.device, selected->state);
     const PatternMatcher matcher(*line.pattern);
     const FindOutcome outcome = FindOnDrive(selected->state, reader, matcher, request, touch);
@@ -114,5 +136,6 @@ int runFindCommand(const MappedDrives& drives, const CommandLine& line, std::ost
         return kExitFailure;
     }
     if (outcome.end == FindEnd::Stopped && InterruptCatcher::requested()) return kExitInterrupted;
-    return kExitOk;
+    unreadable.summarize("find");
+    return unreadable.ranges().empty() ? kExitOk : kExitUnreadable;
 }

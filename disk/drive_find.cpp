@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <span>
+#include <vector>
 
 namespace {
 
@@ -45,11 +46,7 @@ public:
             const std::uint64_t count = std::min<std::uint64_t>(
                 sectorsPerRead_ - lba % sectorsPerRead_, request_.lastSector - lba + 1);
             const auto sectors = static_cast<std::uint32_t>(count);
-            if (!reader_.ReadSectors(lba, sectors, readArea())) {
-                if (!searchOneByOne(lba, sectors)) return outcome_;
-            } else if (!search(lba, sectors)) {
-                return outcome_;
-            }
+            if (!readAndSearch(lba, sectors)) return outcome_;
             lba += count;
             touch_.ShowProgress((lba - request_.firstSector) * sectorBytes_, total);
             touch_.PumpEvents();
@@ -63,8 +60,22 @@ private:
     std::uint8_t* readArea() const { return buffer_.get() + carryRoom_; }
 
     FindOutcome end(FindEnd how) {
+        tellPending();
         outcome_.end = how;
         return outcome_;
+    }
+
+    // The unreadable range not yet handed out: the next may join it.
+    void tellPending() {
+        if (!hasPending_) return;
+        touch_.AddUnreadableSectors(pending_);
+        hasPending_ = false;
+    }
+
+    // Searches sectors read, once the unreadable range before them is told.
+    bool searchAfterPending(std::uint64_t lba, std::uint32_t sectors) {
+        tellPending();
+        return search(lba, sectors);
     }
 
     // Searches the carried bytes and the sectors just read into the read
@@ -102,20 +113,54 @@ private:
         return goOn;
     }
 
-    // A run that could not be read whole, read and searched sector by
-    // sector, so that every hit before an unreadable sector is found. False
-    // when the find is to end.
-    bool searchOneByOne(std::uint64_t lba, std::uint32_t sectors) {
-        for (std::uint32_t s = 0; s < sectors; ++s) {
-            if (!reader_.ReadSectors(lba + s, 1, readArea())) return unreadable(lba + s);
-            if (!search(lba + s, 1)) return false;
+    // Reads a run and searches it. Of a run that cannot be read whole, the
+    // sectors the disk gives are searched, a range it will not give is
+    // passed over, and no hit is made of the bytes on both sides of it.
+    // False when the find is to end.
+    bool readAndSearch(std::uint64_t lba, std::uint32_t sectors) {
+        if (reader_.ReadSectorsSalvaging(lba, sectors, readArea(), unreadable_)) {
+            return searchAfterPending(lba, sectors);
         }
-        return true;  // a passing fault: every sector read after all
+        if (unreadable_.empty()) return wentAway(lba);
+        // The readable runs move to the front of the read area one by one,
+        // behind the bytes carried from the run before them.
+        std::uint64_t next = lba;
+        for (const UnreadableSectors& range : unreadable_) {
+            if (range.first > next && !searchSalvaged(lba, next, range.first - next)) return false;
+            passOver(range);
+            next = range.last + 1;
+        }
+        return next > lba + sectors - 1 || searchSalvaged(lba, next, lba + sectors - next);
     }
 
-    // What an unreadable sector does to the find, decided in this one place:
-    // the find ends there, with the hits before it handed out.
-    bool unreadable(std::uint64_t sector) {
+    // Searches count sectors from first, salvaged into the read area of the
+    // run that starts at runStart.
+    bool searchSalvaged(std::uint64_t runStart, std::uint64_t first, std::uint64_t count) {
+        if (first != runStart) {
+            std::memmove(readArea(), readArea() + (first - runStart) * sectorBytes_,
+                         count * sectorBytes_);
+        }
+        return searchAfterPending(first, static_cast<std::uint32_t>(count));
+    }
+
+    // Unreadable sectors: told (joined to the range before them where they
+    // follow it for the same reason), and nothing carried across them.
+    void passOver(const UnreadableSectors& range) {
+        outcome_.sectorsPassedOver += range.last - range.first + 1;
+        carried_ = 0;
+        if (hasPending_ && pending_.last + 1 == range.first && pending_.reason == range.reason) {
+            pending_.last = range.last;
+            return;
+        }
+        tellPending();
+        pending_ = range;
+        hasPending_ = true;
+    }
+
+    // The drive cannot say which sectors failed: the find ends there, with
+    // the hits before it handed out.
+    bool wentAway(std::uint64_t sector) {
+        tellPending();
         outcome_.unreadableSector = sector;
         outcome_.why = reader_.lastFailure();
         outcome_.end = FindEnd::Unreadable;
@@ -131,6 +176,10 @@ private:
     const std::size_t carryRoom_;
     std::unique_ptr<std::uint8_t, FreeDeleter> buffer_;
     std::size_t carried_ = 0;
+    // No std::optional: GCC 12 takes its string for uninitialized.
+    UnreadableSectors pending_;
+    bool hasPending_ = false;
+    std::vector<UnreadableSectors> unreadable_;  // of the last read, kept for its room
     FindOutcome outcome_;
 };
 

@@ -23,7 +23,7 @@ namespace {
 constexpr TextEncoding kTextEncodings[] = {TextEncoding::Utf8, TextEncoding::Utf16Le,
                                            TextEncoding::Gbk, TextEncoding::Latin1};
 
-QString outcomeText(const FindOutcome& outcome, bool listFull) {
+QString endText(const FindOutcome& outcome, bool listFull) {
     const QString hits = QString::number(outcome.hits);
     switch (outcome.end) {
         case FindEnd::Unreadable:
@@ -38,6 +38,13 @@ QString outcomeText(const FindOutcome& outcome, bool listFull) {
             break;
     }
     return QString::fromUtf8("查找完成；找到 %1 处。").arg(hits);
+}
+
+// The end, then the sectors the find passed over.
+QString outcomeText(const FindOutcome& outcome, bool listFull) {
+    if (outcome.sectorsPassedOver == 0) return endText(outcome, listFull);
+    return endText(outcome, listFull) +
+           QString::fromUtf8("%1 个扇区无法读取，已跳过。").arg(outcome.sectorsPassedOver);
 }
 
 }  // namespace
@@ -127,6 +134,12 @@ void TFmFind::runFind(const FindPattern& pattern, std::optional<std::uint32_t> a
     running_ = false;
     BtnBegin->setText(QString::fromUtf8(kFindStartCaption));
     LblStatus->setText(outcomeText(outcome, touch.listFull()));
+    // As the search window does: one box at the end says how many and where.
+    if (!touch.unreadable().empty() && isVisible()) {
+        AppService::current().MessageBox(touch.unreadable().text(drive_),
+                                         QString::fromUtf8(kUnreadableSummaryCaption),
+                                         MessageIcon::Warning);
+    }
 }
 
 void TFmFind::BtnExitClick() {

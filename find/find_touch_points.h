@@ -6,6 +6,7 @@
 
 #include "disk/drive_find.h"
 #include "find/find_hit_model.h"
+#include "widgets/unreadable_summary.h"
 
 class QProgressBar;
 class QWidget;
@@ -20,6 +21,7 @@ public:
                         bool& stopRequested);
 
     void AddHit(std::uint64_t lba, std::uint32_t offsetInSector) override;
+    void AddUnreadableSectors(const UnreadableSectors& range) override { unreadable_.add(range); }
     void ShowProgress(std::uint64_t bytesDone, std::uint64_t bytesTotal) override;
     void PumpEvents() override;
     bool& StopRequested() override { return stopRequested_; }
@@ -27,6 +29,8 @@ public:
     // Hands the hits gathered since the last batch to the list.
     void flush();
     [[nodiscard]] bool listFull() const { return listed_ + pending_.size() >= kMostListed; }
+    // The sectors the find passed over, for the box at its end.
+    [[nodiscard]] const UnreadableSummary& unreadable() const { return unreadable_; }
 
     // The list keeps at most this many hits: a pattern found everywhere
     // (zeros over zeros) would otherwise fill the memory.
@@ -41,4 +45,5 @@ private:
     std::vector<FindHitModel::Hit> pending_;
     std::uint64_t listed_ = 0;
     QElapsedTimer sinceShown_;
+    UnreadableSummary unreadable_;
 };

@@ -530,15 +530,24 @@ TEST_F(CliTest, FindPrintsEveryPlaceAsItIsFound) {
               "LBA 3, offset 1, byte 1537, C/H/S 0/0/4\n");
 }
 
-TEST_F(CliTest, AFindThatCannotReadASectorNamesItAndKeepsEarlierHits) {
+TEST_F(CliTest, AFindGoesOnPastASectorItCannotReadAndNamesIt) {
     FaultyDeviceApi faulty(fake, parseFaultList("drive=1;bad=9"));
     const CliRun result = run({"find", "--hex", "55 AA", "--drive", "1", "a", "b"}, false, &faulty);
-    EXPECT_EQ(result.status, kExitFailure);
+    EXPECT_EQ(result.status, kExitUnreadable);
     EXPECT_EQ(result.out,
               "LBA 0, offset 510, byte 510, C/H/S 0/0/1\n"
               "LBA 7, offset 510, byte 4094, C/H/S 0/1/4\n");
-    EXPECT_THAT(result.err, HasSubstr("read failed at sector 9 of \\\\.\\PhysicalDrive1 (b): a bad "
-                                      "sector (simulated"));
+    EXPECT_THAT(result.err, HasSubstr("cannot read sector 9 (cylinder 1, head 0, sector 2) of "
+                                      "\\\\.\\PhysicalDrive1 (b): a bad sector (simulated"));
+    EXPECT_THAT(result.err, HasSubstr("the find went on past them"));
+
+    // In JSON the range is a line among the hits, in its place.
+    const CliRun json =
+        run({"find", "--hex", "55 AA", "--json", "--drive", "1", "a", "b"}, false, &faulty);
+    EXPECT_EQ(json.status, kExitUnreadable);
+    EXPECT_THAT(json.out, HasSubstr("{\"lba\":7,"));
+    EXPECT_THAT(json.out, HasSubstr("\n{\"unreadable\":{\"first\":9,\"last\":9,\"reason\":\"a bad "
+                                    "sector"));
 }
 
 // Ctrl-C while the find reads its third MiB: the hit found in it is the

@@ -29,10 +29,14 @@ public:
     void ShowProgress(std::uint64_t done, std::uint64_t total) override {
         progress.emplace_back(done, total);
     }
+    void AddUnreadableSectors(const UnreadableSectors& range) override {
+        unreadable.push_back(range);
+    }
     void PumpEvents() override { ++pumps; }
     bool& StopRequested() override { return stop; }
 
     std::vector<Hit> hits;
+    std::vector<UnreadableSectors> unreadable;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> progress;
     int pumps = 0;
     std::size_t stopAfter = 0;
@@ -183,21 +187,55 @@ TEST_P(DriveFindTest, StopsAfterMaxHitsOrWhenAskedWithTheHitsSoFar) {
     EXPECT_EQ(touch.hits, std::vector<Hit>(all.begin(), all.begin() + 3));
 }
 
-// Every hit before an unreadable sector is found, also those in the same
-// read; the find ends naming that sector.
-TEST_P(DriveFindTest, EndsAtTheFirstUnreadableSectorWithEveryHitBeforeIt) {
+// A find goes on past sectors the disk will not give, as a scan does: every
+// hit in the sectors around them is found, none is made of bytes on both
+// sides of them, and each range is told once, in order with the hits (a
+// range that runs on into the next read joined into one).
+TEST_P(DriveFindTest, GoesOnPastUnreadableSectorsWithEveryHitAroundThem) {
     const FindCase& c = GetParam();
-    const std::uint64_t bad = (2 * kMiB + 7 * c.sectorBytes) / c.sectorBytes;
-    FaultyDeviceApi faulty(fake, parseFaultList("bad=" + std::to_string(bad) +
-                                                ";sector-size=" + std::to_string(c.sectorBytes)));
+    const std::uint64_t perRead = c.readBytes / c.sectorBytes;
+    const std::uint64_t lone = (kMiB + 7 * c.sectorBytes) / c.sectorBytes;
+    const std::uint64_t runFirst = 2 * kMiB / c.sectorBytes - 1;  // over a read's end
+    const std::uint64_t runLast = runFirst + std::max<std::uint64_t>(2, perRead / 2);
+    FaultyDeviceApi faulty(
+        fake,
+        parseFaultList("bad=" + std::to_string(lone) + "," + std::to_string(runFirst) + "-" +
+                       std::to_string(runLast) + ";sector-size=" + std::to_string(c.sectorBytes)));
     const SectorReader reader(faulty, state);
     const PatternMatcher matcher(c.pattern);
     const FindOutcome outcome =
         FindOnDrive(state, reader, matcher, {0, lastSector(), c.at, 0, c.readBytes}, touch);
-    EXPECT_EQ(outcome.end, FindEnd::Unreadable);
-    EXPECT_EQ(outcome.unreadableSector, bad);
-    EXPECT_THAT(outcome.why, testing::HasSubstr("bad sector"));
-    EXPECT_EQ(touch.hits, naiveFind(disk, c.sectorBytes, c.pattern, c.at, 0, bad - 1));
+    EXPECT_EQ(outcome.end, FindEnd::Done);
+    EXPECT_EQ(outcome.sectorsPassedOver, 1 + runLast - runFirst + 1);
+    ASSERT_EQ(touch.unreadable.size(), 2u);
+    EXPECT_EQ(touch.unreadable[0].first, lone);
+    EXPECT_EQ(touch.unreadable[0].last, lone);
+    EXPECT_EQ(touch.unreadable[1].first, runFirst);
+    EXPECT_EQ(touch.unreadable[1].last, runLast);
+    EXPECT_THAT(touch.unreadable[1].reason, testing::HasSubstr("bad sector"));
+    std::vector<Hit> expected = naiveFind(disk, c.sectorBytes, c.pattern, c.at, 0, lone - 1);
+    for (const auto& [from, to] :
+         {std::pair{lone + 1, runFirst - 1}, {runLast + 1, lastSector()}}) {
+        const auto more = naiveFind(disk, c.sectorBytes, c.pattern, c.at, from, to);
+        expected.insert(expected.end(), more.begin(), more.end());
+    }
+    EXPECT_EQ(touch.hits, expected);
+}
+
+// A drive that goes cannot say which sectors failed: the find ends there,
+// naming the sector, with every hit before the read that failed.
+TEST_P(DriveFindTest, EndsWhereTheDriveWent) {
+    const FindCase& c = GetParam();
+    FaultyDeviceApi faulty(fake, parseFaultList("vanish-after=6"));
+    const SectorReader reader(faulty, state);
+    const PatternMatcher matcher(c.pattern);
+    const FindOutcome outcome =
+        FindOnDrive(state, reader, matcher, {0, lastSector(), c.at, 0, c.readBytes}, touch);
+    ASSERT_EQ(outcome.end, FindEnd::Unreadable);
+    EXPECT_TRUE(touch.unreadable.empty());
+    EXPECT_EQ(outcome.unreadableSector % (c.readBytes / c.sectorBytes), 0u);
+    EXPECT_EQ(touch.hits,
+              naiveFind(disk, c.sectorBytes, c.pattern, c.at, 0, outcome.unreadableSector - 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(
