@@ -153,11 +153,11 @@ const std::vector<OptionEntry>& options() {
                             bitOf(Command::Parts) | kFind,
                         [](CommandLine& line, const std::string&) { line.json = true; }, true},
         };
-        all.push_back(
-            {"--map", bitOf(Command::Scan), [](CommandLine& line, const std::string& value) {
-                 if (value.empty()) fail("--map needs a file name", Command::Scan);
-                 line.mapFile = value;
-             }});
+        all.push_back({"--map", bitOf(Command::Scan) | kFind,
+                       [](CommandLine& line, const std::string& value) {
+                           if (value.empty()) fail("--map needs a file name", *line.command);
+                           line.mapFile = value;
+                       }});
         addFindOptions(all);
         return all;
     }();

@@ -25,7 +25,7 @@ struct CommandLine {
     bool json = false;                 // drives, scan, explain and parts --json
     std::uint32_t fromCylinder = 0;    // scan --from
     std::uint32_t fromHead = 0;
-    std::optional<std::string> mapFile;  // scan --map: a ddrescue mapfile of what was read
+    std::optional<std::string> mapFile;  // scan and find --map: a ddrescue mapfile of what was read
     // find: the pattern (from --hex, or --text in --encoding, --ignore-case),
     // --at, --from and --to as sectors, --max-hits (0: every hit).
     std::optional<std::string> hex;

@@ -6,6 +6,8 @@
 #include "cli/interrupt.h"
 #include "cli/json_output.h"
 #include "cli/progress_bar.h"
+#include "cli/rescue_map_output.h"
+#include "cli/shown_text.h"
 #include "cli/unreadable_report.h"
 #include "disk/chs.h"
 #include "disk/drive_find.h"
@@ -47,6 +49,7 @@ public:
         unreadable_.add(range);
     }
     void ShowProgress(std::uint64_t done, std::uint64_t total) override {
+        bytesRead_ = done;
         if (written_) out_.flush();
         written_ = false;
         bar_.showBytes(done, total, "");
@@ -55,6 +58,8 @@ public:
         if (!out_ || InterruptCatcher::requested()) stop_ = true;
     }
     bool& StopRequested() override { return stop_; }
+    // The bytes read from the first sector on, as far as the find came.
+    [[nodiscard]] std::uint64_t bytesRead() const { return bytesRead_; }
 
 private:
     std::string hitLine(std::uint64_t lba, std::uint32_t offset) const {
@@ -83,6 +88,7 @@ private:
     bool outIsTerminal_;
     bool written_ = false;
     bool stop_ = false;
+    std::uint64_t bytesRead_ = 0;
 };
 
 // The range and offset asked for fit the drive; otherwise says why on err.
@@ -110,6 +116,13 @@ bool fitsTheDrive(const MappedDrives& drives, const SelectedDrive& drive, const 
 
 int runFindCommand(const MappedDrives& drives, const CommandLine& line, std::ostream& out,
                    std::ostream& err, const FindStreams& streams) {
+    if (line.mapFile) {
+        if (const std::string why = whyNotAMapFile(*line.mapFile, drives); !why.empty()) {
+            err << "sectorview-cli: --map " << shownPath(*line.mapFile)
+                << " cannot take the map: " << why << '\n';
+            return kExitUsage;
+        }
+    }
     const auto selected = selectDrive(drives, line.drive, err);
     if (!selected) return kExitFailure;
     if (!fitsTheDrive(drives, *selected, line, err)) return kExitUsage;
@@ -128,7 +141,13 @@ int runFindCommand(const MappedDrives& drives, const CommandLine& line, std::ost
     bar.clear();
     out.flush();
 
-    if (!out) return kExitFailure;
+    const std::uint32_t sectorBytes = selected->state.BytesPerSector;
+    const std::uint64_t from = request.firstSector * sectorBytes;
+    const bool mapWritten =
+        !line.mapFile || writeRescueMap(*line.mapFile, selected->sectors * sectorBytes,
+                                        {{from, from + touch.bytesRead()}}, unreadable, sectorBytes,
+                                        "sectorview-cli find", err);
+    if (!out || !mapWritten) return kExitFailure;
     if (outcome.end == FindEnd::Unreadable) {
         err << "sectorview-cli: read failed at sector " << outcome.unreadableSector << " of "
             << describeDrive(drives, selected->state.DevicePath)

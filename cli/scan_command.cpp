@@ -1,15 +1,12 @@
-#include <cerrno>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/json_output.h"
 #include "cli/progress_bar.h"
+#include "cli/rescue_map_output.h"
 #include "cli/shown_text.h"
 #include "cli/structure_output.h"
 #include "cli/unreadable_report.h"
@@ -133,39 +130,7 @@ HitLine jsonHitLine(const DriveState& state, const SectorSource& source) {
     };
 }
 
-// Writes the ddrescue mapfile of the scan; false, saying why, when it cannot.
-bool writeMap(const std::string& path, std::uint64_t deviceBytes,
-              const std::vector<ByteSpan>& spansRead, const UnreadableReport& unreadable,
-              std::uint32_t sectorBytes, std::ostream& err) {
-    std::vector<UnreadableRun> runs;
-    for (const auto& range : unreadable.ranges()) {
-        runs.push_back({range.first * sectorBytes, (range.last - range.first + 1) * sectorBytes,
-                        range.reason});
-    }
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << formatRescueMap(deviceBytes, spansRead, runs, "sectorview-cli scan");
-    file.close();
-    if (file) return true;
-    err << "sectorview-cli: cannot write the map " << path << ": "
-        << std::generic_category().message(errno) << '\n';
-    return false;
-}
-
 }  // namespace
-
-// Why the scan may not write its map at path: it names one of the drives'
-// images or devices, or something that is no regular file. "" when it may.
-std::string whyNotAMapFile(const std::string& path, const MappedDrives& drives) {
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-        return "it is no regular file";
-    for (const std::string& backing : drives.directory.backingPaths()) {
-        if (std::filesystem::equivalent(path, backing, error))
-            return "it is " + shownPath(backing) + ", a drive this program only ever reads";
-    }
-    return {};
-}
 
 int runScanCommand(const MappedDrives& drives, const CommandLine& line, std::ostream& out,
                    std::ostream& err, bool progressBar) {
@@ -211,8 +176,9 @@ int runScanCommand(const MappedDrives& drives, const CommandLine& line, std::ost
             << '\n';
         failed = true;
     }
-    if (line.mapFile && !writeMap(*line.mapFile, selected->sectors * state.BytesPerSector,
-                                  touch.spansRead(), unreadable, state.BytesPerSector, err)) {
+    if (line.mapFile &&
+        !writeRescueMap(*line.mapFile, selected->sectors * state.BytesPerSector, touch.spansRead(),
+                        unreadable, state.BytesPerSector, "sectorview-cli scan", err)) {
         failed = true;
     }
     unreadable.summarize("scan");

@@ -18,6 +18,10 @@
 #   scan        goes on past both places: the intact image's hits but the
 #               bad boot sector, exactly the planted sectors named on standard
 #               error, a --map whose bad areas are ddrescue -d's, exit 3
+#   find        goes on past both places as scan does: grep's places of the
+#               bytes in the intact image but those in the planted sectors,
+#               the same sectors named unreadable, ddrescue -d's bad areas
+#               in its --map, exit 3
 source "$(dirname "$0")/lib.sh"
 # shellcheck source=tests/support/failing_disk.sh
 source "$(dirname "$0")/../support/failing_disk.sh"
@@ -122,6 +126,36 @@ scan)
         "$(ddrescuelog -b "$SECTOR_BYTES" -l- "$WORK/sv.map")"
     expect_same "ddrescue's bad sectors against the planted ones" "$planted" \
         "$(ddrescuelog -b "$SECTOR_BYTES" -l- "$WORK/dd.map")"
+    ;;
+find)
+    command -v ddrescuelog >/dev/null || fdisk_skip "no ddrescue (package gddrescue)"
+    # "FAT" and 55 AA: hits on both sides of each place, and in the bad boot sector.
+    for pattern in 46:41:54 55:aa; do
+        run_cli find --hex "$pattern" --map "$WORK/find.map" "$FDISK_LOOP"
+        [ "$status" -eq 3 ] || fail "find $pattern: exit $status, not 3: $(cat "$WORK/err")"
+        grep_pattern=$(sed 's/://g; s/\(..\)/\\x\1/g' <<<"$pattern")
+        expected=$(LC_ALL=C grep -obUaP "$grep_pattern" "$IMAGE" | cut -d: -f1 |
+            while read -r byte; do
+                lba=$((byte / SECTOR_BYTES))
+                last=$(((byte + ${#pattern} / 3) / SECTOR_BYTES))
+                grep -qxF -e "$lba" -e "$last" <<<"$planted" || echo "$byte"
+            done)
+        [ -n "$expected" ] || fail "grep finds no $pattern in the sample"
+        expect_same "find $pattern against grep" "$expected" \
+            "$(sed -n -E 's/^LBA [0-9]+, offset [0-9]+, byte ([0-9]+), .*/\1/p' "$WORK/out")"
+        expect_same "sectors named unreadable" "$planted" "$(named_unreadable 'Input/output error')"
+        grep -q "17 sectors of .* could not be read, in 2 ranges; the find went on past them" \
+            "$WORK/err" || fail "no summary: $(cat "$WORK/err")"
+    done
+    fresh
+    ddrescue -d -b "$SECTOR_BYTES" "$FDISK_LOOP" "$WORK/rescued.img" "$WORK/dd.map" >/dev/null 2>&1 ||
+        fail "ddrescue failed"
+    expect_same "bad sectors in find's map against ddrescue -d's" \
+        "$(ddrescuelog -b "$SECTOR_BYTES" -l- "$WORK/dd.map")" \
+        "$(ddrescuelog -b "$SECTOR_BYTES" -l- "$WORK/find.map")"
+    expect_same "sectors find read, against the whole device" \
+        "$(ddrescuelog -b "$SECTOR_BYTES" -l+ "$WORK/dd.map" | wc -l)" \
+        "$(ddrescuelog -b "$SECTOR_BYTES" -l+ "$WORK/find.map" | wc -l)"
     ;;
 *) fail "unknown case $case" ;;
 esac

@@ -1,0 +1,37 @@
+#include "cli/rescue_map_output.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "cli/shown_text.h"
+
+std::string whyNotAMapFile(const std::string& path, const MappedDrives& drives) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        return "it is no regular file";
+    for (const std::string& backing : drives.directory.backingPaths()) {
+        if (std::filesystem::equivalent(path, backing, error))
+            return "it is " + shownPath(backing) + ", a drive this program only ever reads";
+    }
+    return {};
+}
+
+bool writeRescueMap(const std::string& path, std::uint64_t deviceBytes,
+                    const std::vector<ByteSpan>& spansRead, const UnreadableReport& unreadable,
+                    std::uint32_t sectorBytes, std::string_view madeBy, std::ostream& err) {
+    std::vector<UnreadableRun> runs;
+    for (const auto& range : unreadable.ranges()) {
+        runs.push_back({range.first * sectorBytes, (range.last - range.first + 1) * sectorBytes,
+                        range.reason});
+    }
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << formatRescueMap(deviceBytes, spansRead, runs, std::string(madeBy));
+    file.close();
+    if (file) return true;
+    err << "sectorview-cli: cannot write the map " << path << ": "
+        << std::generic_category().message(errno) << '\n';
+    return false;
+}
