@@ -144,7 +144,7 @@ Numbers are decimal or hexadecimal after 0x.
 constexpr const char* kFindHelp =
     R"(Usage: sectorview-cli find (--hex BYTES | --text STRING [--encoding E] [--ignore-case])
                           [--at OFFSET] [--from LBA] [--to LBA] [--max-hits N]
-                          [--json] [--drive N] [IMAGE_OR_DEVICE ...]
+                          [--json] [--map FILE] [--drive N] [IMAGE_OR_DEVICE ...]
 
 Reads the drive from --from to --to (default: the whole drive, to its last
 sector, past the last whole cylinder too) and prints every place the bytes
@@ -167,13 +167,20 @@ once, keeping the hits printed so far (exit status 130).
                    lie wholly from --from to --to
   --max-hits N     stop after N hits
   --json           one JSON object per line and hit: lba, offset, byte,
-                   cylinder, head, sector (null past the last whole cylinder)
+                   cylinder, head, sector (null past the last whole cylinder);
+                   a range of unreadable sectors is one too: {"unreadable":
+                   {"first":N,"last":M,"reason":"..."}}
+  --map FILE       write a GNU ddrescue mapfile of what was read ('+'), found
+                   unreadable ('-') and not reached ('?')
   --drive N        drive 0 to 3 (default 0)
 
 Numbers are decimal or hexadecimal after 0x. A pattern that cannot be one
 (odd hex digits, an empty pattern, text the encoding lacks, an offset past
-the sector's end) exits 2 with the reason; a read that fails ends the find
-with the hits before it printed, naming the sector (exit 1).
+the sector's end) exits 2 with the reason. Sectors that cannot be read are
+passed over as scan passes them: each range is named on standard error with
+its reason, no place is made of bytes on both sides of it, the find goes on,
+and it ends with a summary line and exit status 3. A drive that goes ends
+the find, naming where, with the hits before it printed (exit 1).
 )";
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "browser/main_form.h"
 #include "find/find_hit_model.h"
+#include "platform/faulty_device_api.h"
 #include "tests/support/fake_device_api.h"
 #include "tests/support/scoped_recording_service.h"
 #include "widgets/click_list_box.h"
@@ -83,6 +84,30 @@ TEST_F(FindFormTest, ListsEveryHitInBatchesWhileItRuns) {
     EXPECT_LT(batches.count(), static_cast<int>(places.size()));
     EXPECT_EQ(find->LblStatus->text(), utf8("查找完成；找到 101 处。"));
     EXPECT_EQ(find->BtnBegin->text(), utf8(kFindStartCaption));
+}
+
+// On a failing disk the find goes on past the sectors it cannot read: the
+// places around them are listed, the one inside them is not, and the end
+// says how many sectors were passed over, with the search window's box.
+TEST_F(FindFormTest, GoesOnPastUnreadableSectorsAndSaysSoAtTheEnd) {
+    const std::uint64_t bad = places[50].lba;
+    FaultyDeviceApi faulty(
+        device, parseFaultList("bad=" + std::to_string(bad) + "-" + std::to_string(bad + 2)));
+    find.reset();
+    main = std::make_unique<TFmMain>(faulty, state);
+    find = std::make_unique<TFmFind>(*main);
+    main->show();
+    find->show();
+    findText("EFI PART");
+    ASSERT_EQ(find->hits().rowCount(), static_cast<int>(places.size()) - 1);
+    EXPECT_EQ(find->hits().hit(50).lba, places[51].lba);
+    EXPECT_EQ(find->LblStatus->text(), utf8("查找完成；找到 100 处。3 个扇区无法读取，已跳过。"));
+    ASSERT_FALSE(boxes.service.shown.empty());
+    EXPECT_THAT(boxes.service.shown.back().text.toStdString(),
+                HasSubstr("3 个扇区无法读取：\n扇区 " + std::to_string(bad) + " 至 " +
+                          std::to_string(bad + 2)));
+    find.reset();
+    main.reset();
 }
 
 TEST_F(FindFormTest, ClickingAHitShowsItsSectorInTheMainWindow) {
