@@ -22,12 +22,16 @@ namespace {
 // Appends the line printed for a hit at cylinder, head and sector.
 using HitLine = std::function<void(std::string& line, std::uint32_t cylinder, std::uint32_t head,
                                    std::uint32_t sector)>;
+// Appends the line printed for a hit after the last whole cylinder, by its
+// sector number: it has no cylinder, head and sector.
+using TailLine = std::function<void(std::string& line, std::uint64_t lba)>;
 
 // Prints the hits as they come and shows the progress on the terminal.
-class CliScanTouchPoints : public ScanTouchPoints {
+class CliScanTouchPoints : public ScanTouchPoints, public TailTouchPoints {
 public:
     CliScanTouchPoints(const DriveState& state, const ScanProgress& progress, std::ostream& out,
-                       ProgressBar& bar, UnreadableReport& unreadable, HitLine hitLine, bool json)
+                       ProgressBar& bar, UnreadableReport& unreadable, HitLine hitLine,
+                       TailLine tailLine, bool json)
         : state_(state),
           progress_(progress),
           trackBytes_(std::uint64_t{state.SectorsPerTrack} * state.BytesPerSector),
@@ -35,6 +39,7 @@ public:
           bar_(bar),
           unreadable_(unreadable),
           hitLine_(std::move(hitLine)),
+          tailLine_(std::move(tailLine)),
           json_(json) {}
 
     void ShowScanPosition(std::uint32_t cylinder, std::uint32_t head) override {
@@ -45,6 +50,11 @@ public:
         // A track's lines go out together once it has been tested.
         hitLine_(pending_, cylinder, head, sector);
         pending_.push_back('\n');
+    }
+    void AddTailHit(std::uint64_t lba) override {
+        tailLine_(pending_, lba);
+        pending_.push_back('\n');
+        writePending();
     }
     void AddUnreadableSectors(const UnreadableSectors& range) override {
         writePending();
@@ -73,6 +83,16 @@ public:
     bool& StopRequested() override { return stop_; }
     // The bytes of the tracks read, joined where they follow on.
     const std::vector<ByteSpan>& spansRead() const { return spansRead_; }
+    // The sectors after the last whole cylinder, first to last, were read.
+    void noteTailRead(std::uint64_t first, std::uint64_t last) {
+        const std::uint64_t from = first * state_.BytesPerSector;
+        const std::uint64_t to = (last + 1) * state_.BytesPerSector;
+        if (!spansRead_.empty() && spansRead_.back().to == from) {
+            spansRead_.back().to = to;
+        } else {
+            spansRead_.push_back({from, to});
+        }
+    }
 
     std::uint32_t cylinder() const { return cylinder_; }
     std::uint32_t head() const { return head_; }
@@ -108,6 +128,7 @@ private:
     ProgressBar& bar_;
     UnreadableReport& unreadable_;
     HitLine hitLine_;
+    TailLine tailLine_;
     bool json_;
     std::string pending_;  // the lines of the track's hits, its room kept
     std::vector<ByteSpan> spansRead_;
@@ -117,6 +138,23 @@ private:
 };
 
 // A hit as one line of JSON: where it lies, and what it is.
+// A hit after the last whole cylinder, as JSON: its numbers null, as find
+// gives them there.
+TailLine jsonTailLine(const SectorSource& source) {
+    return [&source](std::string& line, std::uint64_t lba) {
+        const nlohmann::ordered_json json = structureJson(describeSector(source, lba));
+        line += nlohmann::ordered_json{{"cylinder", nullptr},  {"head", nullptr},
+                                       {"sector", nullptr},    {"lba", lba},
+                                       {"kind", json["kind"]}, {"copy", json["copy"]}}
+                    .dump();
+    };
+}
+
+// "绝对扇区:655359  （柱面外）": the sector by its number, outside the cylinders.
+void appendTailLine(std::string& line, std::uint64_t lba) {
+    line += ownText("绝对扇区:") + std::to_string(lba) + ownText("  （柱面外）");
+}
+
 HitLine jsonHitLine(const DriveState& state, const SectorSource& source) {
     return [&state, &source](std::string& line, std::uint32_t cylinder, std::uint32_t head,
                              std::uint32_t sector) {
@@ -151,8 +189,6 @@ int runScanCommand(const MappedDrives& drives, const CommandLine& line, std::ost
             << std::int64_t{state.TracksPerCylinder} - 1 << '\n';
         return kExitUsage;
     }
-    notePartialCylinder(drives, *selected, err);
-
     const ScanProgress progress(state, line.fromCylinder, line.fromHead);
     ProgressBar bar(err, progressBar);
     const std::string drive = describeDrive(drives, state.DevicePath);
@@ -161,9 +197,18 @@ int runScanCommand(const MappedDrives& drives, const CommandLine& line, std::ost
     const ReaderSectorSource source(reader, state.BytesPerSector, selected->sectors);
     CliScanTouchPoints touch(state, progress, out, bar, unreadable,
                              line.json ? jsonHitLine(state, source) : HitLine(appendResultLine),
+                             line.json ? jsonTailLine(source) : TailLine(appendTailLine),
                              line.json);
     ScanBootSignatures(state, reader, touch, line.fromCylinder, line.fromHead);
     touch.writePending();
+    // A scan to the drive's end reads the sectors after its last whole
+    // cylinder too, which no track holds.
+    const std::uint64_t tail = selected->sectorsInCylinders();
+    bool tailFailed = false;
+    if (!touch.StopRequested() && tail < selected->sectors) {
+        tailFailed = !ScanSectorsPastCylinders(state, reader, tail, selected->sectors - 1, touch);
+        if (!tailFailed) touch.noteTailRead(tail, selected->sectors - 1);
+    }
     bar.clear();
     out << std::flush;
 
@@ -174,6 +219,13 @@ int runScanCommand(const MappedDrives& drives, const CommandLine& line, std::ost
         err << "sectorview-cli: read failed at cylinder " << touch.cylinder() << ", head "
             << touch.head() << " of " << drive << (why.empty() ? "" : ": " + shownReason(why))
             << '\n';
+        failed = true;
+    }
+    if (tailFailed && out) {
+        const std::string& why = reader.lastFailure();
+        err << "sectorview-cli: read failed at sector " << tail
+            << ", after the last whole cylinder, of " << drive
+            << (why.empty() ? "" : ": " + shownReason(why)) << '\n';
         failed = true;
     }
     if (line.mapFile &&

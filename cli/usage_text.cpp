@@ -102,10 +102,13 @@ constexpr const char* kScanHelp =
                            [IMAGE_OR_DEVICE ...]
 
 Reads the drive track by track and prints cylinder, head and sector of every
-sector whose last two bytes are 55 AA. It goes on past sectors that cannot be
-read: each range of them is named on standard error as it is found, with its
-first and last sector (absolute and as cylinder, head and sector) and the
-reason, and the scan exits 3.
+sector whose last two bytes are 55 AA. The sectors after the last whole
+cylinder, which have no cylinder, head and sector, are read too, and a hit
+there is printed by its number: 绝对扇区:N  （柱面外） (null cylinder, head and
+sector in --json). It goes on past sectors that cannot be read: each range of
+them is named on standard error as it is found, with its first and last
+sector (absolute and as cylinder, head and sector) and the reason, and the
+scan exits 3.
 
   --from C,H     start at cylinder C, head H; every cylinder is then read from
                  head H up (default 0,0)

@@ -126,3 +126,34 @@ void ScanBootSignatures(const DriveState& state, const SectorReader& reader, Sca
     }
     runs.flush();
 }
+
+bool ScanSectorsPastCylinders(const DriveState& state, const SectorReader& reader,
+                              std::uint64_t first, std::uint64_t last, TailTouchPoints& touch,
+                              std::uint32_t readBytes) {
+    const std::uint32_t sectorBytes = state.BytesPerSector;
+    if (sectorBytes == 0 || first > last) return true;
+    const std::uint32_t perRead = std::max<std::uint32_t>(1, readBytes / sectorBytes);
+    std::vector<std::uint8_t> buffer(std::size_t{perRead} * sectorBytes);
+    std::vector<UnreadableSectors> unreadable;
+    for (std::uint64_t lba = first; lba <= last;) {
+        const auto count =
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(perRead, last - lba + 1));
+        const bool whole = reader.ReadSectorsSalvaging(lba, count, buffer.data(), unreadable);
+        if (!whole && unreadable.empty()) return false;
+        auto bad = unreadable.begin();  // the ranges come in order, inside the run
+        for (std::uint64_t sector = lba; sector < lba + count;) {
+            if (!whole && bad != unreadable.end() && sector == bad->first) {
+                touch.AddUnreadableSectors(*bad);
+                sector = bad->last + 1;
+                ++bad;
+                continue;
+            }
+            const std::size_t at = static_cast<std::size_t>(sector - lba) * sectorBytes;
+            if (hasBootSignature(std::span<const std::uint8_t>(buffer.data() + at, sectorBytes)))
+                touch.AddTailHit(sector);
+            ++sector;
+        }
+        lba += count;
+    }
+    return true;
+}

@@ -47,3 +47,21 @@ void ScanBootSignatures(const DriveState& state, const SectorReader& reader, Sca
 // and 511, where a master boot record or a boot sector keeps it whatever the
 // sector size, or as its last two bytes (the same place in a 512-byte sector).
 [[nodiscard]] bool hasBootSignature(std::span<const std::uint8_t> sector);
+
+// What a walk over the sectors after the last whole cylinder hands out, in
+// the order of the sectors: each sector carrying the boot signature, and each
+// range that could not be read.
+class TailTouchPoints {
+public:
+    virtual ~TailTouchPoints() = default;
+    virtual void AddTailHit(std::uint64_t lba) = 0;
+    virtual void AddUnreadableSectors(const UnreadableSectors& range) = 0;
+};
+
+// Walks sectors first to last, which no track holds (they lie after the last
+// whole cylinder), in runs of at most readBytes, testing each for the boot
+// signature. Sectors that cannot be read are passed over and told; false
+// when the drive cannot be read at all (it went), naming no range.
+bool ScanSectorsPastCylinders(const DriveState& state, const SectorReader& reader,
+                              std::uint64_t first, std::uint64_t last, TailTouchPoints& touch,
+                              std::uint32_t readBytes = 1u << 20);

@@ -11,6 +11,7 @@ readonly PAST_2_32=4294979641           # a sector past 2^32
 readonly LAST_WHOLE=6442450559          # 401023,254,63: the last sector of the last whole cylinder
 readonly LAST=6442450943                # the very last sector, past the last whole cylinder
 readonly IN_LAST_CYLINDERS=(6442418430 6442440799 "$LAST_WHOLE")  # 401022,0,1  401023,100,5
+readonly IN_TAIL=$((LAST - 1))          # after the last whole cylinder
 
 big=$WORK/big.img
 truncate -s 3T "$big" || { echo "skipped: this file system takes no 3 TiB file"; exit 77; }
@@ -23,14 +24,14 @@ put() {
 put "$PAST_2_32" 'sector %s' "$PAST_2_32"
 put "$LAST" 'the very last sector'
 # The sample's master boot record in the last sectors of the last cylinders.
-for sector in "${IN_LAST_CYLINDERS[@]}"; do
+for sector in "${IN_LAST_CYLINDERS[@]}" "$IN_TAIL"; do
     dd if="$IMAGE" of="$big" bs=512 count=1 seek="$sector" conv=notrunc status=none
 done
 # The image unchanged: its size, the blocks it holds, its time stamp and the
 # marked sectors (hashing all 3 TiB of holes would take hours).
 fingerprint() {
     stat -c '%s %Y' "$big"
-    for sector in "$PAST_2_32" "${IN_LAST_CYLINDERS[@]}" "$LAST"; do
+    for sector in "$PAST_2_32" "${IN_LAST_CYLINDERS[@]}" "$IN_TAIL" "$LAST"; do
         dd if="$big" bs=512 skip="$sector" count=1 status=none | sha256sum
     done
 }
@@ -60,12 +61,12 @@ chs_equals_lba)
     done
     ;;
 scan_last_cylinders)
-    # The last two cylinders, and a note on stderr of the 384 sectors after them.
+    # The last two cylinders, then the 384 sectors after them, whose hit is
+    # named by its number.
     run_cli scan --from 401022,0 "$big"
     [ $status -eq 0 ] || fail "scan: exit $status: $(cat "$WORK/err")"
     expect_same "hits" "$(printf '%s\n' "${IN_LAST_CYLINDERS[@]}")" "$(hits_as_lba <"$WORK/out")"
-    grep -q "384 sectors lie after the last whole cylinder (6442450560 to $LAST)" "$WORK/err" ||
-        fail "no note of the sectors past the last cylinder: $(cat "$WORK/err")"
+    expect_same "the hit past the last cylinder" "绝对扇区:$IN_TAIL  （柱面外）" "$(tail -1 "$WORK/out")"
     ;;
 window_locates)
     # The main window located on the last sector of the last whole cylinder

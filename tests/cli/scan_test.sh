@@ -79,7 +79,8 @@ from_position)
     ;;
 partial_cylinder)
     # Two cylinders and a few sectors: the signatures in the cylinders are
-    # found, the one in the sectors after the last whole cylinder is not.
+    # found as result lines, the one in the sectors after the last whole
+    # cylinder by its sector number.
     small="$WORK/small.img"
     truncate -s $((2 * CYLINDER_BYTES + 4 * SECTOR_BYTES)) "$small"
     for lba in 0 62 63 16064 $((2 * HEADS * SECTORS_PER_TRACK - 1)) \
@@ -91,6 +92,9 @@ partial_cylinder)
         "$(signature_sectors "$small" $((2 * HEADS * SECTORS_PER_TRACK)))" \
         "$(scan_hits "$small")"
     [ "$(scan_hits "$small" | wc -l)" -eq 5 ] || fail "not five hits"
+    run_cli scan "$small"
+    expect_same "the hit after the cylinders" "绝对扇区:$((2 * HEADS * SECTORS_PER_TRACK + 1))  （柱面外）" \
+        "$(tail -1 "$WORK/out")"
     ;;
 progress_on_terminal)
     # With stderr on a terminal a bar is drawn there and erased at the end;

@@ -29,3 +29,24 @@ expect_same "the last sector in a cylinder" \
     "$(head -1 "$WORK/out" | sed 's/ of .*//')"
 run_cli explain --chs "$cylinders,0,1" "$WORK/tail.img"
 [ $status -eq 2 ] || fail "--chs $cylinders,0,1 past the cylinders: exit $status"
+
+# A whole-disk NTFS volume keeps its backup boot sector in its last sector,
+# after the last whole cylinder: scan reaches it, names it by its number, and
+# its map leaves nothing untried for ddrescuelog.
+if command -v mkntfs >/dev/null && command -v ddrescuelog >/dev/null; then
+    ntfs_sectors=$((HEADS * SECTORS_PER_TRACK * 2 + 1000))
+    truncate -s $((ntfs_sectors * SECTOR_BYTES)) "$WORK/ntfs.img"
+    mkntfs -F -Q -q "$WORK/ntfs.img" >/dev/null 2>&1 || fail "mkntfs failed"
+    last=$((ntfs_sectors - 1))
+    run_cli scan --json --map "$WORK/ntfs.map" "$WORK/ntfs.img"
+    [ $status -eq 0 ] || fail "scan: exit $status: $(cat "$WORK/err")"
+    expect_same "the backup boot sector's hit" \
+        "{\"cylinder\":null,\"head\":null,\"sector\":null,\"lba\":$last,\"kind\":\"ntfs\",\"copy\":\"backup\"}" \
+        "$(tail -1 "$WORK/out")"
+    run_cli scan "$WORK/ntfs.img"
+    expect_same "its text line" "绝对扇区:$last  （柱面外）" "$(LC_ALL=C.UTF-8 tail -1 "$WORK/out")"
+    ddrescuelog -t "$WORK/ntfs.map" >"$WORK/status" 2>&1 || fail "ddrescuelog: $(cat "$WORK/status")"
+    grep -Eq "non-tried: +0 B" "$WORK/status" || fail "the map leaves sectors untried: $(cat "$WORK/status")"
+else
+    echo "skipped the scan's part: no mkntfs or ddrescuelog"
+fi
