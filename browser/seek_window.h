@@ -25,6 +25,8 @@ public:
 
     virtual DriveState& driveState() = 0;
     virtual const SectorReader& reader() const = 0;
+    // Every sector of the drive, those after the last whole cylinder too.
+    [[nodiscard]] virtual std::uint64_t driveSectors() const = 0;
     // Shows the sector at hit as if its coordinates had been typed into the
     // position edits and read.
     virtual void locate(const Chs& hit) = 0;

@@ -14,6 +14,7 @@
 #include "disk/background_scan.h"
 #include "disk/number_text.h"
 #include "disk/result_line.h"
+#include "platform/code_page.h"
 #include "search/seek_touch_points.h"
 #include "widgets/app_service.h"
 #include "widgets/number_fields.h"
@@ -79,6 +80,7 @@ void TFmSeekDisk::BtnBeginClick() {
     }
     BtnBegin->setText(QString::fromUtf8(kStopCaption));
     LstBox->clear();
+    noteRow_.reset();
     WorkBar->setValue(0);
     // A start field that does not convert raises ConvertError to the
     // application's exception display; no scan starts.
@@ -106,6 +108,7 @@ void TFmSeekDisk::runScan(std::uint32_t cylinder, std::uint32_t head) {
                     .arg(EdtCurCdr->text(), EdtCurTrk->text(), QString::fromStdString(*failure)),
                 QString::fromUtf8(kTrackUnreadableCaption), MessageIcon::Error);
         }
+        if (!failure && !StopRequested) noteSectorsPastCylinders();
         // The scan went on past sectors it could not read: one box at the end
         // says how many and where.
         if (!touch.unreadable().empty() && isVisible()) {
@@ -181,8 +184,20 @@ void TFmSeekDisk::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+void TFmSeekDisk::noteSectorsPastCylinders() {
+    const std::uint64_t inCylinders = sectorsInCylinders(host_.driveState());
+    const std::uint64_t sectors = host_.driveSectors();
+    if (sectors <= inCylinders) return;
+    const QString note = QString::fromUtf8(kPastCylindersNote).arg(sectors - inCylinders);
+    const auto gbk = utf8ToEncoding(note.toStdString(), "GBK");
+    if (!gbk) return;
+    noteRow_ = LstBox->lines().rowCount();
+    LstBox->append(*gbk);
+    LstBox->commitRows();
+}
+
 void TFmSeekDisk::LstBoxClick() {
     const int index = LstBox->ItemIndex();
-    if (index < 0) return;
+    if (index < 0 || index == noteRow_) return;
     host_.locate(ParseResultLine(LstBox->lines().gbkLine(index)));
 }

@@ -82,9 +82,13 @@ private:
                                                  std::uint32_t head);
     void enterPumpingHandler();
     void leavePumpingHandler();
+    // After a scan that reached the last cylinder: a line after the hits
+    // saying how many sectors lie after it, which the scan cannot reach.
+    void noteSectorsPastCylinders();
 
     SeekHost& host_;
     bool StopRequested = false;
+    std::optional<int> noteRow_;  // the list's row that is a note, not a hit
     // Handlers that pump events (a scan, the exit button), nested ones too:
     // while one runs, the modal loop has not regained control.
     int pumpingHandlers_ = 0;
@@ -99,3 +103,6 @@ inline constexpr char kCloseGuardText[] = "请停止搜索后再关闭本窗口�
 inline constexpr char kCloseGuardCaption[] = "提示";
 inline constexpr char kTrackUnreadableText[] = "柱面 %1 磁头 %2 读取失败，搜索已停止。\n%3";
 inline constexpr char kTrackUnreadableCaption[] = "错误";
+inline constexpr char kPastCylindersNote[] =
+    "另有 %1 个扇区在最后一个整柱面之后，不属于任何柱面，本搜索读不到；"
+    "查找窗口（Ctrl+F）或命令行 sectorview-cli scan 可以读到。";

@@ -62,7 +62,9 @@ protected:
 
     // 4 cylinders × 2 heads × 4 sectors of 512 bytes: 8 tracks of 2048 bytes.
     void openOn(std::uint32_t cylinders = 4, std::uint32_t heads = 2, std::uint32_t sectors = 4) {
-        device.addDrive(drivePathOf(0), FakeDrive::withGeometry(cylinders, heads, sectors, 512));
+        FakeDrive drive = FakeDrive::withGeometry(cylinders, heads, sectors, 512);
+        drive.sizeBytes += std::uint64_t{sectorsPastCylinders} * 512;
+        device.addDrive(drivePathOf(0), drive);
         for (const auto& [c, h, s] : hits_) {
             const std::uint64_t lba = (std::uint64_t{c} * heads + h) * sectors + s - 1;
             device.drive(drivePathOf(0)).put((lba + 1) * 512 - 2, {0x55, 0xAA});
@@ -122,6 +124,7 @@ protected:
     DriveState state;
     RecordingAppService app;
     std::function<void(int pump)> onPump;
+    std::uint32_t sectorsPastCylinders = 0;  // the drive's sectors after its last whole cylinder
     std::unique_ptr<TFmMain> main;
     std::unique_ptr<TFmSeekDisk> seek;
 
@@ -310,6 +313,22 @@ TEST_F(SeekFormTest, AFullScanListsEveryHitAndEndsWithTheStopCaption) {
     EXPECT_EQ(trackReads(), kAllTracks);
     EXPECT_EQ(lines().size(), 4u);
     EXPECT_EQ(caption(), utf8(kStopCaption));
+}
+
+// The scan walks cylinders; the sectors after the last whole one are said
+// in a line after the hits, which moves nothing when clicked.
+TEST_F(SeekFormTest, AFullScanEndsWithALineOnTheSectorsPastTheLastCylinder) {
+    hit(1, 1, 4);
+    sectorsPastCylinders = 3;
+    openOn();
+    showFrom(0, 0);
+    click(seek->BtnBegin);
+    EXPECT_THAT(lines(), ElementsAre(shownLine(1, 1, 4), utf8(kPastCylindersNote).arg(3)));
+    clickLine(0);
+    EXPECT_EQ(main->ViewLba, 15u);
+    clickLine(1);
+    EXPECT_EQ(main->ViewLba, 15u);
+    EXPECT_THAT(boxTexts(), IsEmpty());
 }
 
 TEST_F(SeekFormTest, StartsAtTheStartFieldsAndShowsTheShareOfTracksScanned) {
