@@ -60,12 +60,7 @@ public:
         writePending();
         bar_.clear();
         // Among the hits, in their order, for a program reading them.
-        if (json_) {
-            out_ << jsonText(nlohmann::ordered_json{
-                        {"unreadable",
-                         {{"first", range.first}, {"last", range.last}, {"reason", range.reason}}}})
-                 << '\n';
-        }
+        if (json_) out_ << unreadableJsonLine(range) << '\n';
         out_ << std::flush;
         unreadable_.add(range);
     }

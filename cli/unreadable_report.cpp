@@ -1,6 +1,14 @@
 #include "cli/unreadable_report.h"
 
+#include <nlohmann/json.hpp>
+
+#include "cli/json_output.h"
 #include "cli/sector_address.h"
+
+std::string unreadableJsonLine(const UnreadableSectors& range) {
+    return jsonText(nlohmann::ordered_json{
+        {"unreadable", {{"first", range.first}, {"last", range.last}, {"reason", range.reason}}}});
+}
 
 std::string describeSectors(const DriveGeometry& geometry, const UnreadableSectors& range) {
     if (range.first == range.last) {

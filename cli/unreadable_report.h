@@ -34,6 +34,10 @@ private:
     std::vector<UnreadableSectors> ranges_;
 };
 
+// {"unreadable":{"first":N,"last":M,"reason":"..."}}: the range as a line
+// of --json output, among the hits.
+[[nodiscard]] std::string unreadableJsonLine(const UnreadableSectors& range);
+
 // "sector 116736 (cylinder 7, head 67, sector 61)" or "sectors 30000 to 30015
 // (cylinder 1, head 221, sector 13 to cylinder 1, head 221, sector 28)".
 [[nodiscard]] std::string describeSectors(const DriveGeometry& geometry,

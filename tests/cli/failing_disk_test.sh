@@ -49,6 +49,17 @@ named_unreadable() {
         while read -r first last; do seq "$first" "${last:-$first}"; done
 }
 
+# ddrescue -d's own map of the device, fresh, in $WORK/dd.map; the bad
+# sectors of MAP (this program's) must be those of ddrescue's.
+expect_ddrescue_bad_sectors_in() {
+    fresh
+    ddrescue -d -b "$SECTOR_BYTES" "$FDISK_LOOP" "$WORK/rescued.img" "$WORK/dd.map" >/dev/null 2>&1 ||
+        fail "ddrescue failed"
+    expect_same "bad sectors in $1 against ddrescue -d's" \
+        "$(ddrescuelog -b "$SECTOR_BYTES" -l- "$WORK/dd.map")" \
+        "$(ddrescuelog -b "$SECTOR_BYTES" -l- "$1")"
+}
+
 # The hits of a scan of the intact image, but the planted sectors.
 intact_hits_but_planted() {
     "$CLI" scan "$IMAGE" | hits_as_lba | grep -vxF "$planted" || true
@@ -118,12 +129,7 @@ scan)
     grep -q "17 sectors of .* could not be read, in 2 ranges" "$WORK/err" ||
         fail "no summary: $(cat "$WORK/err")"
     ddrescuelog -t "$WORK/sv.map" >/dev/null || fail "ddrescuelog refuses the map"
-    fresh
-    ddrescue -d -b "$SECTOR_BYTES" "$FDISK_LOOP" "$WORK/rescued.img" "$WORK/dd.map" >/dev/null 2>&1 ||
-        fail "ddrescue failed"
-    expect_same "bad sectors in the map against ddrescue -d's" \
-        "$(ddrescuelog -b "$SECTOR_BYTES" -l- "$WORK/dd.map")" \
-        "$(ddrescuelog -b "$SECTOR_BYTES" -l- "$WORK/sv.map")"
+    expect_ddrescue_bad_sectors_in "$WORK/sv.map"
     expect_same "ddrescue's bad sectors against the planted ones" "$planted" \
         "$(ddrescuelog -b "$SECTOR_BYTES" -l- "$WORK/dd.map")"
     ;;
@@ -147,12 +153,7 @@ find)
         grep -q "17 sectors of .* could not be read, in 2 ranges; the find went on past them" \
             "$WORK/err" || fail "no summary: $(cat "$WORK/err")"
     done
-    fresh
-    ddrescue -d -b "$SECTOR_BYTES" "$FDISK_LOOP" "$WORK/rescued.img" "$WORK/dd.map" >/dev/null 2>&1 ||
-        fail "ddrescue failed"
-    expect_same "bad sectors in find's map against ddrescue -d's" \
-        "$(ddrescuelog -b "$SECTOR_BYTES" -l- "$WORK/dd.map")" \
-        "$(ddrescuelog -b "$SECTOR_BYTES" -l- "$WORK/find.map")"
+    expect_ddrescue_bad_sectors_in "$WORK/find.map"
     expect_same "sectors find read, against the whole device" \
         "$(ddrescuelog -b "$SECTOR_BYTES" -l+ "$WORK/dd.map" | wc -l)" \
         "$(ddrescuelog -b "$SECTOR_BYTES" -l+ "$WORK/find.map" | wc -l)"
