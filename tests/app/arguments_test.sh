@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The window program's arguments, as a shell gives them: an unknown option
 # is a usage error (exit 2) without a display and without a window; after
-# "--" a name beginning with a dash is an image. With no display at all the
-# program says so and what to do, and exits 1 rather than aborting.
+# "--" a name beginning with a dash is an image; a mapfile that is a folder
+# is refused while the window goes on. With no display at all the program
+# says so and what to do, and exits 1 rather than aborting.
 #
 #   arguments_test.sh SECTORVIEW
 set -euo pipefail
@@ -37,6 +38,17 @@ QT_QPA_PLATFORM=offscreen timeout 5 "$gui" -- --help >"$work/out" 2>"$work/err" 
 grep -qF 'cannot open --help (\\.\PhysicalDrive0): No such file or directory' "$work/err" ||
     fail "-- --help was not taken for an image: $(cat "$work/err")"
 
+# A mapfile that is a folder is refused naming it, and the window stays up
+# for the good drive after it (the guard ends it).
+truncate -s 1M "$work/disk.img"
+status=0
+QT_QPA_PLATFORM=offscreen timeout 5 "$gui" --mapfile "$work" "$work/disk.img" "$work/disk.img" \
+    >"$work/out" 2>"$work/err" || status=$?
+[ $status -eq 124 ] || fail "a folder as mapfile: exit $status: $(cat "$work/err")"
+grep -qF "the mapfile $work is a folder, not a regular file" "$work/err" ||
+    fail "the folder is not named: $(cat "$work/err")"
+! grep -q 'basic_filebuf' "$work/err" || fail "the library's own text: $(cat "$work/err")"
+
 cd /
 for display in unset :97; do
     status=0
@@ -53,4 +65,4 @@ for display in unset :97; do
         fail "no display: the way out is not named: $(cat "$work/err")"
     ! grep -q 'Reinstalling' "$work/err" || fail "Qt's advice to reinstall: $(cat "$work/err")"
 done
-echo "unknown options refused with exit 2; -- ends the options; no display said"
+echo "unknown options refused with exit 2; -- ends the options; a folder as mapfile refused; no display said"
