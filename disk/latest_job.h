@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <thread>
 #include <utility>
 
@@ -18,10 +19,15 @@
 // earlier one waits replaces it, and the reply to an earlier one already
 // under way is dropped. The work must own what it uses, save a device that
 // lives as long as the program: it may outlive the job.
+//
+// The work is handed a token that is stopped once a later request comes (or
+// the job ends). Work that reads in steps checks it between its reads and
+// gives up: its reply would be dropped, and every read it made meanwhile
+// would hold up the latest request behind it on the same device.
 template <typename Reply>
 class LatestJob {
 public:
-    using Work = std::function<Reply()>;
+    using Work = std::function<Reply(std::stop_token)>;
 
     // replyWaiting is called on the job's thread whenever a reply to the
     // latest request is ready to be taken; it must only pass the news on
@@ -35,6 +41,7 @@ public:
     ~LatestJob() {
         const std::scoped_lock lock(shared_->mutex);
         shared_->quit = true;
+        shared_->underWay.request_stop();
         shared_->changed.notify_all();
     }
     LatestJob(const LatestJob&) = delete;
@@ -45,6 +52,7 @@ public:
         const std::scoped_lock lock(shared_->mutex);
         shared_->wanted = std::move(work);
         shared_->reply.reset();
+        shared_->underWay.request_stop();
         shared_->changed.notify_all();
         return ++shared_->latest;
     }
@@ -82,6 +90,8 @@ private:
                 if (quit) return;
                 const std::uint64_t ticket = latest;
                 const Work work = std::exchange(wanted, nullptr);
+                underWay = std::stop_source();
+                const std::stop_token stop = underWay.get_token();
                 lock.unlock();
 
                 std::optional<Reply> answer;
@@ -89,7 +99,7 @@ private:
                     // Counted while at work only: a thread waiting for a
                     // request holds up nothing at the program's end.
                     const ReadingThreads::Counted working;
-                    answer = work();
+                    answer = work(stop);
                 }
 
                 lock.lock();
@@ -109,6 +119,7 @@ private:
         std::condition_variable changed;
         std::uint64_t latest = 0;
         Work wanted;                 // the latest request, not yet begun
+        std::stop_source underWay;   // stops the work begun, when it no longer counts
         std::optional<Reply> reply;  // the latest request's, not yet taken
         bool quit = false;
     };

@@ -9,6 +9,7 @@
 #include "disk/selected_drive.h"
 #include "inspect/beside.h"
 #include "inspect/disk_band.h"
+#include "inspect/stoppable_sector_source.h"
 #include "inspect/structure_text.h"
 #include "structures/reader_sector_source.h"
 #include "widgets/app_service.h"
@@ -71,12 +72,15 @@ void PartitionWindow::setScanHits(std::vector<std::uint64_t> hits) {
 void PartitionWindow::readMap() {
     stale_ = false;
     // The job asks the device through a reader of its own, over a copy of
-    // the drive: the window never waits for the device.
-    const std::uint64_t ticket =
-        mapRead_->request([&device = host_.reader().device(), drive = host_.shownDrive()] {
+    // the drive: the window never waits for the device. A drive selected
+    // since stops it at its next read, so the map of a drive left holds up
+    // the next one no longer than the read the device is making.
+    const std::uint64_t ticket = mapRead_->request(
+        [&device = host_.reader().device(), drive = host_.shownDrive()](std::stop_token stop) {
             const SectorReader reader(device, drive);
             const std::uint64_t sectors = driveSectorsOf(device, drive);
-            const ReaderSectorSource source(reader, drive.BytesPerSector, sectors);
+            const ReaderSectorSource all(reader, drive.BytesPerSector, sectors);
+            const StoppableSectorSource source(all, std::move(stop));
             return MapRead{drive, sectors, readPartitionMap(source)};
         });
     const bool inStep = AppService::current().keepsInStep();

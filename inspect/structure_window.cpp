@@ -8,6 +8,7 @@
 
 #include "disk/selected_drive.h"
 #include "inspect/beside.h"
+#include "inspect/stoppable_sector_source.h"
 #include "inspect/structure_text.h"
 #include "structures/describe.h"
 #include "structures/reader_sector_source.h"
@@ -74,25 +75,13 @@ void StructureWindow::driveSelected() {
 
 void StructureWindow::describe(std::uint64_t lba, const std::vector<std::uint8_t>& bytes) {
     host_.hexView().clearHighlight();
-    // The job asks the device through a reader of its own, over a copy of
-    // the drive: the window never waits for the device. The drive's size is
-    // asked once per drive selected.
-    const std::uint64_t ticket =
-        description_->request([&device = host_.reader().device(), drive = host_.shownDrive(),
-                               known = driveSectors_, lba, bytes] {
-            const SectorReader reader(device, drive);
-            const std::uint64_t sectors = known ? *known : driveSectorsOf(device, drive);
-            const ReaderSectorSource source(reader, drive.BytesPerSector, sectors);
-            std::vector<std::uint8_t> sector = bytes;
-            std::string why;
-            if (sector.empty() && !source.read(lba, 1, sector, why))
-                return Described{lba, sectors, Structure{}, why};
-            return Described{lba, sectors, describeSector(source, lba, sector), std::nullopt};
-        });
-    awaited_ = lba;
+    // A description of this very sector under way reads the sector itself:
+    // the bytes the main view brought since would only begin it again.
+    if (awaited_ != lba) request(lba, bytes);
     const bool inStep = AppService::current().keepsInStep();
     if (auto reply = description_->waitFor(
-            ticket, inStep ? std::nullopt : std::optional(kDescribePatience))) {
+            ticket_, inStep ? std::nullopt : std::optional(kDescribePatience))) {
+        awaited_.reset();
         driveSectors_ = reply->driveSectors;
         showDescription(*reply);
         return;
@@ -101,9 +90,32 @@ void StructureWindow::describe(std::uint64_t lba, const std::vector<std::uint8_t
     LblKind->setText(readingHeading(lba));
 }
 
+void StructureWindow::request(std::uint64_t lba, const std::vector<std::uint8_t>& bytes) {
+    // The job asks the device through a reader of its own, over a copy of
+    // the drive: the window never waits for the device. The drive's size is
+    // asked once per drive selected. A later request stops it at its next
+    // read, so a sector the user has left holds up the next one no longer
+    // than the read the device is making.
+    ticket_ = description_->request([&device = host_.reader().device(), drive = host_.shownDrive(),
+                                     known = driveSectors_, lba, bytes](std::stop_token stop) {
+        const SectorReader reader(device, drive);
+        const std::uint64_t sectors = known ? *known : driveSectorsOf(device, drive);
+        const ReaderSectorSource all(reader, drive.BytesPerSector, sectors);
+        const StoppableSectorSource source(all, std::move(stop));
+        std::vector<std::uint8_t> sector = bytes;
+        std::string why;
+        if (sector.empty() && !source.read(lba, 1, sector, why))
+            return Described{lba, sectors, Structure{}, why};
+        return Described{lba, sectors, describeSector(source, lba, sector), std::nullopt};
+    });
+    awaited_ = lba;
+}
+
 void StructureWindow::showLateDescription() {
     auto reply = description_->take();
-    if (!reply || reply->lba != awaited_ || !isVisible()) return;
+    if (!reply || reply->lba != awaited_) return;
+    awaited_.reset();
+    if (!isVisible()) return;
     driveSectors_ = reply->driveSectors;
     showDescription(*reply);
 }

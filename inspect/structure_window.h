@@ -67,6 +67,7 @@ private:
 
     void buildLayout();
     void describe(std::uint64_t lba, const std::vector<std::uint8_t>& bytes);
+    void request(std::uint64_t lba, const std::vector<std::uint8_t>& bytes);
     void showDescription(const Described& described);
     void showLateDescription();
     void fillTree();
@@ -79,6 +80,7 @@ private:
     QStringList shownChecks_;
     std::optional<std::uint64_t> driveSectors_;  // the drive's, once a description told it
     std::optional<std::uint64_t> awaited_;       // the sector whose description is under way
+    std::uint64_t ticket_ = 0;                   // its request
     std::unique_ptr<LatestJob<Described>> description_;
 
     // How long a move waits for the description before saying it is reading.

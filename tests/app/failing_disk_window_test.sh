@@ -17,7 +17,7 @@ if [ "$kind" = slow ]; then
     display=150
     fdisk_start "$fs" "$image" "" "100000-257039" 1500
     fdisk_read_ahead 128
-    run=("$here/slow_disk_window.py" "$sectorview" "$FDISK_LOOP" "$image")
+    run=("$here/slow_disk_window.py" "$sectorview" "$FDISK_LOOP" "$image" "$FDISK_LOG")
 else
     fdisk_start "$fs" "$image" "30000-30015+116736"
     fdisk_read_ahead 2560

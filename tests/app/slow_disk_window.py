@@ -4,12 +4,15 @@ read through the accessibility bus and driven by real key and mouse events.
 Going to such a sector, the window answers while the read is held and shows
 the sector when it comes; a move made meanwhile wins. The structure window
 says it is reading such a sector, with no fields, and describes it when its
-reads return. While the search
+reads return; a move made while it reads the partition map for a sector
+stops that description at the read in flight, and the disk reads for the
+new sector only (counted in the file system's log of reads). While the search
 window's scan waits on such a read, 停止 turns the caption back within half
 a second, 退出 closes the search window within half a second, and 关闭 ends
 the program though the read is still held.
 
-usage: slow_disk_window.py SECTORVIEW DEVICE IMAGE
+usage: slow_disk_window.py SECTORVIEW DEVICE IMAGE READS_LOG
+(READS_LOG: every read the disk got, as failing_disk_fs logs them)
 Runs inside a D-Bus session with an X display (dbus-run-session, xvfb-run).
 """
 import os
@@ -26,6 +29,9 @@ from read_window_aloud import (BYTES, HEADS, RETURN_SYM, SECTORS, check, click, 
                                wait_for)
 
 SLOW_FROM_CYLINDER = 100000 // (255 * 63)
+READ_AHEAD = 256  # sectors: the 128 KiB failing_disk_window_test.sh sets
+FIRST_EBR = 198656  # the extended partition's first EBR; the second is at 217088
+FAT32_BOOT = 116736  # cylinder 7, head 67, sector 61: told from its own sector, without the map
 PROMPT = 0.5  # seconds
 
 
@@ -82,8 +88,9 @@ def structure_of_a_slow_sector(app, window):
     control_key(T_KEY)
     structure = wait_for(lambda: first(app, "dialog", "结构"), "the structure window by Ctrl+T")
     wait_for(lambda: heading(structure).startswith("扇区 0："), "sector 0 described")
-    # Back to the main window, as a user clicks into it.
-    click(first(window, "table", "扇区数据").queryTable().getAccessibleAt(3, 0))
+    # Back to the main window, as a user clicks into it: into the position
+    # boxes, which a window beside it never covers.
+    click(first(window, "text", "柱面"))
     wait_for(lambda: window.getState().contains(pyatspi.STATE_ACTIVE), "the main window active")
     slow = 7 * HEADS * SECTORS + 2 * SECTORS  # cylinder 7, head 2, sector 1
     go_to(window, 7, 2, 1)
@@ -99,6 +106,56 @@ def structure_of_a_slow_sector(app, window):
                          and heading(structure) != reading else None,
                          f"sector {slow} described when its reads return", seconds=30)
     check(described.endswith("，不是分区表，也不是引导结构"), f"sector {slow} reads: {described}")
+    return structure
+
+
+def slow_reads_since(log, mark):
+    """The slow reads the disk got after the first mark lines of its log."""
+    with open(log) as lines:
+        return [line.split() for line in lines.readlines()[mark:] if line.endswith(" slow\n")]
+
+
+def log_length(log):
+    with open(log) as lines:
+        return len(lines.readlines())
+
+
+def near(read, lba):
+    """Whether a logged read reaches within the 128 KiB read-ahead of sector lba."""
+    offset, length = int(read[0]), int(read[1])
+    return offset < (lba + READ_AHEAD + 1) * BYTES and (lba - READ_AHEAD) * BYTES < offset + length
+
+
+def structure_moves_on_from_a_slow_sector(window, structure, device, log):
+    """A move made while the structure window reads the partition map for the
+    sector before: that description stops once the read the disk holds
+    returns, and the FAT32 boot sector moved to, described from its own
+    sector alone, waits for no read but that one and its own."""
+    # Nothing cached: every read the descriptions make reaches the slow disk.
+    subprocess.run(["blockdev", "--flushbufs", device], check=True)
+    left = 7 * HEADS * SECTORS + 30 * SECTORS
+    mark = log_length(log)
+    go_to(window, 7, 30, 1)
+    wait_for(lambda: any(near(read, FIRST_EBR) for read in slow_reads_since(log, mark)),
+             f"the description of sector {left} reading the first EBR")
+    mark = log_length(log)
+    start = time.monotonic()
+    go_to(window, 7, 67, 61)
+    reading = f"扇区 {FAT32_BOOT}：正在读取…"
+    described = wait_for(lambda: heading(structure) if heading(structure).startswith(f"扇区 {FAT32_BOOT}：")
+                         and heading(structure) != reading else None,
+                         f"sector {FAT32_BOOT} described", seconds=60)
+    took = time.monotonic() - start
+    reads = slow_reads_since(log, mark)
+    own = [read for read in reads if near(read, FAT32_BOOT)]
+    in_flight = [read for read in reads if near(read, FIRST_EBR)]
+    print(f"      sector {FAT32_BOOT} described {took:.2f} s after the move from {left}: "
+          f"{len(reads)} slow read(s) since, {len(own)} of its own, "
+          f"{len(in_flight)} of the first EBR in flight")
+    check("FAT" in described, f"sector {FAT32_BOOT} reads: {described}")
+    check(len(own) + len(in_flight) == len(reads),
+          f"after the move the disk reads for sector {FAT32_BOOT} and the read in flight only, "
+          f"never the second EBR the description left wanted ({len(reads)} read(s))")
 
 
 def stop_and_close_during_a_slow_read(app, window):
@@ -125,7 +182,7 @@ def stop_and_close_during_a_slow_read(app, window):
 
 
 def main():
-    program, device, image = sys.argv[1], sys.argv[2], os.path.abspath(sys.argv[3])
+    program, device, image, log = sys.argv[1], sys.argv[2], os.path.abspath(sys.argv[3]), sys.argv[4]
     app_process = subprocess.Popen([program, device], env=dict(os.environ, QT_QPA_PLATFORM="xcb"))
     try:
         app = find_app(pyatspi.Registry.getDesktop(0))
@@ -133,7 +190,8 @@ def main():
         browse_slow_sectors(window, image)
         go_to(window, 0, 0, 1)
         stop_and_close_during_a_slow_read(app, window)
-        structure_of_a_slow_sector(app, window)
+        structure = structure_of_a_slow_sector(app, window)
+        structure_moves_on_from_a_slow_sector(window, structure, device, log)
         press(first(window, "push button", "关闭(X)"))
         ended = app_process.wait(timeout=5)
         check(ended == 0, f"关闭(X) ends the program while a read is held ({ended})")

@@ -1,8 +1,9 @@
 // The windows beside the main one over a disk that holds a read for as long
 // as it likes: what a sector is and the partition map take reads of other
-// sectors (here the EBR), and while the disk holds one, each window is free
+// sectors (here the EBRs), and while the disk holds one, each window is free
 // and says it is reading, never showing another sector's fields or a map
-// that is not the drive's.
+// that is not the drive's. Work for a sector the user has left ends at the
+// read the disk holds: the latest sector's waits for that read only.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -11,7 +12,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <thread>
+#include <vector>
 
 #include "browser/main_form.h"
 #include "disk/reading_threads.h"
@@ -28,18 +31,25 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr std::uint64_t kEbr = 4096;
+constexpr std::uint64_t kNextEbr = 8192;
 
 class HeldDiskTest : public testing::Test {
 protected:
     HeldDiskTest() {
         device.addDrive(drivePathOf(0), FakeDrive::withGeometry(16, 255, 63, 512));
         FakeDrive& drive = device.drive(drivePathOf(0));
-        // A primary at 2048 and an extended partition at 4096 with one logical.
+        // A primary at 2048 and an extended partition at 4096 with two
+        // logicals, at 6144 and 10240: a map read takes three reads.
         drive.put(446, {0, 0, 0, 0, 0x83, 0, 0, 0, 0x00, 0x08, 0, 0, 0x00, 0x08, 0, 0});
         drive.put(462, {0, 0, 0, 0, 0x05, 0, 0, 0, 0x00, 0x10, 0, 0, 0x00, 0x20, 0, 0});
         drive.put(510, {0x55, 0xAA});
         drive.put(kEbr * 512 + 446, {0, 0, 0, 0, 0x83, 0, 0, 0, 0x00, 0x08, 0, 0, 0x64, 0, 0, 0});
+        drive.put(kEbr * 512 + 462,
+                  {0, 0, 0, 0, 0x05, 0, 0, 0, 0x00, 0x10, 0, 0, 0x00, 0x10, 0, 0});
         drive.put(kEbr * 512 + 510, {0x55, 0xAA});
+        drive.put(kNextEbr * 512 + 446,
+                  {0, 0, 0, 0, 0x83, 0, 0, 0, 0x00, 0x08, 0, 0, 0x64, 0, 0, 0});
+        drive.put(kNextEbr * 512 + 510, {0x55, 0xAA});
         // Not in step: the windows wait for the disk as they do for a user.
         previous_ = AppService::install(&service_);
     }
@@ -93,6 +103,26 @@ TEST_F(HeldDiskTest, TheStructureWindowSaysItReadsAndDescribesTheLatestSector) {
     EXPECT_EQ(beside.TreeFields->topLevelItemCount(), 0);
 }
 
+// The description of sector 0, held at the first EBR, is for a sector the
+// user has left: once the disk lets go it reads no further (not the second
+// EBR), and the job's next read is the latest sector's own.
+TEST_F(HeldDiskTest, TheStructureWindowGivesUpALeftSectorAtTheHeldRead) {
+    TFmMain form(held, state);
+    StructureWindow beside(form);
+    beside.open();
+    held.waitUntilHeld();
+    form.SclBar->setPosition(2);
+    const QString moved = QStringLiteral("扇区 %1：").arg(form.ViewLba);
+    EXPECT_EQ(beside.LblKind->text(), moved + QStringLiteral("正在读取…"));
+
+    held.letGo();
+    ASSERT_TRUE(readDone(*beside.LblKind, QStringLiteral("正在读取…")));
+    EXPECT_TRUE(beside.LblKind->text().startsWith(moved)) << beside.LblKind->text().toStdString();
+    const std::vector<std::uint64_t> after = held.readsAfterTheHeldOne();
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.front(), form.ViewLba * 512) << "read next: " << after.front() / 512;
+}
+
 TEST_F(HeldDiskTest, ThePartitionWindowSaysItReadsAndDrawsNothingUntilTheMapComes) {
     TFmMain form(held, state);
     PartitionWindow beside(form);
@@ -104,9 +134,30 @@ TEST_F(HeldDiskTest, ThePartitionWindowSaysItReadsAndDrawsNothingUntilTheMapCome
 
     held.letGo();
     ASSERT_TRUE(readDone(*beside.LblTable, QStringLiteral("正在读取分区表…")));
-    ASSERT_EQ(beside.LstPartitions->topLevelItemCount(), 3);  // 1, the extended 2, the logical 5
+    // 1, the extended 2, the logicals 5 and 6
+    ASSERT_EQ(beside.LstPartitions->topLevelItemCount(), 4);
     EXPECT_EQ(beside.LstPartitions->topLevelItem(2)->text(0), QStringLiteral("5"));
     EXPECT_EQ(beside.LstPartitions->topLevelItem(2)->text(1), QStringLiteral("6144"));
+    EXPECT_EQ(beside.LstPartitions->topLevelItem(3)->text(1), QStringLiteral("10240"));
+}
+
+// A drive selected while the map of the one before is held at the first EBR
+// (here the same drive again, as the main window tells it once selected):
+// the map before reads no further once the disk lets go (not the second
+// EBR), and the job's next read is the new map's first, sector 0.
+TEST_F(HeldDiskTest, ThePartitionWindowGivesUpTheMapOfADriveLeftAtTheHeldRead) {
+    TFmMain form(held, state);
+    PartitionWindow beside(form);
+    beside.open();
+    held.waitUntilHeld();
+    beside.driveSelected();
+
+    held.letGo();
+    ASSERT_TRUE(readDone(*beside.LblTable, QStringLiteral("正在读取分区表…")));
+    EXPECT_EQ(beside.LstPartitions->topLevelItemCount(), 4);
+    const std::vector<std::uint64_t> after = held.readsAfterTheHeldOne();
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.front(), 0u) << "read next: " << after.front() / 512;
 }
 
 }  // namespace

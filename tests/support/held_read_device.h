@@ -3,11 +3,15 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/faulty_device_api.h"
 
 // Passes every call through, but holds the read that starts at heldOffset
 // until it is let go: a disk that takes as long as it likes over one read.
+// It keeps the reads that reach it, in order, with the thread that made each.
 class HeldReadDevice : public FaultyDeviceApi {
 public:
     HeldReadDevice(DeviceApi& inner, std::uint64_t heldOffset)
@@ -20,6 +24,10 @@ public:
     }
     int ReadFile(DeviceHandle handle, void* buffer, std::uint32_t bytes,
                  std::uint32_t* bytesRead) override {
+        {
+            const std::scoped_lock lock(mutex_);
+            reads_.emplace_back(std::this_thread::get_id(), position_);
+        }
         if (position_ == heldOffset_) {
             std::unique_lock lock(mutex_);
             held_ = true;
@@ -34,6 +42,21 @@ public:
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return held_; });
     }
+    // The offsets the thread whose read was held read after it, in order:
+    // what a worker went on with once the disk let go.
+    std::vector<std::uint64_t> readsAfterTheHeldOne() {
+        const std::scoped_lock lock(mutex_);
+        std::vector<std::uint64_t> after;
+        std::thread::id holder;
+        for (const auto& [thread, offset] : reads_) {
+            if (holder != std::thread::id()) {
+                if (thread == holder) after.push_back(offset);
+            } else if (offset == heldOffset_) {
+                holder = thread;
+            }
+        }
+        return after;
+    }
     void letGo() {
         const std::scoped_lock lock(mutex_);
         letGo_ = true;
@@ -47,4 +70,5 @@ private:
     std::condition_variable changed_;
     bool held_ = false;
     bool letGo_ = false;
+    std::vector<std::pair<std::thread::id, std::uint64_t>> reads_;
 };
