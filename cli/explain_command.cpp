@@ -14,7 +14,7 @@ namespace {
 
 // "fat32 boot sector (backup)", "an MBR", "unknown": the heading's words.
 std::string kindText(const Structure& structure) {
-    std::string text(kindName(structure.kind));
+    std::string text = kindName(structure);
     if (structure.kind != StructureKind::Unknown)
         text += std::string(", ") + std::string(copyName(structure.copy));
     return text;

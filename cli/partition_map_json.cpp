@@ -21,6 +21,10 @@ std::string sfdiskAttributes(std::uint64_t attributes) {
     return text;
 }
 
+nlohmann::ordered_json textOrNull(const std::string& text) {
+    return text.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(text);
+}
+
 nlohmann::ordered_json partitionJson(const PartitionMap& map, const MapPartition& partition) {
     nlohmann::ordered_json json{
         {"start", partition.start}, {"size", partition.sectors}, {"type", partition.type}};
@@ -33,15 +37,23 @@ nlohmann::ordered_json partitionJson(const PartitionMap& map, const MapPartition
     }
     json["number"] = partition.number;
     json["typename"] = partition.typeName;
-    if (!partition.extended) {
-        json["filesystem"] = {{"type", partition.fileSystem.kind},
-                              {"label", partition.fileSystem.label},
-                              {"uuid", partition.fileSystem.uuid}};
-    }
+    // An extended partition holds the EBR chain, never a volume: no key.
+    if (!partition.extended) json["filesystem"] = fileSystemJson(partition.fileSystem);
     return json;
 }
 
 }  // namespace
+
+nlohmann::ordered_json fileSystemJson(const FileSystemInfo& fileSystem) {
+    if (fileSystem.kind.empty() && fileSystem.problem.empty()) return nullptr;
+    nlohmann::ordered_json json{{"type", textOrNull(fileSystem.kind)},
+                                {"label", textOrNull(fileSystem.label)},
+                                {"uuid", textOrNull(fileSystem.uuid)},
+                                {"version", textOrNull(fileSystem.version)},
+                                {"usage", textOrNull(fileSystem.usage)}};
+    if (!fileSystem.problem.empty()) json["problem"] = fileSystem.problem;
+    return json;
+}
 
 nlohmann::ordered_json partitionMapJson(const PartitionMap& map, const std::string& device) {
     nlohmann::ordered_json table;
@@ -58,6 +70,7 @@ nlohmann::ordered_json partitionMapJson(const PartitionMap& map, const std::stri
         partitions.push_back(partitionJson(map, partition));
     }
     table["partitions"] = std::move(partitions);
+    if (map.volume) table["filesystem"] = fileSystemJson(*map.volume);
     if (map.label == "gpt") table["entriesfrom"] = std::string(copyName(map.entriesFrom));
     nlohmann::ordered_json checks = nlohmann::ordered_json::array();
     for (const Check& check : map.checks) {

@@ -19,6 +19,21 @@ std::string typeText(const PartitionMap& map, const MapPartition& partition) {
     return partition.type + " " + partition.typeName;
 }
 
+// The file system column: the kind, or "?" where sectors could not be read
+// or signatures disagree (the notes say which).
+std::string kindText(const FileSystemInfo& fileSystem) {
+    if (fileSystem.kind.empty() && !fileSystem.problem.empty()) return "?";
+    return fileSystem.kind;
+}
+
+// "xfs, label "data", UUID …, version 2": a whole-drive volume in one line.
+std::string volumeLine(const FileSystemInfo& volume) {
+    std::string line = volume.kind + ", label " + labelText(volume.label);
+    if (!volume.uuid.empty()) line += ", UUID " + volume.uuid;
+    if (!volume.version.empty()) line += ", version " + volume.version;
+    return line;
+}
+
 Row rowOf(const PartitionMap& map, const MapPartition& partition) {
     const std::uint64_t bytes = partition.sectors * map.sectorSize;
     return {std::to_string(partition.number) + (partition.bootable ? "*" : ""),
@@ -28,7 +43,7 @@ Row rowOf(const PartitionMap& map, const MapPartition& partition) {
             binarySize(bytes),
             typeText(map, partition),
             partition.name,
-            partition.extended ? "" : partition.fileSystem.kind,
+            partition.extended ? "" : kindText(partition.fileSystem),
             partition.extended ? "" : partition.fileSystem.label};
 }
 
@@ -56,6 +71,8 @@ void printPartitionTable(std::ostream& out, const PartitionMap& map, const std::
         << " bytes, " << binarySize(map.sectorCount * map.sectorSize) << '\n';
     if (map.label.empty()) {
         out << "No partition table\n";
+        if (map.volume && !map.volume->kind.empty())
+            out << "Whole-drive volume: " << volumeLine(*map.volume) << '\n';
     } else {
         out << "Partition table: " << map.label << ", "
             << (map.label == "gpt" ? "disk GUID " : "disk identifier ") << map.id;

@@ -4,6 +4,8 @@
 #include <iomanip>
 #include <string>
 
+#include "cli/partition_map_json.h"
+
 namespace {
 
 // Raw runs longer than this many bytes are shown by their first bytes and
@@ -73,7 +75,7 @@ nlohmann::ordered_json fieldJson(const Field& field) {
 
 nlohmann::ordered_json structureJson(const Structure& structure) {
     nlohmann::ordered_json json;
-    json["kind"] = kindName(structure.kind);
+    json["kind"] = kindName(structure);
     json["copy"] = structure.kind == StructureKind::Unknown
                        ? nlohmann::ordered_json(nullptr)
                        : nlohmann::ordered_json(copyName(structure.copy));
@@ -86,5 +88,6 @@ nlohmann::ordered_json structureJson(const Structure& structure) {
             {{"name", check.name}, {"passed", check.passed}, {"detail", check.detail}});
     }
     json["notes"] = structure.notes;
+    if (structure.volume) json["volume"] = fileSystemJson(*structure.volume);
     return json;
 }

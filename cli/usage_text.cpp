@@ -62,7 +62,13 @@ Prints the partition map of the drive: the MBR's primary partitions and the
 logical ones of its EBR chain, or the entries of the GUID partition table (of
 the backup table when the primary is damaged, and then it says so). One row
 per partition: slot (* when bootable), start, end, sectors, size, type, name,
-and the file system found at its start with its label. Then the checks, each
+and the file system found at its start with its label: FAT, exFAT, NTFS and
+ext by their own decoders, any other volume libblkid knows (xfs, btrfs,
+crypto_LUKS, LVM2_member, swap, iso9660, linux_raid_member, bcache, ...) by
+libblkid's name, read through the drive's own reads (its first 2 MiB and last
+1 MiB); '?' where those sectors cannot be read, and a note names them. A drive
+with no partition table gets one line, "Whole-drive volume: TYPE, label ...,
+UUID ..., version ...", when it is one volume. Then the checks, each
 ok or FAILED: the GPT's header and entry-array CRC32s, whether its primary and
 backup agree, partitions that overlap or lie past the drive's end, an EBR
 chain that loops or leaves its extended partition (it is followed no
@@ -74,8 +80,13 @@ note says so.
                  wherever the two say the same (label, id, device, unit,
                  sectorsize, firstlba, lastlba; each partition's start, size,
                  type, uuid, name, attrs, bootable), and under keys of its own
-                 what sfdisk does not say: number, typename, filesystem (type,
-                 label, uuid), checks, notes, entriesfrom
+                 what sfdisk does not say: number, typename, filesystem,
+                 checks, notes, entriesfrom. filesystem is {type, label, uuid,
+                 version, usage} as libblkid names them, each null when not
+                 known, with "problem" when sectors could not be read; null
+                 when nothing is recognised there; no key for an extended
+                 partition. A drive without a table has no partitions and its
+                 whole-drive volume as the table's own filesystem.
   --drive N      drive 0 to 3 (default 0)
 )";
 
@@ -132,9 +143,13 @@ constexpr const char* kExplainHelp =
 Says what the sector is and decodes each of its fields: name, byte offset,
 length, the bytes as stored and what they mean. Kinds: mbr, protective-mbr,
 hybrid-mbr, ebr, gpt-header, gpt-entries, fat12, fat16, fat32, fat32-fsinfo,
-exfat, exfat-extended-boot, exfat-checksum, ntfs, ext-superblock, and unknown for
-anything else (data that only happens to end 55 AA). A boot sector is told
-from its backup by where it lies and checked against it.
+exfat, exfat-extended-boot, exfat-checksum, ntfs, ext-superblock; at the
+first sector of a partition (or of a drive without a table) that none of these
+holds, the volume starting there by its kind: xfs, btrfs, luks, lvm2-pv, swap,
+iso9660, linux-raid, bcache, ext4, ... with its label, UUID and version as
+libblkid says them (in --json under "volume"); and unknown for anything else
+(data that only happens to end 55 AA). A boot sector is told from its backup
+by where it lies and checked against it.
 
   --lba N        the sector at absolute sector N (from 0)
   --chs C,H,S    the sector at cylinder C, head H, sector S (sectors from 1)

@@ -42,6 +42,8 @@ const char* chineseKind(StructureKind kind) {
             return "NTFS 引导扇区";
         case StructureKind::ExtSuperblock:
             return "ext 超级块";
+        case StructureKind::Volume:
+            return "卷的起始扇区";
     }
     return "未知";
 }
@@ -55,7 +57,11 @@ QString kindText(StructureKind kind) {
 }
 
 QString headingOf(std::uint64_t lba, const Structure& structure) {
-    QString heading = QStringLiteral("扇区 %1：%2").arg(lba).arg(kindText(structure.kind));
+    // A volume's start by the volume's own kind: "卷的起始扇区 (xfs)".
+    QString heading = QStringLiteral("扇区 %1：%2 (%3)")
+                          .arg(lba)
+                          .arg(QString::fromUtf8(chineseKind(structure.kind)),
+                               QString::fromStdString(kindName(structure)));
     if (structure.kind == StructureKind::Unknown)
         return heading + QStringLiteral("，不是分区表，也不是引导结构");
     return heading +

@@ -5,6 +5,7 @@
 #include "disk/boot_signature_scan.h"
 #include "structures/file_system_sectors.h"
 #include "structures/partition_sectors.h"
+#include "structures/volume.h"
 
 Structure describeSector(const SectorSource& source, std::uint64_t lba) {
     std::vector<std::uint8_t> sector;
@@ -22,7 +23,9 @@ Structure describeSector(const SectorSource& source, std::uint64_t lba) {
 Structure describeSector(const SectorSource& source, std::uint64_t lba,
                          const std::vector<std::uint8_t>& sector) {
     if (auto fileSystem = describeFileSystemSector(source, lba, sector)) return *fileSystem;
-    if (auto table = describePartitionSector(source, lba, sector)) return *table;
+    const PartitionMap map = readPartitionMap(source, FileSystems::Skip);
+    if (auto table = describePartitionSector(source, map, lba, sector)) return *table;
+    if (auto volume = describeVolumeStart(source, map, lba, sector)) return *volume;
     Structure unknown;
     unknown.sectorSize = source.sectorSize();
     if (hasBootSignature(sector)) {

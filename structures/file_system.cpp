@@ -20,6 +20,7 @@ FileSystemInfo detectFileSystem(const SectorSource& source, std::uint64_t startL
     const auto boot = bytes.first(512);
     const ByteFields b(boot);
     FileSystemInfo info;
+    info.usage = "filesystem";
     if (looksLikeNtfsBoot(boot)) {
         info.kind = "ntfs";
         info.label = ntfsLabel(source, startLba, boot);
@@ -40,5 +41,6 @@ FileSystemInfo detectFileSystem(const SectorSource& source, std::uint64_t startL
         info.label = super.text(120, 16);
         info.uuid = uuidText(super.span(104, 16));
     }
+    if (info.kind.empty()) return {};
     return info;
 }

@@ -4,6 +4,7 @@
 
 #include "structures/map_readers.h"
 #include "structures/rescaled_sector_source.h"
+#include "structures/volume.h"
 
 namespace {
 
@@ -12,7 +13,20 @@ void detectFileSystems(const SectorSource& source, PartitionMap& map) {
         if (partition.extended || partition.sectors == 0 || partition.start >= map.sectorCount) {
             continue;
         }
-        partition.fileSystem = detectFileSystem(source, partition.start);
+        partition.fileSystem = identifyVolume(source, partition.start, partition.sectors);
+        if (!partition.fileSystem.problem.empty()) {
+            map.notes.push_back("partition " + std::to_string(partition.number) + ": " +
+                                partition.fileSystem.problem);
+        }
+    }
+}
+
+// A drive without a table may be one volume from its first sector on: an
+// image of a partition, a floppy, a disk given whole to mkfs or mkswap.
+void detectWholeDriveVolume(const SectorSource& source, PartitionMap& map) {
+    map.volume = identifyVolume(source, 0, map.sectorCount);
+    if (!map.volume->problem.empty()) {
+        map.notes.push_back("the whole drive: " + map.volume->problem);
     }
 }
 
@@ -62,6 +76,9 @@ PartitionMap readPartitionMap(const SectorSource& drive, FileSystems fileSystems
         readDosMap(source, *mbr, map);
     }
     checkPartitionPlaces(map);
-    if (fileSystems == FileSystems::Detect) detectFileSystems(source, map);
+    if (fileSystems == FileSystems::Detect) {
+        detectFileSystems(source, map);
+        if (map.label.empty()) detectWholeDriveVolume(source, map);
+    }
     return map;
 }

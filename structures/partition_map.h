@@ -12,8 +12,8 @@
 // The partition map of a drive, as partition tools show it: the MBR's
 // primaries and the logical partitions of its EBR chain, or the entries of
 // the GUID partition table (from the backup when the primary is damaged),
-// each with the file system at its start; and the checks that tell a sound
-// table from a damaged one.
+// each with the file system at its start (identifyVolume: our own decoders,
+// then libblkid); and the checks that tell a sound table from a damaged one.
 
 struct MapPartition {
     std::uint32_t number = 0;  // MBR 1 to 4, logicals from 5 on; GPT the entry's number
@@ -55,6 +55,9 @@ struct PartitionMap {
     std::optional<std::uint64_t> lastLba;
     Copy entriesFrom = Copy::Primary;  // GPT: the table the partitions come from
     std::vector<MapPartition> partitions;
+    // A drive without a partition table, read with FileSystems::Detect: the
+    // volume on the whole drive (an empty kind when none is named).
+    std::optional<FileSystemInfo> volume;
     std::vector<Check> checks;
     std::vector<std::string> notes;
 
@@ -69,6 +72,8 @@ enum class FileSystems { Detect, Skip };
 
 // Reads the map; damage is told in checks and notes, never thrown, and an
 // EBR chain that loops or wanders is stopped. Reads the table's sectors and,
-// with FileSystems::Detect, the first sectors of each partition.
+// with FileSystems::Detect, the first and last sectors of each partition (of
+// the drive, when it holds no table); a partition whose sectors cannot be
+// read for that gets a note saying which.
 [[nodiscard]] PartitionMap readPartitionMap(const SectorSource& source,
                                             FileSystems fileSystems = FileSystems::Detect);

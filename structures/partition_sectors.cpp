@@ -89,7 +89,13 @@ std::optional<Structure> entriesWithin(const PartitionMap& map, std::uint64_t lb
 
 std::optional<Structure> describePartitionSector(const SectorSource& source, std::uint64_t lba,
                                                  const std::vector<std::uint8_t>& sector) {
-    const PartitionMap map = readPartitionMap(source, FileSystems::Skip);
+    return describePartitionSector(source, readPartitionMap(source, FileSystems::Skip), lba,
+                                   sector);
+}
+
+std::optional<Structure> describePartitionSector(const SectorSource& source,
+                                                 const PartitionMap& map, std::uint64_t lba,
+                                                 const std::vector<std::uint8_t>& sector) {
     const std::uint32_t driveSize = source.sectorSize();
     const std::uint32_t size = map.sectorSize;
     if (driveSize == 0 || size == 0 || map.label.empty()) return std::nullopt;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "structures/partition_map.h"
 #include "structures/sector_source.h"
 #include "structures/structure.h"
 
@@ -12,3 +13,8 @@
 // none. sector is that sector's bytes, as read.
 [[nodiscard]] std::optional<Structure> describePartitionSector(
     const SectorSource& source, std::uint64_t lba, const std::vector<std::uint8_t>& sector);
+
+// The same with the drive's map already read (FileSystems::Skip).
+[[nodiscard]] std::optional<Structure> describePartitionSector(
+    const SectorSource& source, const PartitionMap& map, std::uint64_t lba,
+    const std::vector<std::uint8_t>& sector);

@@ -34,8 +34,28 @@ std::string_view kindName(StructureKind kind) {
             return "ntfs";
         case StructureKind::ExtSuperblock:
             return "ext-superblock";
+        case StructureKind::Volume:
+            return "volume";
     }
     return "unknown";
+}
+
+std::string kindName(const Structure& structure) {
+    if (structure.kind == StructureKind::Volume && structure.volume)
+        return volumeKindName(structure.volume->kind);
+    return std::string(kindName(structure.kind));
+}
+
+std::string volumeKindName(std::string_view type) {
+    if (type == "crypto_LUKS") return "luks";
+    if (type == "LVM2_member") return "lvm2-pv";
+    if (type == "linux_raid_member") return "linux-raid";
+    std::string name(type);
+    for (char& c : name) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c == '_') c = '-';
+    }
+    return name.empty() ? "volume" : name;
 }
 
 std::string_view copyName(Copy copy) {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "structures/file_system_info.h"
+
 // What a sector holds, decoded: the kind of structure, whether it is the
 // primary copy or a backup (told by its position), every field, and the checks
 // a user relies on. Decoders fill it; the command line and the windows only
@@ -29,6 +31,11 @@ enum class StructureKind {
     ExfatChecksum,      // the boot checksum sector of an exFAT boot region
     NtfsBoot,
     ExtSuperblock,  // the sector holding byte 1024 of an ext2/3/4 volume
+    // The first sector of a volume no structure above holds (a partition's,
+    // or the drive's without a partition table): xfs, btrfs, LUKS, an LVM2
+    // physical volume, swap, ISO 9660, an md RAID member, bcache, ext… as
+    // Structure::volume names it.
+    Volume,
 };
 
 enum class Copy { Primary, Backup };
@@ -61,13 +68,24 @@ struct Structure {
     std::uint32_t sectorSize = 0;
     std::vector<Field> fields;
     std::vector<Check> checks;
-    std::vector<std::string> notes;  // anything else worth saying, in words
+    std::vector<std::string> notes;        // anything else worth saying, in words
+    std::optional<FileSystemInfo> volume;  // StructureKind::Volume: the volume named
 };
 
 // The kind's name for machines: "mbr", "protective-mbr", "hybrid-mbr", "ebr", "gpt-header",
 // "gpt-entries", "fat12", "fat16", "fat32", "fat32-fsinfo", "exfat",
-// "exfat-extended-boot", "exfat-checksum", "ntfs", "ext-superblock", "unknown".
+// "exfat-extended-boot", "exfat-checksum", "ntfs", "ext-superblock", "volume",
+// "unknown".
 [[nodiscard]] std::string_view kindName(StructureKind kind);
+
+// The same, but a volume's start by the volume's kind (volumeKindName).
+[[nodiscard]] std::string kindName(const Structure& structure);
+
+// A volume's kind for machines, from libblkid's TYPE or our own kind name:
+// "luks" (crypto_LUKS), "lvm2-pv" (LVM2_member), "linux-raid"
+// (linux_raid_member), and any other in lower case with '-' for '_' ("xfs",
+// "btrfs", "swap", "iso9660", "bcache", "ext4").
+[[nodiscard]] std::string volumeKindName(std::string_view type);
 
 // "primary" or "backup".
 [[nodiscard]] std::string_view copyName(Copy copy);

@@ -2,7 +2,8 @@
 
 namespace {
 
-// The words of the exFAT boot region, the NTFS boot sector and the ext superblock.
+// The words of the exFAT boot region, the NTFS boot sector, the ext
+// superblock, and the volumes libblkid names.
 constexpr Phrase kPhrases[] = {
     // Boot sector words exFAT and NTFS share with FAT.
     {"{} per FAT", "每个 FAT {}"},
@@ -101,6 +102,26 @@ constexpr Phrase kPhrases[] = {
     {"block group 0: the primary superblock", "块组 0：主超级块"},
     {"block group {}: a backup", "块组 {}：备份"},
     {"{}, told from the feature flags", "{}，由特性标志判断"},
+
+    // The start of a volume, as libblkid names it (its type names stay)
+    {"a volume of type {} starts here", "此处为 {} 类型卷的起始"},
+    {"usage: {}", "用途：{}"},
+    {"filesystem", "文件系统"},
+    {"crypto", "加密"},
+    {"raid", "RAID 成员"},
+    {"other", "其他"},
+    {"UUID {}", "UUID {}"},
+    {"version {}", "版本 {}"},
+    {"the {} signature", "{} 签名"},
+    {"its signature lies at byte {} of the volume, in sector {}",
+     "其签名位于卷的第 {} 字节，即扇区 {}"},
+    {"partition {}: {}", "分区 {}：{}"},
+    {"the whole drive: {}", "整个磁盘：{}"},
+    {"more than one signature is there, and none is taken", "此处有多个签名，一个也不采用"},
+    {"no memory file to probe in: {}", "无法创建用于探测的内存文件：{}"},
+    {"no memory file of the volume's size: {}", "无法创建与卷同样大小的内存文件：{}"},
+    {"the memory file takes no bytes: {}", "内存文件无法写入：{}"},
+    {"the probe cannot start", "探测无法开始"},
 };
 
 }  // namespace

@@ -263,8 +263,17 @@ protected:
         std::vector<QString> keep = {QString::fromLatin1(DamagedSource::kFailure)};
         for (unsigned type = 0; type < 256; ++type)
             keep.push_back(QString::fromStdString(mbrTypeName(static_cast<std::uint8_t>(type))));
-        for (const MapPartition& p : map.partitions)
+        // Type names, and the volumes' kinds ("xfs", "swap"), UUIDs (whose hex
+        // may spell "afed") and versions, are names.
+        const auto keepVolume = [&keep](const FileSystemInfo& volume) {
+            for (const std::string* name : {&volume.kind, &volume.uuid, &volume.version})
+                keep.push_back(QString::fromStdString(*name));
+        };
+        for (const MapPartition& p : map.partitions) {
             if (!p.typeName.empty()) keep.push_back(QString::fromStdString(p.typeName));
+            keepVolume(p.fileSystem);
+        }
+        if (map.volume) keepVolume(*map.volume);
         // The longest first, so that no name is cut by a shorter one inside it.
         std::sort(keep.begin(), keep.end(),
                   [](const QString& a, const QString& b) { return a.size() > b.size(); });
@@ -348,7 +357,8 @@ INSTANTIATE_TEST_SUITE_P(TestDisks, EveryWord,
                          testing::Values(Disk{"mbr.img", 512}, Disk{"gpt.img", 512},
                                          Disk{"hybrid.img", 512}, Disk{"gpt-4k.img", 4096},
                                          Disk{"gpt-4k.img", 512}, Disk{"floppy.img", 512},
-                                         Disk{"fat16.img", 512}),
+                                         Disk{"fat16.img", 512}, Disk{"volumes.img", 512},
+                                         Disk{"swap.img", 512}, Disk{"iso.img", 512}),
                          [](const auto& info) {
                              std::string name = info.param.image;
                              name = name.substr(0, name.find('.'));

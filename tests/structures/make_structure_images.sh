@@ -15,6 +15,8 @@
 #   floppy.img  mkfs.fat: a 1.44 MB FAT12 floppy, no partition table
 #   fat16.img   sfdisk and mkfs.fat: one FAT16 partition, and after it sectors
 #               that only look like boot structures (planted.txt lists them)
+#   volumes.img, swap.img, iso.img: the volumes libblkid names, by
+#               make_volume_images.sh (a kind it cannot make here is left out)
 # Exit 77 when a tool is missing.
 #
 #   tests/structures/make_structure_images.sh OUTDIR
@@ -25,6 +27,7 @@ if [ $# -ne 1 ]; then
     exit 2
 fi
 out=$1
+volumes=$(cd "$(dirname "$0")" && pwd)/make_volume_images.sh
 export PATH="$PATH:/usr/local/sbin:/usr/sbin:/sbin"
 for tool in sfdisk sgdisk mkfs.fat mkfs.ntfs mkfs.exfat mkfs.ext4; do
     command -v "$tool" >/dev/null || { echo "$0: $tool not found (make deps)" >&2; exit 77; }
@@ -189,4 +192,5 @@ plant $((34 * 2048 + 7)) random
 plant $((34 * 2048 + 100)) empty-bpb
 plant $((35 * 2048)) fat-string
 plant $((36 * 2048 + 1)) text
+bash "$volumes" .
 touch ready

@@ -68,7 +68,7 @@ same_as_sfdisk() {
 same_as_mmls() {
     local disk=$1 ours theirs
     parts --json "$disk"
-    ours=$(jq -r '.partitiontable.partitions[] | select(.filesystem != null)
+    ours=$(jq -r '.partitiontable.partitions[] | select(has("filesystem"))
                   | "\(.start) \(.size)"' "$WORK/out" | sort -n)
     theirs=$(mmls "$disk" | awk '$1 ~ /^[0-9]+:$/ && $2 != "Meta" && $2 != "-------" {
                   # As text: numbers in awk lose digits past 2^53 and print in %g.
@@ -170,16 +170,19 @@ sfdisk_gpt) same_as_sfdisk "$IMAGES/gpt.img" ;;
 mmls_mbr) same_as_mmls "$IMAGES/mbr.img" ;;
 mmls_gpt) same_as_mmls "$IMAGES/gpt.img" ;;
 file_systems)
-    # The file system at each partition's start, with its label, as mkfs made it.
+    # The file system at each partition's start, with its label, as mkfs made
+    # it; null where a partition holds none, and no key for the extended one.
     parts --json "$IMAGES/gpt.img"
-    expected='fat32 EFI|ntfs WINDATA|exfat EXDATA|ext4 linuxroot| '
-    actual=$(jq -r '[.partitiontable.partitions[].filesystem | "\(.type) \(.label)"] | join("|")' \
-        "$WORK/out")
+    expected='fat32 EFI|ntfs WINDATA|exfat EXDATA|ext4 linuxroot|null'
+    actual=$(jq -r '[.partitiontable.partitions[].filesystem
+                     | if . then "\(.type) \(.label)" else "null" end] | join("|")' "$WORK/out")
     [ "$actual" = "$expected" ] || fail "file systems: $actual"
     parts --json "$IMAGES/mbr.img"
-    expected='ext4 mbrroot|ntfs MBRNTFS|ext4 logical5|exfat LOGICAL6| '
-    actual=$(jq -r '[.partitiontable.partitions[] | select(.filesystem)
-                     | .filesystem | "\(.type) \(.label)"] | join("|")' "$WORK/out")
+    expected='ext4 mbrroot|ntfs MBRNTFS|-|ext4 logical5|exfat LOGICAL6|null'
+    actual=$(jq -r '[.partitiontable.partitions[]
+                     | if has("filesystem") | not then "-"
+                       elif .filesystem then .filesystem | "\(.type) \(.label)" else "null" end]
+                    | join("|")' "$WORK/out")
     [ "$actual" = "$expected" ] || fail "file systems: $actual"
     ;;
 text_table)
