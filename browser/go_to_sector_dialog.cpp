@@ -14,11 +14,17 @@ GoToSectorDialog::GoToSectorDialog(QWidget* parent) : QDialog(parent) {
     setAccessibleName(QString::fromUtf8(kGoToSectorCaption));
     setFont(simSunFont());
 
-    LblGoTo = new QLabel(QStringLiteral("扇区号，或字节偏移（0x 开头，或 B 结尾）："), this);
+    LblGoTo = new QLabel(QStringLiteral("扇区号，或 @ 加字节偏移："), this);
     LblGoTo->setObjectName(QStringLiteral("LblGoTo"));
     EdtGoTo = new QLineEdit(this);
     EdtGoTo->setObjectName(QStringLiteral("EdtGoTo"));
     EdtGoTo->setAccessibleName(QStringLiteral("扇区号"));
+    // A number is a sector, in hex after 0x as on the command line; a byte
+    // offset takes an @, which no digit can be mistaken for.
+    const QString hint = QString::fromUtf8(kGoToSectorHint);
+    EdtGoTo->setPlaceholderText(QStringLiteral("2048、0x800 或 @0x1BE"));
+    EdtGoTo->setToolTip(hint);
+    EdtGoTo->setAccessibleDescription(hint);
     LblGoTo->setBuddy(EdtGoTo);
     BtnGo = new QPushButton(QStringLiteral("转到(&G)"), this);
     BtnGo->setObjectName(QStringLiteral("BtnGo"));

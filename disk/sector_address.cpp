@@ -5,7 +5,7 @@
 namespace {
 
 constexpr char kNotAnAddress[] =
-    "请输入扇区号，或字节偏移：以 0x 开头的十六进制数，或以 B 结尾的十进制数。";
+    "请输入扇区号（十进制数，或以 0x 开头的十六进制数），或以 @ 开头的字节偏移（如 @0x1BE）。";
 
 std::string_view trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
@@ -30,16 +30,11 @@ std::optional<std::uint64_t> numberOf(std::string_view digits, int base) {
 std::optional<SectorAddress> parseSectorAddress(std::string_view text, std::uint32_t bytesPerSector,
                                                 std::string& why) {
     text = trimmed(text);
-    std::optional<std::uint64_t> number;
-    bool bytes = true;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        number = numberOf(text.substr(2), 16);
-    } else if (!text.empty() && (text.back() == 'B' || text.back() == 'b')) {
-        number = numberOf(trimmed(text.substr(0, text.size() - 1)), 10);
-    } else {
-        bytes = false;
-        number = numberOf(text, 10);
-    }
+    const bool bytes = !text.empty() && text[0] == '@';
+    if (bytes) text = trimmed(text.substr(1));
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const std::optional<std::uint64_t> number =
+        hex ? numberOf(text.substr(2), 16) : numberOf(text, 10);
     if (!number) {
         why = kNotAnAddress;
         return std::nullopt;

@@ -5,9 +5,10 @@
 #include <string>
 #include <string_view>
 
-// What a user types to go to a sector: an absolute sector number ("8388607"),
-// or a byte offset, in hexadecimal after 0x ("0x100000") or in decimal
-// before a B ("1048576B"). Spaces around it are ignored.
+// What a user types to go to a sector: an absolute sector number, in decimal
+// ("8388607") or in hexadecimal after 0x ("0x7FFFFF"), as the command line's
+// --lba takes it; or a byte offset, the same number after an @ ("@0x1BE",
+// "@446"), which no number can be read as. Spaces around it are ignored.
 struct SectorAddress {
     std::uint64_t sector = 0;
     bool fromBytes = false;  // typed as a byte offset

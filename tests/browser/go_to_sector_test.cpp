@@ -1,5 +1,6 @@
-// Ctrl+G and its 转到扇区 window: a sector number or a byte offset goes to
-// that sector as locating does; the sectors after the last whole cylinder
+// Ctrl+G and its 转到扇区 window: a sector number (in hex after 0x, as on
+// the command line) or a byte offset after an @ goes to that sector as
+// locating does; the sectors after the last whole cylinder
 // are reached this way and in sector mode, and the position edits say they
 // lie outside the cylinders instead of showing another sector's address.
 #include <gmock/gmock.h>
@@ -20,6 +21,8 @@ namespace {
 using testing::ElementsAre;
 
 const QString kOutside = QString::fromUtf8(kOutsideCylindersText);
+constexpr char kNotAnAddress[] =
+    "请输入扇区号（十进制数，或以 0x 开头的十六进制数），或以 @ 开头的字节偏移（如 @0x1BE）。";
 
 // 2 cylinders of 4 heads of 5 sectors (40 sectors), then 7 sectors more.
 class GoToSector : public MainFormTest {
@@ -60,9 +63,11 @@ TEST_F(GoToSector, SectorsAndByteOffsetsGoWhereTheyName) {
         QStringList shown;
     } cases[] = {
         {"27", 27, {"1", "1", "3", "27"}},
-        {"0x200", 1, {"0", "0", "2", "1"}},
-        {"20480B", 40, {kOutside, kOutside, kOutside, "40"}},
-        {"46", 46, {kOutside, kOutside, kOutside, "46"}},
+        {"@0x200", 1, {"0", "0", "2", "1"}},
+        {"0x1B", 27, {"1", "1", "3", "27"}},
+        {"@0x1BE", 0, {"0", "0", "1", "0"}},
+        {"@20480", 40, {kOutside, kOutside, kOutside, "40"}},
+        {"0x2E", 46, {kOutside, kOutside, kOutside, "46"}},
         {"39", 39, {"1", "3", "5", "39"}},
     };
     for (const auto& c : cases) {
@@ -89,8 +94,11 @@ TEST_F(GoToSector, WhatNamesNoSectorOfTheDriveIsRefusedAndTheWindowStays) {
         const char* box;
     } cases[] = {
         {"47", "扇区号 47 超出范围(0 - 46)。"},
-        {"0x5E00", "扇区号 47 超出范围(0 - 46)。"},
-        {"abc", "请输入扇区号，或字节偏移：以 0x 开头的十六进制数，或以 B 结尾的十进制数。"},
+        {"0x2F", "扇区号 47 超出范围(0 - 46)。"},
+        {"@0x5E00", "扇区号 47 超出范围(0 - 46)。"},
+        {"0x200", "扇区号 512 超出范围(0 - 46)。"},
+        {"abc", kNotAnAddress},
+        {"20480B", kNotAnAddress},
     };
     for (const auto& c : cases) {
         boxes.shown.clear();

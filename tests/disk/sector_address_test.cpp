@@ -1,5 +1,5 @@
-// What the 转到扇区 box takes: a sector number, or a byte offset written
-// with 0x or a B, and nothing else.
+// What the 转到扇区 box takes: a sector number, in hex after 0x as on the
+// command line, or a byte offset after an @, and nothing else.
 #include "disk/sector_address.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +18,16 @@ TEST(SectorAddress, ReadsSectorsAndByteOffsets) {
         {"8388607", 512, 8388607, false, true},
         {"  0 ", 512, 0, false, true},
         {"18446744073709551615", 512, 18446744073709551615u, false, true},
-        {"0x200", 512, 1, true, true},
-        {"0XFFFFFE00", 512, 8388607, true, true},
-        {"0x1001", 4096, 1, true, false},
-        {"4294966784B", 512, 8388607, true, true},
-        {"1000 b", 512, 1, true, false},
+        // 0x is a sector number, never bytes: 0x1B is sector 27.
+        {"0x1B", 512, 27, false, true},
+        {"0x200", 512, 512, false, true},
+        {"0XFFFFFFFFFFFFFFFF", 512, 18446744073709551615u, false, true},
+        {"@0x200", 512, 1, true, true},
+        {"@0x1BE", 512, 0, true, false},
+        {"@ 0XFFFFFE00", 512, 8388607, true, true},
+        {"@0x1001", 4096, 1, true, false},
+        {"@4294966784", 512, 8388607, true, true},
+        {" @1000 ", 512, 1, true, false},
     };
     for (const auto& c : cases) {
         std::string why;
@@ -35,14 +40,33 @@ TEST(SectorAddress, ReadsSectorsAndByteOffsets) {
 }
 
 TEST(SectorAddress, RefusesWhatNamesNoSectorSayingWhatItTakes) {
-    for (const char* text : {"", " ", "abc", "-1", "+5", "12x", "0x", "0xG1", "B", "1.5",
-                             "18446744073709551616", "0x10000000000000000", "1 2", "0x-1"}) {
+    for (const char* text : {"",
+                             " ",
+                             "abc",
+                             "-1",
+                             "+5",
+                             "12x",
+                             "0x",
+                             "0xG1",
+                             "B",
+                             "1.5",
+                             "18446744073709551616",
+                             "0x10000000000000000",
+                             "1 2",
+                             "0x-1",
+                             "1048576B",
+                             "0x1B B",
+                             "@",
+                             "@@1",
+                             "1@",
+                             "@-1"}) {
         std::string why;
         EXPECT_FALSE(parseSectorAddress(text, 512, why).has_value()) << text;
         EXPECT_NE(why.find("0x"), std::string::npos) << text;
+        EXPECT_NE(why.find('@'), std::string::npos) << text;
     }
     std::string why;
-    EXPECT_FALSE(parseSectorAddress("0x200", 0, why).has_value());  // no drive
+    EXPECT_FALSE(parseSectorAddress("@0x200", 0, why).has_value());  // no drive
     EXPECT_FALSE(why.empty());
     EXPECT_TRUE(parseSectorAddress("7", 0, why).has_value());
 }
