@@ -1,4 +1,5 @@
 // sectorview [IMAGE_OR_DEVICE ...]: opens the main window on the drives.
+#include <QFrame>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -17,6 +18,7 @@
 #include "browser/unreadable_drives.h"
 #include "disk/reading_threads.h"
 #include "find/find_form.h"
+#include "inspect/beside.h"
 #include "inspect/partition_window.h"
 #include "inspect/scan_hits.h"
 #include "inspect/structure_window.h"
@@ -109,13 +111,26 @@ int main(int argc, char* argv[]) {
             hotPlug = std::make_unique<HotPlug>(std::move(watch), linuxDevice, *mainForm, factsOf);
     }
     // The hex view's context menu: one line per window beside the main one,
-    // with its shortcut from anywhere in the main window.
+    // with its shortcut from anywhere in the main window, which also brings
+    // the window back from the task bar. None covers the drive list and
+    // position boxes.
+    keepInSightBeside(*mainForm, *mainForm->Panel3);
     mainForm->addViewCommand(QString::fromUtf8("结构(&T)"), QKeySequence(Qt::CTRL | Qt::Key_T),
-                             [&structureForm] { structureForm->open(); });
+                             [&structureForm] {
+                                 bringBack(*structureForm);
+                                 structureForm->open();
+                             });
     mainForm->addViewCommand(QString::fromUtf8("分区(&P)"), QKeySequence(Qt::CTRL | Qt::Key_P),
-                             [&partitionForm] { partitionForm->open(); });
+                             [&partitionForm] {
+                                 bringBack(*partitionForm);
+                                 partitionForm->open();
+                             });
     mainForm->addViewCommand(QString::fromUtf8("查找(&F)"), QKeySequence(Qt::CTRL | Qt::Key_F),
-                             [form = mainForm.get()] { form->openFindWindow(); });
+                             [form = mainForm.get(), &findForm] {
+                                 bringBack(*findForm);
+                                 if (!findForm->isVisible()) placeBeside(*findForm, *form);
+                                 form->openFindWindow();
+                             });
     // The search's hits show on the partition band as they are found.
     followScanHits(*seekForm->LstBox, mainForm->shownDrive(), *partitionForm);
 

@@ -62,12 +62,6 @@ TFmFind::~TFmFind() {
 }
 
 void TFmFind::showFind() {
-    if (!isVisible()) {
-        const QWidget* owner = host_.hostWindow();
-        QRect frame = frameGeometry();
-        frame.moveCenter(owner->frameGeometry().center());
-        move(frame.topLeft());
-    }
     show();
     raise();
     activateWindow();

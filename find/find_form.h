@@ -33,7 +33,8 @@ public:
     explicit TFmFind(FindHost& host, QWidget* parent = nullptr);
     ~TFmFind() override;
 
-    // Shows the window beside the main window, or raises it.
+    // Shows the window, or raises it; its opener places it (beside the main
+    // window).
     void showFind() override;
 
     // Handlers.

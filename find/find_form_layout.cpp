@@ -1,6 +1,8 @@
 // The find window's controls, positions, captions, font and tab order, in
 // the search window's manner.
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -16,6 +18,15 @@
 #include "widgets/tab_order.h"
 
 namespace {
+
+// A plain top-level widget reads as a filler to a screen reader, which then
+// never says the window was opened; announced as a dialog, as the windows
+// beside it are.
+QAccessibleInterface* FindWindowAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("TFmFind") && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Dialog);
+    return nullptr;
+}
 
 // Flat: one plain line for a border instead of a sunken edge. Named after
 // the label beside it.
@@ -39,15 +50,20 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption, int 
 }  // namespace
 
 void TFmFind::buildLayout() {
+    static const bool accessibleAsDialog =
+        (QAccessible::installFactory(FindWindowAccessible), true);
+    Q_UNUSED(accessibleAsDialog);
     setObjectName(QStringLiteral("FmFind"));
     setWindowTitle(QString::fromUtf8(kFindCaption));
     setAccessibleName(QString::fromUtf8(kFindCaption));
     setFont(simSunFont());
-    // A window of its own beside the main window, fixed in size, close box only.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    // A window of its own beside the main window, fixed in size, close box
+    // only; a dialog, which the window manager keeps above the main window
+    // it is made transient for (only such types are).
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(452, 351);
+    setFixedSize(452, 383);
 
     LstHits = placeControl(new QListView(this), "LstHits", 13, 16, 423, 153);
     LstHits->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -81,9 +97,13 @@ void TFmFind::buildLayout() {
     WorkBar->setValue(0);
     WorkBar->setTextVisible(false);
     WorkBar->setAccessibleName(Label5->text());
-    LblStatus = makeLabel(this, "LblStatus", "", 12, 282, 425, 16);
-    BtnBegin = makeButton(this, "BtnBegin", kFindStartCaption, 96, 306, 100, 33);
-    BtnExit = makeButton(this, "BtnExit", kFindExitCaption, 240, 306, 100, 33);
+    // Three lines: an end with an unreadable sector, its reason and the
+    // sectors passed over reads whole, broken between words.
+    LblStatus = makeLabel(this, "LblStatus", "", 12, 282, 425, 48);
+    LblStatus->setWordWrap(true);
+    LblStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    BtnBegin = makeButton(this, "BtnBegin", kFindStartCaption, 96, 338, 100, 33);
+    BtnExit = makeButton(this, "BtnExit", kFindExitCaption, 240, 338, 100, 33);
 
     connect(BtnBegin, &QPushButton::clicked, this, [this] { BtnBeginClick(); });
     connect(BtnExit, &QPushButton::clicked, this, [this] { BtnExitClick(); });

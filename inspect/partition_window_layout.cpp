@@ -22,6 +22,8 @@ void PartitionWindow::buildLayout() {
 
     LblTable = new QLabel(this);
     LblTable->setObjectName(QStringLiteral("LblTable"));
+    // A long drive path and table id wrap rather than widen the window.
+    LblTable->setWordWrap(true);
 
     LstPartitions = new QTreeWidget(this);
     LstPartitions->setObjectName(QStringLiteral("LstPartitions"));
@@ -32,8 +34,10 @@ void PartitionWindow::buildLayout() {
         {QStringLiteral("编号"), QStringLiteral("起始"), QStringLiteral("结束"),
          QStringLiteral("扇区数"), QStringLiteral("大小"), QStringLiteral("类型"),
          QStringLiteral("名称"), QStringLiteral("文件系统"), QStringLiteral("卷标")});
-    for (int column = 0; column < 5; ++column)
-        LstPartitions->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    // Every column as wide as its widest text: a type reads whole, GUID and
+    // name; the list scrolls sideways where the window is narrower.
+    LstPartitions->header()->setStretchLastSection(false);
+    LstPartitions->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     connect(LstPartitions, &QTreeWidget::itemClicked, this, [this] { LstPartitionsClick(); });
     connect(LstPartitions, &QTreeWidget::itemActivated, this, [this] { LstPartitionsClick(); });
 

@@ -33,10 +33,10 @@ void StructureWindow::buildLayout() {
                                  QStringLiteral("含义")});
     TreeFields->setUniformRowHeights(true);
     TreeFields->setSelectionMode(QAbstractItemView::SingleSelection);
-    TreeFields->setColumnWidth(0, 170);
-    TreeFields->setColumnWidth(1, 50);
-    TreeFields->setColumnWidth(2, 50);
-    TreeFields->setColumnWidth(3, 190);
+    // Names, offsets, lengths and values as wide as their widest text (a
+    // value shows 16 bytes at most); the meaning takes the rest.
+    for (int column = 0; column < 4; ++column)
+        TreeFields->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     connect(TreeFields, &QTreeWidget::itemSelectionChanged, this, [this] { TreeFieldsChange(); });
     connect(TreeFields, &QTreeWidget::itemActivated, this, [this] { BtnFollowClick(); });
 

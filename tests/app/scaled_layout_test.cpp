@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWindow>
@@ -14,8 +15,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "find/find_form.h"
 #include "inspect/partition_window.h"
 #include "inspect/structure_window.h"
+#include "platform/faulty_device_api.h"
 #include "search/seek_form.h"
 #include "tests/browser/form_fixture.h"
 #include "widgets/hex_grid.h"
@@ -76,6 +79,12 @@ std::pair<double, double> inkRows(const QFont& font, const QString& text, double
 void expectEveryTextFits(QWidget& window, double scale) {
     for (const TextBox& box : textBoxesOf(window)) {
         const std::string name = box.control->objectName().toStdString();
+        // A label that wraps shows whole where its lines fit its height.
+        if (auto* label = qobject_cast<QLabel*>(box.control); label && label->wordWrap()) {
+            EXPECT_LE(label->heightForWidth(label->width()), label->height())
+                << name << " \"" << box.text.toStdString() << '"';
+            continue;
+        }
         const QFontMetrics metrics = box.control->fontMetrics();
         EXPECT_LE(metrics.horizontalAdvance(box.text), box.room)
             << name << " \"" << box.text.toStdString() << '"';
@@ -215,6 +224,29 @@ TEST_F(ScaledLayout, TheWindowsBesideTheMainOneCutNoText) {
     ASSERT_EQ(partitions.shown().partitions.size(), 1u);
     expectEveryTextFits(structure, scale());
     expectEveryTextFits(partitions, scale());
+}
+
+}  // namespace
+
+namespace {
+
+// The find's end on a disk with sectors it cannot read, the longest line it
+// says, reads whole: broken over lines, not cut mid-word.
+TEST_F(ScaledLayout, TheFindWindowSaysItsEndWhole) {
+    addDrive(0, 40);
+    for (std::uint64_t sector = 300000; sector < 300100; ++sector)
+        device.drive(drivePathOf(0)).put(sector * 512, {'E', 'F', 'I', ' ', 'P', 'A', 'R', 'T'});
+    FaultyDeviceApi faulty(device, parseFaultList("bad=1000-200999"));
+    TFmMain fm(faulty, state);
+    TFmFind find(fm);
+    fm.show();
+    find.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&find));
+    find.EdtPattern->setText(QStringLiteral("EFI PART"));
+    find.BtnBeginClick();
+    ASSERT_TRUE(find.LblStatus->text().contains(QStringLiteral("无法读取")))
+        << find.LblStatus->text().toStdString();
+    expectEveryTextFits(find, scale());
 }
 
 }  // namespace
