@@ -4,24 +4,8 @@
 # tools: fsck.fat -nv, fsstat, dump.exfat, ntfsinfo -m and dumpe2fs -h on the
 # fields they share with explain, and mmls and sfdisk for where each boot
 # structure of a scan lies.
-set -euo pipefail
-export LC_ALL=C
-export PATH="$PATH:/usr/sbin:/sbin"
-CLI=$1
-IMAGES=$2
-case_name=$3
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-skip() {
-    echo "skipped: $*"
-    exit 77
-}
-for tool in fsck.fat fsstat mmls dump.exfat ntfsinfo dumpe2fs sfdisk jq; do
-    command -v "$tool" >/dev/null || skip "$tool not found (make deps)"
-done
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh" "$@" fsck.fat fsstat mmls dump.exfat ntfsinfo dumpe2fs sfdisk jq
 [ -f "$IMAGES/ready" ] || fail "no images in $IMAGES (the structure_images fixture)"
 WORK=$(mktemp -d)
 loop=

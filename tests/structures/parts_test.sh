@@ -4,24 +4,8 @@
 # --json on every key the two share, mmls's starts and lengths, sgdisk -v's
 # verdict on the GPT's CRCs; and on copies damaged on purpose, each said with
 # no crash and no hang.
-set -euo pipefail
-export LC_ALL=C
-export PATH="$PATH:/usr/sbin:/sbin"
-CLI=$1
-IMAGES=$2
-case_name=$3
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-skip() {
-    echo "skipped: $*"
-    exit 77
-}
-for tool in sfdisk fdisk mmls sgdisk jq; do
-    command -v "$tool" >/dev/null || skip "$tool not found (make deps)"
-done
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh" "$@" sfdisk fdisk mmls sgdisk jq
 [ -f "$IMAGES/ready" ] || fail "no images in $IMAGES (the structure_images fixture)"
 
 WORK=$(mktemp -d)

@@ -4,24 +4,8 @@
 # LVM2, swap, ISO 9660, bcache, md), against blkid -p on the same sectors:
 # type, label, UUID and version; and what they say when the sectors a probe
 # needs cannot be read.
-set -euo pipefail
-export LC_ALL=C
-export PATH="$PATH:/usr/sbin:/sbin"
-CLI=$1
-IMAGES=$2
-case_name=$3
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-skip() {
-    echo "skipped: $*"
-    exit 77
-}
-for tool in blkid jq; do
-    command -v "$tool" >/dev/null || skip "$tool not found (make deps)"
-done
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh" "$@" blkid jq
 [ -f "$IMAGES/ready" ] || fail "no images in $IMAGES (the structure_images fixture)"
 [ -f "$IMAGES/volumes.img" ] || skip "no volumes image: $(cat "$IMAGES/volumes-skipped.txt" 2>/dev/null)"
 
