@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """The window over a failing disk, read through the accessibility bus and
-driven by real mouse events: one click of the scroll bar's arrow onto the bad
-FAT32 boot sector gives one box naming it, and the search goes on past both
-bad places, lists every other hit and ends with one box saying how many
-sectors could not be read.
+driven by real mouse and key events: one click of the scroll bar's arrow
+onto the bad FAT32 boot sector gives one box naming it, and the structure
+window (Ctrl+T) heads that sector as unreadable, with the kernel's reason.
+The find window (Ctrl+F) and the search go on past both bad places: each
+lists every other hit and ends with one box saying how many sectors could
+not be read.
 
 usage: failing_disk_window.py SECTORVIEW DEVICE IMAGE
 DEVICE fails sectors 30000-30015 and 116736 of IMAGE, the sample disk.
@@ -16,11 +18,14 @@ import time
 
 import pyatspi
 
+from find_window_aloud import F_KEY, type_text
+from read_beside_windows import T_KEY, click, control_key, heading
 from read_window_aloud import (BYTES, HEADS, RETURN_SYM, SECTORS,
                                boot_signature_hits, check, descendants, failures, first,
                                hex_rows, press, press_tab, sector_bytes, view_rows, wait_for)
 
 BAD_BOOT = 116736  # cylinder 7, head 67, sector 61
+BAD_SECTORS = set(range(30000, 30016)) | {BAD_BOOT}
 
 
 def alerts(app):
@@ -83,6 +88,64 @@ def click_the_arrow_onto_the_bad_sector(app, window, image):
     close_box(app)
 
 
+def structure_of_the_bad_sector(app, window):
+    """The main window stands on the bad sector: the structure window says it
+    cannot be read, with the reason, and shows no fields."""
+    window.queryComponent().grabFocus()
+    control_key(T_KEY)
+    structure = wait_for(lambda: first(app, "dialog", "结构"), "the structure window by Ctrl+T")
+    said = wait_for(lambda: (lambda h: h if h.startswith(f"扇区 {BAD_BOOT}：")
+                             and "正在读取" not in h else None)(heading(structure)),
+                    f"sector {BAD_BOOT} headed")
+    check(said.startswith(f"扇区 {BAD_BOOT}：无法读取：") and "Input/output error" in said,
+          f"the bad sector is headed as unreadable: {said!r}")
+    check(first(structure, "tree", "字段").queryTable().nRows == 0, "no fields for it")
+
+
+def find_past_the_bad_sectors(app, window, image):
+    """"FAT" is found wherever the disk gives it: grep's places in the image,
+    less those in the bad sectors, and the end says what was passed over."""
+    # Back to the main window, as a user clicks into it, for its shortcut.
+    click(first(window, "text", "柱面"))
+    wait_for(lambda: window.getState().contains(pyatspi.STATE_ACTIVE), "the main window active")
+    control_key(F_KEY)
+    finder = wait_for(
+        lambda: next((w for w in (app.getChildAtIndex(i) for i in range(app.childCount))
+                      if w is not None and w.name == "查找"
+                      and w.getState().contains(pyatspi.STATE_SHOWING)), None),
+        "the find window after Ctrl+F")
+    pattern = first(finder, "text", "查找内容")
+    pattern.queryComponent().grabFocus()
+    wait_for(lambda: pattern.getState().contains(pyatspi.STATE_FOCUSED), "the pattern focused")
+    type_text("FAT")
+    wait_for(lambda: pattern.queryText().getText(0, -1) == "FAT", "the typed pattern")
+    press(first(finder, "push button", "开始(S)"))
+    box = wait_for(lambda: (alerts(app) or [None])[0], "the box at the end of the find",
+                   seconds=60)
+    text = alert_text(box)
+    check(text.startswith("17 个扇区无法读取") and "扇区 30000 至 30015" in text
+          and f"扇区 {BAD_BOOT}（" in text, f"the box says what could not be read: {text!r}")
+    with open(image, "rb") as disk:
+        data = disk.read()
+    expected, at = [], data.find(b"FAT")
+    while at >= 0:
+        if not {at // BYTES, (at + 2) // BYTES} & BAD_SECTORS:
+            expected.append((at // BYTES, at % BYTES))
+        at = data.find(b"FAT", at + 1)
+    listed = [tuple(int(word) for word in n.name.split()[1:4:2])
+              for n in descendants(first(finder, "list", "查找结果"))
+              if n.getRoleName() == "list item"]
+    check(listed == expected, f"the find lists {listed}, where the disk gives {expected}")
+    status = next((n.name for n in descendants(finder)
+                   if n.getRoleName() == "label" and n.name.startswith("查找完成")), "")
+    check(status == f"查找完成；找到 {len(expected)} 处。17 个扇区无法读取，已跳过。",
+          f"the status reads {status!r}")
+    close_box(app)
+    press(first(finder, "push button", "退出(X)"))
+    click(first(window, "text", "柱面"))
+    wait_for(lambda: window.getState().contains(pyatspi.STATE_ACTIVE), "the main window active")
+
+
 def search_past_the_bad_sectors(app, window, image, cylinders):
     # The search starts where the main window stands: at sector 0.
     type_into_fields(first(window, "scroll bar", "位置"), ("0", "0", "1"))
@@ -120,6 +183,8 @@ def main():
             "the application on the accessibility bus")
         window = wait_for(lambda: first(app, "frame", "磁盘扇区数据浏览工具"), "the main window")
         click_the_arrow_onto_the_bad_sector(app, window, image)
+        structure_of_the_bad_sector(app, window)
+        find_past_the_bad_sectors(app, window, image)
         search_past_the_bad_sectors(app, window, image, cylinders)
         press(first(window, "push button", "关闭(X)"))
         check(app_process.wait(timeout=10) == 0, "关闭(X) ends the program")
