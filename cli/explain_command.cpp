@@ -8,7 +8,7 @@
 #include "disk/chs.h"
 #include "disk/sector_reader.h"
 #include "structures/describe.h"
-#include "structures/reader_sector_source.h"
+#include "structures/model/reader_sector_source.h"
 
 namespace {
 

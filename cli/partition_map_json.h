@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "structures/partition_map.h"
+#include "structures/partitions/partition_map.h"
 
 // The partition map as `sfdisk --json` writes one, under the same keys
 // wherever the two say the same thing (partitiontable: label, id, device,

@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "structures/byte_fields.h"
+#include "structures/model/byte_fields.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "structures/partition_map.h"
+#include "structures/partitions/partition_map.h"
 
 // The partition map as partition tools print it: a line on the drive and its
 // table, one row per partition under the columns Slot (a * when bootable),

@@ -15,7 +15,7 @@
 #include "disk/scan_progress.h"
 #include "platform/media/rescue_map.h"
 #include "structures/describe.h"
-#include "structures/reader_sector_source.h"
+#include "structures/model/reader_sector_source.h"
 
 namespace {
 

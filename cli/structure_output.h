@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "structures/structure.h"
+#include "structures/model/structure.h"
 
 // A decoded structure as explain prints it: a table of fields for people, or
 // JSON for programs.

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "structures/byte_fields.h"
 #include "structures/describe.h"
-#include "structures/file_system.h"
+#include "structures/model/byte_fields.h"
+#include "structures/volumes/file_system.h"
 #include "tests/support/memory_sector_source.h"
 
 namespace {

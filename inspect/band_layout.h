@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "structures/partition_map.h"
+#include "structures/partitions/partition_map.h"
 
 // The disk as a horizontal band: what lies where, in proportion to its
 // sectors, and where each piece is drawn.

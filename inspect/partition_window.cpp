@@ -11,7 +11,7 @@
 #include "inspect/disk_band.h"
 #include "inspect/stoppable_sector_source.h"
 #include "inspect/structure_text.h"
-#include "structures/reader_sector_source.h"
+#include "structures/model/reader_sector_source.h"
 #include "widgets/app_service.h"
 
 namespace {

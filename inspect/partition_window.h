@@ -9,7 +9,7 @@
 
 #include "browser/view_host.h"
 #include "disk/latest_job.h"
-#include "structures/partition_map.h"
+#include "structures/partitions/partition_map.h"
 
 class DiskBand;
 class QLabel;

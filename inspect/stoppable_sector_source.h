@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "structures/sector_source.h"
+#include "structures/model/sector_source.h"
 
 // A drive's sectors for work that may be stopped (a description of a sector
 // the user has left): once stop is requested every read is refused without

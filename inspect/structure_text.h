@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "structures/structure.h"
+#include "structures/model/structure.h"
 
 // The words the structure window shows for what a sector is.
 

@@ -11,7 +11,7 @@
 #include "inspect/stoppable_sector_source.h"
 #include "inspect/structure_text.h"
 #include "structures/describe.h"
-#include "structures/reader_sector_source.h"
+#include "structures/model/reader_sector_source.h"
 #include "widgets/app_service.h"
 #include "widgets/hex_grid.h"
 

@@ -11,7 +11,7 @@
 
 #include "browser/view_host.h"
 #include "disk/latest_job.h"
-#include "structures/structure.h"
+#include "structures/model/structure.h"
 
 class QLabel;
 class QListWidget;

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "disk/boot_signature_scan.h"
-#include "structures/file_system_sectors.h"
-#include "structures/partition_sectors.h"
-#include "structures/volume.h"
+#include "structures/partitions/partition_sectors.h"
+#include "structures/volume_start.h"
+#include "structures/volumes/file_system_sectors.h"
 
 Structure describeSector(const SectorSource& source, std::uint64_t lba) {
     std::vector<std::uint8_t> sector;

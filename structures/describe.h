@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "structures/sector_source.h"
-#include "structures/structure.h"
+#include "structures/model/sector_source.h"
+#include "structures/model/structure.h"
 
 // What sector lba of the drive is: the structure it holds, decoded, or
 // StructureKind::Unknown. Reads the sector and whatever else tells it apart

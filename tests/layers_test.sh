@@ -11,6 +11,9 @@ root=$1
 # Each layer or room and what it may include besides itself. A layer that
 # stands on platform stands on its rooms too; within platform/, media/ (what
 # a drive's bytes come from) and udisks/ (the disk service) stand on nothing.
+# Within structures/, model/ (the decoded shape) holds up volumes/ (boot
+# structures), which holds up partitions/ (the maps naming each volume); the
+# top of structures/ describes a sector with them all.
 declare -A stands_on=(
     [platform/media]=""
     [platform/udisks]=""
@@ -21,7 +24,11 @@ declare -A stands_on=(
     [search]="browser widgets disk platform"
     [find]="browser widgets disk platform"
     [inspect]="browser widgets structures disk platform"
-    [structures]="disk platform"
+    [structures/model]="disk platform"
+    [structures/volumes/probe]="structures/model"
+    [structures/volumes]="structures/volumes/probe structures/model disk platform"
+    [structures/partitions]="structures/volumes structures/model disk platform"
+    [structures]="structures/partitions structures/volumes structures/model disk platform"
     [cli]="structures disk platform"
     [app]="browser search find inspect widgets structures disk platform cli"
 )

@@ -33,6 +33,12 @@ cases=(
     'inspect/probe.cpp|#include "search/seek_form.h"|red'
     'browser/probe.cpp|#include "inspect/structure_window.h"|red'
     'inspect/probe.cpp|#include "structures/describe.h"|green'
+    'inspect/probe.cpp|#include "structures/model/structure.h"|green'
+    'structures/volumes/probe.cpp|#include "structures/partitions/partition_map.h"|red'
+    'structures/model/probe.cpp|#include "structures/volumes/fat_boot.h"|red'
+    'structures/partitions/probe.cpp|#include "structures/describe.h"|red'
+    'structures/partitions/probe.cpp|#include "structures/volumes/fat_boot.h"|green'
+    'structures/volumes/probe/probe.cpp|#include "structures/volumes/fat_boot.h"|red'
     'app/probe.cpp|#include "inspect/structure_window.h"|green'
 )
 
@@ -40,7 +46,8 @@ failures=0
 for entry in "${cases[@]}"; do
     IFS='|' read -r file include expected <<<"$entry"
     rm -rf "${tree:?}"/*
-    mkdir -p "$tree"/{platform/media,platform/udisks,disk,structures,widgets,browser,search,find,inspect,cli,app}
+    mkdir -p "$tree"/{platform/media,platform/udisks,disk,widgets,browser,search,find,inspect,cli,app} \
+        "$tree"/structures/{model,volumes/probe,partitions}
     printf '%s\n' "$include" >"$tree/$file"
     if bash "$layers_test" "$tree" >/dev/null 2>&1; then got=green; else got=red; fi
     if [ "$got" != "$expected" ]; then

@@ -18,8 +18,8 @@
 #include "inspect/words/in_chinese.h"
 #include "inspect/words/phrase.h"
 #include "structures/describe.h"
-#include "structures/partition_map.h"
-#include "structures/partition_types.h"
+#include "structures/partitions/partition_map.h"
+#include "structures/partitions/partition_types.h"
 #include "tests/support/file_sector_source.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "structures/describe.h"
-#include "structures/fat_boot.h"
+#include "structures/volumes/fat_boot.h"
 #include "tests/support/memory_sector_source.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "structures/describe.h"
-#include "structures/file_system.h"
+#include "structures/volumes/file_system.h"
 #include "tests/support/file_sector_source.h"
 #include "tests/support/memory_sector_source.h"
 

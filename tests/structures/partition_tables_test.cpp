@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "structures/gpt_table.h"
-#include "structures/mbr_table.h"
-#include "structures/partition_types.h"
+#include "structures/partitions/gpt_table.h"
+#include "structures/partitions/mbr_table.h"
+#include "structures/partitions/partition_types.h"
 #include "tests/structures/test_disks.h"
 
 namespace {

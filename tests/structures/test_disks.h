@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "structures/gpt_table.h"
+#include "structures/partitions/gpt_table.h"
 
 // Partition tables written by hand into bytes, for the decoder tests: an
 // MBR or EBR entry, and a whole GPT (protective MBR, both headers and both

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "structures/sector_source.h"
+#include "structures/model/sector_source.h"
 
 // An image file read as a drive of sectorSize-byte sectors, for decoder tests
 // over disks the real tools made; a file that cannot be opened has no sectors.

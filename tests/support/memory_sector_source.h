@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "structures/sector_source.h"
+#include "structures/model/sector_source.h"
 
 // A drive held in memory for the decoder tests: bytes and a sector size, and
 // sectors chosen to fail as a failing disk's do.

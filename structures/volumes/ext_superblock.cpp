@@ -1,0 +1,168 @@
+#include "structures/volumes/ext_superblock.h"
+
+#include <array>
+#include <cstdio>
+#include <ctime>
+
+#include "structures/model/byte_fields.h"
+
+namespace {
+
+struct Feature {
+    std::uint32_t bit;
+    const char* name;
+};
+
+constexpr std::array kCompat{Feature{0x1, "dir_prealloc"},    Feature{0x2, "imagic_inodes"},
+                             Feature{0x4, "has_journal"},     Feature{0x8, "ext_attr"},
+                             Feature{0x10, "resize_inode"},   Feature{0x20, "dir_index"},
+                             Feature{0x200, "sparse_super2"}, Feature{0x400, "fast_commit"},
+                             Feature{0x800, "stable_inodes"}, Feature{0x1000, "orphan_file"}};
+constexpr std::array kIncompat{
+    Feature{0x1, "compression"},    Feature{0x2, "filetype"},
+    Feature{0x4, "needs_recovery"}, Feature{0x8, "journal_dev"},
+    Feature{0x10, "meta_bg"},       Feature{0x40, "extent"},
+    Feature{0x80, "64bit"},         Feature{0x100, "mmp"},
+    Feature{0x200, "flex_bg"},      Feature{0x400, "ea_inode"},
+    Feature{0x1000, "dirdata"},     Feature{0x2000, "metadata_csum_seed"},
+    Feature{0x4000, "large_dir"},   Feature{0x8000, "inline_data"},
+    Feature{0x10000, "encrypt"},    Feature{0x20000, "casefold"}};
+constexpr std::array kRoCompat{Feature{0x1, "sparse_super"},      Feature{0x2, "large_file"},
+                               Feature{0x4, "btree_dir"},         Feature{0x8, "huge_file"},
+                               Feature{0x10, "uninit_bg"},        Feature{0x20, "dir_nlink"},
+                               Feature{0x40, "extra_isize"},      Feature{0x100, "quota"},
+                               Feature{0x200, "bigalloc"},        Feature{0x400, "metadata_csum"},
+                               Feature{0x1000, "readonly"},       Feature{0x2000, "project"},
+                               Feature{0x4000, "shared_blocks"},  Feature{0x8000, "verity"},
+                               Feature{0x10000, "orphan_present"}};
+
+// What ext3 knows beyond ext2's journal: anything else makes a volume ext4.
+constexpr std::uint32_t kExt3Incompat = 0x2 | 0x4 | 0x10;
+constexpr std::uint32_t kExt3RoCompat = 0x1 | 0x2 | 0x4;
+constexpr std::uint32_t kExt2Incompat = 0x2 | 0x10;
+
+template <std::size_t N>
+std::string featureNames(std::uint32_t flags, const std::array<Feature, N>& known) {
+    std::string names;
+    for (const Feature& feature : known) {
+        if ((flags & feature.bit) == 0) continue;
+        if (!names.empty()) names += ' ';
+        names += feature.name;
+        flags &= ~feature.bit;
+    }
+    if (flags != 0) names += (names.empty() ? "" : " ") + hexNumber(flags, 8);
+    return names.empty() ? "none" : names;
+}
+
+std::string timeText(std::uint32_t seconds) {
+    if (seconds == 0) return "never";
+    const std::time_t time = seconds;
+    std::tm utc{};
+    gmtime_r(&time, &utc);
+    char text[40];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &utc);
+    return text;
+}
+
+}  // namespace
+
+std::uint32_t extSuperblockBase(std::uint32_t sectorSize) {
+    return sectorSize == 0 ? 0 : kExtSuperblockOffset % sectorSize;
+}
+
+bool looksLikeExtSuperblock(std::span<const std::uint8_t> sector, std::uint32_t base) {
+    if (sector.size() < base + 512) return false;
+    const ByteFields b(sector, base);
+    return b.u16(56) == 0xEF53 && b.u32(24) <= 6 && b.u32(76) <= 1 && b.u32(32) != 0 &&
+           b.u32(40) != 0 && b.u32(0) != 0;
+}
+
+std::string extVersionOf(std::span<const std::uint8_t> sector, std::uint32_t base) {
+    const ByteFields b(sector, base);
+    const std::uint32_t compat = b.u32(92);
+    const std::uint32_t incompat = b.u32(96);
+    const std::uint32_t roCompat = b.u32(100);
+    const bool ext3Set = (incompat & ~kExt3Incompat) == 0 && (roCompat & ~kExt3RoCompat) == 0;
+    if (!ext3Set) return "ext4";
+    if (compat & 0x4) return "ext3";
+    return (incompat & ~kExt2Incompat) == 0 ? "ext2" : "ext4";
+}
+
+std::string uuidText(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < 16) return {};
+    char text[40];
+    std::snprintf(text, sizeof text,
+                  "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", bytes[0],
+                  bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8],
+                  bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
+    return text;
+}
+
+Structure decodeExtSuperblock(std::span<const std::uint8_t> sector, std::uint32_t base,
+                              std::uint32_t driveSectorSize, const VolumePosition& at) {
+    const ByteFields b(sector, base);
+    Structure s;
+    s.kind = StructureKind::ExtSuperblock;
+    s.copy = at.copy;
+    s.sectorSize = driveSectorSize;
+    const std::uint32_t logBlock = b.u32(24);
+    const std::uint64_t blockSize = logBlock <= 6 ? std::uint64_t{1024} << logBlock : 0;
+    const std::uint64_t blocks =
+        b.u32(4) | ((b.u32(96) & 0x80) ? std::uint64_t{b.u32(0x150)} << 32 : 0);
+    const auto count = [](std::uint64_t n, const char* what) { return std::to_string(n) + what; };
+
+    b.add(s, "s_inodes_count", 0, 4, count(b.u32(0), " inodes"));
+    b.add(s, "s_blocks_count_lo", 4, 4,
+          count(blocks, " blocks") + (blockSize ? ", " + binarySize(blocks * blockSize) : ""));
+    b.add(s, "s_r_blocks_count_lo", 8, 4, count(b.u32(8), " blocks reserved"));
+    b.add(s, "s_free_blocks_count_lo", 12, 4, count(b.u32(12), " free blocks"));
+    b.add(s, "s_free_inodes_count", 16, 4, count(b.u32(16), " free inodes"));
+    b.add(s, "s_first_data_block", 20, 4, "block " + std::to_string(b.u32(20)));
+    b.add(s, "s_log_block_size", 24, 4,
+          blockSize ? count(blockSize, " bytes per block") : std::string("not a block size"));
+    b.add(s, "s_log_cluster_size", 28, 4, "cluster size 2^(10+" + std::to_string(b.u32(28)) + ")");
+    // The first backup superblock opens group 1.
+    std::optional<std::uint64_t> backup;
+    if (blockSize != 0 && at.copy == Copy::Primary) {
+        backup = driveSectorAt(at.volumeStart, std::uint64_t{b.u32(32)} + b.u32(20), blockSize,
+                               driveSectorSize);
+    }
+    b.add(s, "s_blocks_per_group", 32, 4, count(b.u32(32), " blocks per group"), backup);
+    b.add(s, "s_clusters_per_group", 36, 4, count(b.u32(36), " clusters per group"));
+    b.add(s, "s_inodes_per_group", 40, 4, count(b.u32(40), " inodes per group"));
+    b.add(s, "s_mtime", 44, 4, "last mounted " + timeText(b.u32(44)));
+    b.add(s, "s_wtime", 48, 4, "last written " + timeText(b.u32(48)));
+    b.add(s, "s_mnt_count", 52, 2, count(b.u16(52), " mounts since the last check"));
+    b.add(s, "s_max_mnt_count", 54, 2, std::to_string(static_cast<std::int16_t>(b.u16(54))));
+    b.add(s, "s_magic", 56, 2, "EF53: ext2/3/4");
+    const std::uint16_t state = b.u16(58);
+    b.add(s, "s_state", 58, 2,
+          std::string((state & 1) ? "clean" : "not clean") + ((state & 2) ? ", with errors" : ""));
+    static constexpr std::array<const char*, 4> kErrors{"?", "Continue", "Remount read-only",
+                                                        "Panic"};
+    b.add(s, "s_errors", 60, 2, b.u16(60) < 4 ? kErrors[b.u16(60)] : "?");
+    b.add(s, "s_minor_rev_level", 62, 2, std::to_string(b.u16(62)));
+    b.add(s, "s_lastcheck", 64, 4, "last checked " + timeText(b.u32(64)));
+    b.add(s, "s_checkinterval", 68, 4, count(b.u32(68), " seconds between checks"));
+    static constexpr std::array<const char*, 5> kOs{"Linux", "Hurd", "Masix", "FreeBSD", "Lites"};
+    b.add(s, "s_creator_os", 72, 4, b.u32(72) < 5 ? kOs[b.u32(72)] : "unknown");
+    b.add(s, "s_rev_level", 76, 4, b.u32(76) == 1 ? "1 (dynamic)" : "0 (original)");
+    b.add(s, "s_def_resuid", 80, 2, "uid " + std::to_string(b.u16(80)));
+    b.add(s, "s_def_resgid", 82, 2, "gid " + std::to_string(b.u16(82)));
+    b.add(s, "s_first_ino", 84, 4, "first inode " + std::to_string(b.u32(84)));
+    b.add(s, "s_inode_size", 88, 2, count(b.u16(88), " bytes per inode"));
+    b.add(s, "s_block_group_nr", 90, 2,
+          b.u16(90) == 0 ? std::string("block group 0: the primary superblock")
+                         : "block group " + std::to_string(b.u16(90)) + ": a backup");
+    b.add(s, "s_feature_compat", 92, 4, featureNames(b.u32(92), kCompat));
+    b.add(s, "s_feature_incompat", 96, 4, featureNames(b.u32(96), kIncompat));
+    b.add(s, "s_feature_ro_compat", 100, 4, featureNames(b.u32(100), kRoCompat));
+    b.add(s, "s_uuid", 104, 16, "UUID " + uuidText(b.span(104, 16)));
+    b.add(s, "s_volume_name", 120, 16, "volume label " + labelText(b.text(120, 16)));
+    b.add(s, "s_last_mounted", 136, 64, labelText(b.text(136, 64)));
+    b.add(s, "s_desc_size", 254, 2, count(b.u16(254), " bytes per group descriptor"));
+    if (b.u32(96) & 0x80)
+        b.add(s, "s_blocks_count_hi", 0x150, 4, "high 32 bits of the block count");
+    s.notes.push_back(extVersionOf(sector, base) + ", told from the feature flags");
+    return s;
+}
