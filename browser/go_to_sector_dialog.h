@@ -8,7 +8,7 @@ class QLineEdit;
 class QPushButton;
 
 // The small window Ctrl+G opens over the main window: one box for an
-// absolute sector or a byte offset (disk/sector_address.h reads it), and a
+// absolute sector or a byte offset (disk/typed_sector_address.h reads it), and a
 // button that goes there. It closes once the main window has moved; a text
 // that names no sector of the drive leaves it open, the text selected.
 class GoToSectorDialog : public QDialog {

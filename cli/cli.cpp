@@ -6,6 +6,7 @@
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "cli/error_line.h"
 #include "cli/exit_codes.h"
 #include "cli/shown_text.h"
 #include "cli/usage_text.h"
@@ -74,11 +75,11 @@ int run(const std::vector<std::string>& args, const WithDrives& withDrives,
         }
         return runCommand(line, withDrives, streams);
     } catch (const UsageError& error) {
-        streams.err << "sectorview-cli: " << shownReason(error.what()) << '\n'
-                    << helpHint(error.helpCommand());
+        errorLine(streams.err) << shownReason(error.what()) << '\n'
+                               << helpHint(error.helpCommand());
         return kExitUsage;
     } catch (const std::exception& error) {
-        streams.err << "sectorview-cli: " << shownReason(error.what()) << '\n';
+        errorLine(streams.err) << shownReason(error.what()) << '\n';
         return kExitFailure;
     }
 }
@@ -91,8 +92,9 @@ int runCli(const std::vector<std::string>& args, const WithDrives& withDrives,
     // Output that never arrived is no success: a full disk, a closed output.
     if (streams.out.flush()) return status;
     const int error = streams.outError ? streams.outError() : 0;
-    streams.err << "sectorview-cli: cannot write to standard output: "
-                << (error != 0 ? std::generic_category().message(error) : "the write failed")
-                << '\n';
+    errorLine(streams.err) << "cannot write to standard output: "
+                           << (error != 0 ? std::generic_category().message(error)
+                                          : "the write failed")
+                           << '\n';
     return kExitFailure;
 }

@@ -1,5 +1,6 @@
 #include "cli/drive_selection.h"
 
+#include "cli/error_line.h"
 #include "cli/shown_text.h"
 #include "disk/drive_probe.h"
 #include "platform/device_path.h"
@@ -12,15 +13,15 @@ std::string describeDrive(const MappedDrives& drives, const char* devicePath) {
 
 void noteUnreadableDrive(const MappedDrives& drives, const char* devicePath, std::ostream& err) {
     const std::string why = drives.directory.problemOf(devicePath);
-    err << "sectorview-cli: cannot read " << describeDrive(drives, devicePath) << ": "
-        << (why.empty() ? "it does not answer" : shownReason(why)) << '\n';
+    errorLine(err) << "cannot read " << describeDrive(drives, devicePath) << ": "
+                   << (why.empty() ? "it does not answer" : shownReason(why)) << '\n';
 }
 
 std::optional<SelectedDrive> selectDrive(const MappedDrives& drives, std::uint32_t driveNumber,
                                          std::ostream& err) {
     const char* path = drivePathOf(static_cast<int>(driveNumber));
     if (drives.directory.backingPathOf(path).empty()) {
-        err << "sectorview-cli: drive " << driveNumber << " has no image or device mapped to it\n";
+        errorLine(err) << "drive " << driveNumber << " has no image or device mapped to it\n";
         return std::nullopt;
     }
     DiskGeometry geometry;
@@ -29,8 +30,8 @@ std::optional<SelectedDrive> selectDrive(const MappedDrives& drives, std::uint32
         return std::nullopt;
     }
     if (geometry.BytesPerSector == 0) {
-        err << "sectorview-cli: cannot read " << describeDrive(drives, path)
-            << ": it reports no sector size\n";
+        errorLine(err) << "cannot read " << describeDrive(drives, path)
+                       << ": it reports no sector size\n";
         return std::nullopt;
     }
     return selectedDriveOf(drives.device, driveNumber, recordOf(geometry));
@@ -41,11 +42,12 @@ void notePartialCylinder(const MappedDrives& drives, const SelectedDrive& drive,
     const std::uint64_t inCylinders = drive.sectorsInCylinders();
     if (drive.sectors <= inCylinders) return;
     const std::uint64_t after = drive.sectors - inCylinders;
-    err << "sectorview-cli: " << describeDrive(drives, drive.state.DevicePath) << ": " << after
-        << (after == 1 ? " sector lies" : " sectors lie") << " after the last whole cylinder ("
-        << inCylinders << " to " << drive.sectors - 1
-        << "), outside every cylinder, head and sector; dump --lba reaches "
-        << (after == 1 ? "it" : "them") << '\n';
+    errorLine(err) << describeDrive(drives, drive.state.DevicePath) << ": " << after
+                   << (after == 1 ? " sector lies" : " sectors lie")
+                   << " after the last whole cylinder (" << inCylinders << " to "
+                   << drive.sectors - 1
+                   << "), outside every cylinder, head and sector; dump --lba reaches "
+                   << (after == 1 ? "it" : "them") << '\n';
 }
 
 std::string lastSectorText(std::uint64_t sectors) {

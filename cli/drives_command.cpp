@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/error_line.h"
 #include "cli/exit_codes.h"
 #include "cli/json_output.h"
 #include "cli/shown_text.h"
@@ -24,7 +25,7 @@ public:
     void listDrive(const std::string& devicePath) override { items.push_back(devicePath); }
     void markDrive(int) override {}
     void showWarning(const std::string& text, const std::string& caption) override {
-        err_ << "sectorview-cli: " << ownText(caption) << ": " << ownText(text) << '\n';
+        errorLine(err_) << ownText(caption) << ": " << ownText(text) << '\n';
     }
     void selectMarkedDrive() override {}
 
@@ -99,7 +100,7 @@ int runDrivesCommand(const MappedDrives& drives, bool json, std::ostream& out, s
     if (!out) return kExitFailure;
     // Drives there were, and none could be read: nothing listed is no success.
     if (view.items.empty() && !drives.directory.backingPaths().empty()) {
-        err << "sectorview-cli: no drive answered\n";
+        errorLine(err) << "no drive answered\n";
         return kExitFailure;
     }
     return kExitOk;

@@ -3,8 +3,9 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/error_line.h"
 #include "cli/exit_codes.h"
-#include "cli/sector_address.h"
+#include "cli/sector_options.h"
 #include "cli/shown_text.h"
 #include "cli/unreadable_report.h"
 #include "disk/chs.h"
@@ -39,8 +40,8 @@ int runDumpCommand(const MappedDrives& drives, const CommandLine& line, std::ost
         const std::uint64_t current = lba + i;
         if (current >= selected->sectors) {
             tellPending();
-            err << "sectorview-cli: cannot read sector " << current << " of " << drive << ": "
-                << lastSectorText(selected->sectors) << '\n';
+            errorLine(err) << "cannot read sector " << current << " of " << drive << ": "
+                           << lastSectorText(selected->sectors) << '\n';
             return kExitFailure;
         }
         if (!reader.ReadSectorsSalvaging(current, 1, sector.data(), unreadable)) {
@@ -58,8 +59,8 @@ int runDumpCommand(const MappedDrives& drives, const CommandLine& line, std::ost
             tellPending();
             // The read's own reason: the device's last error may be the close's.
             const std::string& why = reader.lastFailure();
-            err << "sectorview-cli: cannot read sector " << current << " of " << drive
-                << (why.empty() ? "" : ": " + shownReason(why)) << '\n';
+            errorLine(err) << "cannot read sector " << current << " of " << drive
+                           << (why.empty() ? "" : ": " + shownReason(why)) << '\n';
             return kExitFailure;
         }
         tellPending();

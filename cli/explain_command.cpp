@@ -1,9 +1,10 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/error_line.h"
 #include "cli/exit_codes.h"
 #include "cli/json_output.h"
-#include "cli/sector_address.h"
+#include "cli/sector_options.h"
 #include "cli/structure_output.h"
 #include "disk/chs.h"
 #include "disk/sector_reader.h"
@@ -37,8 +38,8 @@ int runExplainCommand(const MappedDrives& drives, const CommandLine& line, std::
     std::vector<std::uint8_t> sector;
     std::string why;
     if (!source.read(lba, 1, sector, why)) {
-        err << "sectorview-cli: cannot read sector " << lba << " of " << drive
-            << (why.empty() ? "" : ": " + why) << '\n';
+        errorLine(err) << "cannot read sector " << lba << " of " << drive
+                       << (why.empty() ? "" : ": " + why) << '\n';
         return kExitFailure;
     }
     const Structure structure = describeSector(source, lba, sector);

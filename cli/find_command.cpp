@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 #include "cli/commands.h"
+#include "cli/error_line.h"
 #include "cli/exit_codes.h"
 #include "cli/interrupt.h"
 #include "cli/json_output.h"
@@ -92,15 +93,15 @@ bool fitsTheDrive(const MappedDrives& drives, const SelectedDrive& drive, const 
     const std::string name = describeDrive(drives, drive.state.DevicePath);
     const std::uint32_t sectorBytes = drive.state.BytesPerSector;
     if (line.atOffset && *line.atOffset >= sectorBytes) {
-        err << "sectorview-cli: --at " << *line.atOffset << " lies past the end of a "
-            << sectorBytes << "-byte sector of " << name << ": offsets 0 to "
-            << std::int64_t{sectorBytes} - 1 << '\n';
+        errorLine(err) << "--at " << *line.atOffset << " lies past the end of a " << sectorBytes
+                       << "-byte sector of " << name << ": offsets 0 to "
+                       << std::int64_t{sectorBytes} - 1 << '\n';
         return false;
     }
     for (const auto& [option, sector] : {std::pair{"--from", line.fromLba}, {"--to", line.toLba}}) {
         if (sector && *sector >= drive.sectors) {
-            err << "sectorview-cli: " << option << ' ' << *sector << " lies outside " << name
-                << ": " << lastSectorText(drive.sectors) << '\n';
+            errorLine(err) << option << ' ' << *sector << " lies outside " << name << ": "
+                           << lastSectorText(drive.sectors) << '\n';
             return false;
         }
     }
@@ -113,8 +114,8 @@ int runFindCommand(const MappedDrives& drives, const CommandLine& line, std::ost
                    std::ostream& err, const FindStreams& streams) {
     if (line.mapFile) {
         if (const std::string why = whyNotAMapFile(*line.mapFile, drives); !why.empty()) {
-            err << "sectorview-cli: --map " << shownPath(*line.mapFile)
-                << " cannot take the map: " << why << '\n';
+            errorLine(err) << "--map " << shownPath(*line.mapFile)
+                           << " cannot take the map: " << why << '\n';
             return kExitUsage;
         }
     }
@@ -144,9 +145,9 @@ int runFindCommand(const MappedDrives& drives, const CommandLine& line, std::ost
                                         "sectorview-cli find", err);
     if (!out || !mapWritten) return kExitFailure;
     if (outcome.end == FindEnd::Unreadable) {
-        err << "sectorview-cli: read failed at sector " << outcome.unreadableSector << " of "
-            << describeDrive(drives, selected->state.DevicePath)
-            << (outcome.why.empty() ? "" : ": " + outcome.why) << '\n';
+        errorLine(err) << "read failed at sector " << outcome.unreadableSector << " of "
+                       << describeDrive(drives, selected->state.DevicePath)
+                       << (outcome.why.empty() ? "" : ": " + outcome.why) << '\n';
         return kExitFailure;
     }
     if (outcome.end == FindEnd::Stopped && InterruptCatcher::requested()) return kExitInterrupted;

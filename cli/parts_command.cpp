@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/error_line.h"
 #include "cli/exit_codes.h"
 #include "cli/json_output.h"
 #include "cli/partition_map_json.h"
@@ -22,8 +23,8 @@ int runPartsCommand(const MappedDrives& drives, const CommandLine& line, std::os
     std::vector<std::uint8_t> first;
     std::string why;
     if (!source.read(0, 1, first, why)) {
-        err << "sectorview-cli: cannot read sector 0 of " << describeDrive(drives, state.DevicePath)
-            << ": " << why << '\n';
+        errorLine(err) << "cannot read sector 0 of " << describeDrive(drives, state.DevicePath)
+                       << ": " << why << '\n';
         return kExitFailure;
     }
     const PartitionMap map = readPartitionMap(source);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "cli/error_line.h"
 #include "cli/shown_text.h"
 
 std::string whyNotAMapFile(const std::string& path, const MappedDrives& drives) {
@@ -31,7 +32,7 @@ bool writeRescueMap(const std::string& path, std::uint64_t deviceBytes,
     file << formatRescueMap(deviceBytes, spansRead, runs, std::string(madeBy));
     file.close();
     if (file) return true;
-    err << "sectorview-cli: cannot write the map " << path << ": "
-        << std::generic_category().message(errno) << '\n';
+    errorLine(err) << "cannot write the map " << path << ": "
+                   << std::generic_category().message(errno) << '\n';
     return false;
 }

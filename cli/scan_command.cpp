@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/error_line.h"
 #include "cli/exit_codes.h"
 #include "cli/json_output.h"
 #include "cli/progress_bar.h"
@@ -169,8 +170,8 @@ int runScanCommand(const MappedDrives& drives, const CommandLine& line, std::ost
                    std::ostream& err, bool progressBar) {
     if (line.mapFile) {
         if (const std::string why = whyNotAMapFile(*line.mapFile, drives); !why.empty()) {
-            err << "sectorview-cli: --map " << shownPath(*line.mapFile)
-                << " cannot take the map: " << why << '\n';
+            errorLine(err) << "--map " << shownPath(*line.mapFile)
+                           << " cannot take the map: " << why << '\n';
             return kExitUsage;
         }
     }
@@ -178,10 +179,11 @@ int runScanCommand(const MappedDrives& drives, const CommandLine& line, std::ost
     if (!selected) return kExitFailure;
     const DriveState& state = selected->state;
     if (line.fromCylinder >= state.Cylinders || line.fromHead >= state.TracksPerCylinder) {
-        err << "sectorview-cli: --from " << line.fromCylinder << ',' << line.fromHead
-            << " lies outside the geometry of " << describeDrive(drives, state.DevicePath)
-            << ": cylinders 0 to " << std::int64_t{state.Cylinders} - 1 << ", heads 0 to "
-            << std::int64_t{state.TracksPerCylinder} - 1 << '\n';
+        errorLine(err) << "--from " << line.fromCylinder << ',' << line.fromHead
+                       << " lies outside the geometry of "
+                       << describeDrive(drives, state.DevicePath) << ": cylinders 0 to "
+                       << std::int64_t{state.Cylinders} - 1 << ", heads 0 to "
+                       << std::int64_t{state.TracksPerCylinder} - 1 << '\n';
         return kExitUsage;
     }
     const ScanProgress progress(state, line.fromCylinder, line.fromHead);
@@ -211,16 +213,15 @@ int runScanCommand(const MappedDrives& drives, const CommandLine& line, std::ost
     if (touch.StopRequested() && out) {
         // The read's own reason: the device's last error may be the close's.
         const std::string& why = reader.lastFailure();
-        err << "sectorview-cli: read failed at cylinder " << touch.cylinder() << ", head "
-            << touch.head() << " of " << drive << (why.empty() ? "" : ": " + shownReason(why))
-            << '\n';
+        errorLine(err) << "read failed at cylinder " << touch.cylinder() << ", head "
+                       << touch.head() << " of " << drive
+                       << (why.empty() ? "" : ": " + shownReason(why)) << '\n';
         failed = true;
     }
     if (tailFailed && out) {
         const std::string& why = reader.lastFailure();
-        err << "sectorview-cli: read failed at sector " << tail
-            << ", after the last whole cylinder, of " << drive
-            << (why.empty() ? "" : ": " + shownReason(why)) << '\n';
+        errorLine(err) << "read failed at sector " << tail << ", after the last whole cylinder, of "
+                       << drive << (why.empty() ? "" : ": " + shownReason(why)) << '\n';
         failed = true;
     }
     if (line.mapFile &&

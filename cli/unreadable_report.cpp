@@ -2,8 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/error_line.h"
 #include "cli/json_output.h"
-#include "cli/sector_address.h"
+#include "cli/sector_options.h"
 
 std::string unreadableJsonLine(const UnreadableSectors& range) {
     return jsonText(nlohmann::ordered_json{
@@ -21,9 +22,9 @@ std::string describeSectors(const DriveGeometry& geometry, const UnreadableSecto
 
 void UnreadableReport::add(const UnreadableSectors& range) {
     ranges_.push_back(range);
-    err_ << "sectorview-cli: cannot read " << describeSectors(geometry_, range) << " of " << drive_
-         << (range.reason.empty() ? "" : ": " + range.reason) << '\n'
-         << std::flush;
+    errorLine(err_) << "cannot read " << describeSectors(geometry_, range) << " of " << drive_
+                    << (range.reason.empty() ? "" : ": " + range.reason) << '\n'
+                    << std::flush;
 }
 
 std::uint64_t UnreadableReport::sectorCount() const {
@@ -35,8 +36,8 @@ std::uint64_t UnreadableReport::sectorCount() const {
 void UnreadableReport::summarize(std::string_view what) const {
     if (ranges_.empty()) return;
     const std::uint64_t count = sectorCount();
-    err_ << "sectorview-cli: " << count << (count == 1 ? " sector of " : " sectors of ") << drive_
-         << " could not be read, in " << ranges_.size()
-         << (ranges_.size() == 1 ? " range" : " ranges") << "; the " << what
-         << " went on past them\n";
+    errorLine(err_) << count << (count == 1 ? " sector of " : " sectors of ") << drive_
+                    << " could not be read, in " << ranges_.size()
+                    << (ranges_.size() == 1 ? " range" : " ranges") << "; the " << what
+                    << " went on past them\n";
 }

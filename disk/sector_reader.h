@@ -17,8 +17,12 @@ struct UnreadableSectors {
 
 // Reads runs of sectors of the selected drive (DevicePath and BytesPerSector
 // of a DriveState, read at each call). Every call opens the device for
-// reading, positions, reads and closes it again: no handle outlives a call and
-// the reader keeps no state of its own.
+// reading, positions, reads and closes it again: no handle outlives a call.
+// The one thing the reader keeps is why its last failed read failed
+// (lastFailure), beside the 0/1 answer as Win32 keeps a last error beside its
+// own, so the reads keep the given shape. Being kept, it is the reader's
+// thread's alone: a read on another thread makes a reader of its own over the
+// same device (device()).
 class SectorReader {
 public:
     SectorReader(DeviceApi& device, const DriveState& state) : device_(device), state_(state) {}
@@ -42,7 +46,7 @@ public:
                                            std::vector<UnreadableSectors>& unreadable) const;
 
     // Why the last read that failed did, as the device said; "" when it
-    // could not tell.
+    // could not tell. A read that succeeds leaves it as it was.
     [[nodiscard]] const std::string& lastFailure() const { return lastFailure_; }
 
     // The device read, for a reader of the same device on another thread.

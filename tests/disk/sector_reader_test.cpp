@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "tests/support/fake_device_api.h"
@@ -92,6 +93,21 @@ TEST_F(SectorReaderTest, FailuresReturnZeroAndCloseWhatWasOpened) {
     drive.openFails = true;
     EXPECT_EQ(reader.ReadSectors(0, 1, buffer.data()), 0);
     EXPECT_EQ(device.calls().size(), 1u);  // nothing after the failed open
+}
+
+// What the reader keeps between calls: the reason of its last failure, until
+// another failure replaces it.
+TEST_F(SectorReaderTest, KeepsWhyItsLastFailedReadFailed) {
+    std::vector<std::uint8_t> buffer(512);
+    EXPECT_EQ(reader.lastFailure(), "");
+    ASSERT_EQ(reader.ReadSectors(std::numeric_limits<std::uint64_t>::max(), 1, buffer.data()), 0);
+    EXPECT_EQ(reader.lastFailure(), "the sector lies beyond any disk");
+    ASSERT_EQ(reader.ReadSectors(0, 1, buffer.data()), 1);
+    EXPECT_EQ(reader.lastFailure(), "the sector lies beyond any disk");
+
+    device.drive(drivePathOf(0)).openFails = true;  // a device that cannot tell why
+    ASSERT_EQ(reader.ReadSectors(0, 1, buffer.data()), 0);
+    EXPECT_EQ(reader.lastFailure(), "");
 }
 
 TEST_F(SectorReaderTest, ReadsFromTheDriveSelectedAtTheTimeOfTheCall) {

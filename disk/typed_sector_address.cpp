@@ -1,4 +1,4 @@
-#include "disk/sector_address.h"
+#include "disk/typed_sector_address.h"
 
 #include <charconv>
 

@@ -1,6 +1,6 @@
 // What the 转到扇区 box takes: a sector number, in hex after 0x as on the
 // command line, or a byte offset after an @, and nothing else.
-#include "disk/sector_address.h"
+#include "disk/typed_sector_address.h"
 
 #include <gtest/gtest.h>
 

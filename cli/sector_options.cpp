@@ -1,7 +1,8 @@
-#include "cli/sector_address.h"
+#include "cli/sector_options.h"
 
 #include <string>
 
+#include "cli/error_line.h"
 #include "disk/chs.h"
 
 namespace {
@@ -20,17 +21,18 @@ std::optional<std::uint64_t> sectorAddressOf(const MappedDrives& drives, const S
     const DriveState& state = drive.state;
     if (!line.chs) {
         if (*line.lba < drive.sectors) return *line.lba;
-        err << "sectorview-cli: --lba " << *line.lba << " lies outside "
-            << describeDrive(drives, state.DevicePath) << ": " << lastSectorText(drive.sectors)
-            << '\n';
+        errorLine(err) << "--lba " << *line.lba << " lies outside "
+                       << describeDrive(drives, state.DevicePath) << ": "
+                       << lastSectorText(drive.sectors) << '\n';
         return std::nullopt;
     }
     const Chs chs = *line.chs;
     if (chs.cylinder >= state.Cylinders || chs.head >= state.TracksPerCylinder || chs.sector < 1 ||
         chs.sector > state.SectorsPerTrack) {
-        err << "sectorview-cli: --chs " << chs.cylinder << ',' << chs.head << ',' << chs.sector
-            << " lies outside the geometry of " << describeDrive(drives, state.DevicePath) << ": "
-            << rangesOf(state) << '\n';
+        errorLine(err) << "--chs " << chs.cylinder << ',' << chs.head << ',' << chs.sector
+                       << " lies outside the geometry of "
+                       << describeDrive(drives, state.DevicePath) << ": " << rangesOf(state)
+                       << '\n';
         return std::nullopt;
     }
     return ChsToLba(state, chs.cylinder, chs.head, chs.sector);
