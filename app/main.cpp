@@ -132,7 +132,7 @@ int main(int argc, char* argv[]) {
                                  form->openFindWindow();
                              });
     // The search's hits show on the partition band as they are found.
-    followScanHits(*seekForm->LstBox, mainForm->shownDrive(), *partitionForm);
+    followScanHits(*seekForm->LstBox, mainForm->driveState(), *partitionForm);
 
     // Placed at the centre of the desktop.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

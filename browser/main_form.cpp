@@ -26,8 +26,8 @@
 #include "browser/scroll_range.h"
 #include "disk/chs.h"
 #include "disk/number_text.h"
-#include "disk/sector_address.h"
 #include "disk/selected_drive.h"
+#include "disk/typed_sector_address.h"
 #include "widgets/app_service.h"
 #include "widgets/click_list_box.h"
 #include "widgets/form_fonts.h"
@@ -467,11 +467,6 @@ void TFmMain::enterPosition(const Chs& chs) {
     EdtCurChange();
 }
 
-void TFmMain::locate(const Chs& hit) {
-    enterPosition(hit);
-    BtnRead->click();
-}
-
 std::uint64_t TFmMain::driveSectors() const {
     const int index = ListDriver->ItemIndex();
     if (index < 0 || index >= kDriveCount) return 0;
@@ -483,14 +478,25 @@ std::uint64_t TFmMain::reachableSectors() const {
     return driveSectors_;
 }
 
-void TFmMain::showSector(std::uint64_t lba) {
+void TFmMain::showSector(std::uint64_t lba, std::optional<SectorMark> mark) {
     if (lba >= reachableSectors()) {
         AppService::current().MessageBox(
             QString::fromUtf8(kUnreachableText).arg(QString::number(lba)),
             QString::fromUtf8(kRangeCaption), MessageIcon::Warning);
         return;
     }
-    goToSector(lba);
+    // A sector with an address is entered as if typed and located, so the
+    // edits say it even when it is already in view; one after the whole
+    // cylinders has none, and is gone to.
+    if (lba < sectorsInCylinders(state_)) {
+        enterPosition(LbaToChs(state_, lba));
+        BtnRead->click();
+    } else {
+        goToSector(lba);
+    }
+    if (!mark || ViewLba != lba || mark->offset >= state_.BytesPerSector) return;
+    // A hit that runs into the next sector is marked as far as this one goes.
+    highlightFoundBytes(mark->offset, std::min(mark->length, state_.BytesPerSector - mark->offset));
 }
 
 void TFmMain::addListener(ShownSectorListener* listener) {
@@ -512,13 +518,6 @@ void TFmMain::openFindWindow() {
 
 void TFmMain::detachFindWindow(const FindWindow* window) {
     if (FmFind == window) FmFind = nullptr;
-}
-
-void TFmMain::locateFound(std::uint64_t lba, std::uint32_t offsetInSector, std::uint32_t length) {
-    goToSector(lba);
-    if (ViewLba != lba || offsetInSector >= state_.BytesPerSector) return;
-    // A hit that runs into the next sector is marked as far as this one goes.
-    highlightFoundBytes(offsetInSector, std::min(length, state_.BytesPerSector - offsetInSector));
 }
 
 void TFmMain::highlightFoundBytes(std::uint32_t offsetInSector, std::uint32_t length) {

@@ -6,18 +6,19 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "browser/drive_description.h"
-#include "browser/find_window.h"
+#include "browser/main_form_texts.h"
 #include "browser/position_keys.h"
-#include "browser/seek_window.h"
-#include "browser/view_host.h"
+#include "disk/chs.h"
 #include "disk/drive_probe.h"
 #include "disk/drive_state.h"
 #include "disk/hex_row.h"
 #include "disk/latest_sector_read.h"
 #include "disk/sector_reader.h"
+#include "host/beside_host.h"
 
 class QFrame;
 class QGroupBox;
@@ -37,7 +38,7 @@ enum class UpDownDirection;
 // sector, the scroll bar that moves through the drive, and the position
 // controls. Its handlers carry the browser's logic; the disk work is the
 // core's (probe, reader, rows).
-class TFmMain : public QWidget, public SeekHost, public FindHost, public ViewHost {
+class TFmMain : public QWidget, public BesideHost {
     Q_OBJECT
 
 public:
@@ -83,18 +84,23 @@ public:
     void EnumerateDrives();
     [[nodiscard]] int ReadSectors(std::uint64_t lba, std::uint32_t count,
                                   std::uint8_t* buffer) const;
-    // The search window's view of this window: the drive record and the
-    // reader behind ReadSectors for its scan, and the move to a hit.
-    DriveState& driveState() override { return state_; }
+    // The windows beside this one see it as their BesideHost.
+    const DriveState& driveState() const override { return state_; }
+    DeviceApi& device() override { return device_; }
     const SectorReader& reader() const override { return reader_; }
-    void locate(const Chs& hit) override;
+    std::uint64_t driveSectors() const override;
+    std::uint64_t reachableSectors() const override;
+    std::uint64_t sectorInView() const override { return ViewLba; }
+    const std::vector<std::uint8_t>& bytesInView() const override { return bytesInView_; }
+    HexGrid& hexView() override { return *Vst; }
     QWidget* hostWindow() override { return window(); }
+    void showSector(std::uint64_t lba, std::optional<SectorMark> mark) override;
+    void addListener(ShownSectorListener* listener) override;
+    void removeListener(const ShownSectorListener* listener) override;
+    void addViewCommand(const QString& caption, const QKeySequence& shortcut,
+                        std::function<void()> open) override;
     void attachSeekWindow(SeekWindow* window) override { FmSeekDisk = window; }
     void detachSeekWindow(const SeekWindow* window) override;
-    // The find window's view of this window (Ctrl+F opens it).
-    DeviceApi& device() override { return device_; }
-    void locateFound(std::uint64_t lba, std::uint32_t offsetInSector,
-                     std::uint32_t length) override;
     void attachFindWindow(FindWindow* window) override { FmFind = window; }
     void detachFindWindow(const FindWindow* window) override;
     void openFindWindow();
@@ -102,18 +108,6 @@ public:
     // the one place the hex view's highlight is asked for.
     void highlightFoundBytes(std::uint32_t offsetInSector, std::uint32_t length);
 
-    // The windows beside this one see it as their ViewHost.
-    const DriveState& shownDrive() const override { return state_; }
-    std::uint64_t driveSectors() const override;
-    std::uint64_t reachableSectors() const override;
-    std::uint64_t sectorInView() const override { return ViewLba; }
-    const std::vector<std::uint8_t>& bytesInView() const override { return bytesInView_; }
-    HexGrid& hexView() override { return *Vst; }
-    void showSector(std::uint64_t lba) override;
-    void addListener(ShownSectorListener* listener) override;
-    void removeListener(const ShownSectorListener* listener) override;
-    void addViewCommand(const QString& caption, const QKeySequence& shortcut,
-                        std::function<void()> open) override;
     // The hex view's context menu, as the right button and the Menu key open it.
     QMenu* HexViewMenu;
 
@@ -215,18 +209,3 @@ private:
     std::vector<ShownSectorListener*> listeners_;
     std::unique_ptr<LatestSectorRead> sectorRead_;
 };
-
-inline constexpr char kMainCaption[] = "磁盘扇区数据浏览工具";
-inline constexpr char kReadFailedText[] = "磁盘分区不存在！";
-inline constexpr char kReadFailedCaption[] = "错误";
-inline constexpr char kKeyRefusedText[] = "输入错误";
-// What the cylinder, head and sector edits read while a sector after the
-// last whole cylinder is shown: it has no such address.
-inline constexpr char kOutsideCylindersText[] = "柱面外";
-inline constexpr char kDriveGoneText[] = "已移除：这个磁盘已被拔出或卸下，不再读取。";
-inline constexpr char kRangeCaption[] = "提示";
-// The about box: who made the program, and when.
-inline constexpr char kAboutText[] =
-    "磁盘扇区数据浏览工具 SectorView\n由 SectorView 开发者编写，2026 年。";
-inline constexpr char kAboutCaption[] = "信息";
-inline constexpr char kUnreachableText[] = "扇区 %1 在磁盘的最后一个扇区之后，主窗口不能显示它。";

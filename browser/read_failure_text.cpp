@@ -1,6 +1,6 @@
 #include "browser/read_failure_text.h"
 
-#include "browser/main_form.h"
+#include "browser/main_form_texts.h"
 #include "disk/chs.h"
 
 QString readFailureText(const DriveGeometry& geometry, std::uint64_t lba,

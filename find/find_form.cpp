@@ -8,11 +8,12 @@
 #include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
+#include <chrono>
 #include <cstring>
+#include <utility>
 
-#include "disk/drive_find.h"
-#include "disk/pattern_matcher.h"
-#include "disk/sector_reader.h"
+#include "find/background_find.h"
 #include "find/find_hit_model.h"
 #include "find/find_touch_points.h"
 #include "widgets/app_service.h"
@@ -49,14 +50,19 @@ QString outcomeText(const FindOutcome& outcome, bool listFull) {
 
 }  // namespace
 
-TFmFind::TFmFind(FindHost& host, QWidget* parent) : QWidget(parent), host_(host) {
+TFmFind::TFmFind(BesideHost& host, QWidget* parent) : QWidget(parent), host_(host) {
     hitModel_ = new FindHitModel(this);
+    newsTimer_ = new QTimer(this);
+    newsTimer_->setInterval(static_cast<int>(FindFormTouchPoints::kDisplayIntervalMs));
+    connect(newsTimer_, &QTimer::timeout, this, [this] { takeNews(); });
     buildLayout();
     // Closing the main window ends the program, whether or not this is open.
     setAttribute(Qt::WA_QuitOnClose, false);
     host_.attachFindWindow(this);
 }
 
+// A find still running is stopped: one the disk holds in a read goes on
+// alone until the read returns, owning all it uses.
 TFmFind::~TFmFind() {
     host_.detachFindWindow(this);
 }
@@ -101,6 +107,7 @@ bool TFmFind::offsetOfFields(std::optional<std::uint32_t>& at) {
 void TFmFind::BtnBeginClick() {
     if (running_) {
         stopRequested_ = true;
+        if (!AppService::current().keepsInStep()) stopNow();
         return;
     }
     const auto pattern = patternOfFields();
@@ -118,19 +125,81 @@ void TFmFind::runFind(const FindPattern& pattern, std::optional<std::uint32_t> a
     if (sectors == 0) return;
 
     running_ = true;
+    stopRequested_ = false;
     BtnBegin->setText(QString::fromUtf8(kFindStopCaption));
     LblStatus->setText(QString::fromUtf8("正在查找…"));
-    const SectorReader reader(host_.device(), drive_);
-    const PatternMatcher matcher(pattern);
-    FindFormTouchPoints touch(*hitModel_, *WorkBar, *host_.hostWindow(), stopRequested_);
-    const FindOutcome outcome = FindOnDrive(drive_, reader, matcher, {0, sectors - 1, at}, touch);
-    touch.flush();
+    touch_ = std::make_unique<FindFormTouchPoints>(*hitModel_, *WorkBar);
+    const bool inStep = AppService::current().keepsInStep();
+    find_ = std::make_unique<BackgroundFind>(
+        host_.device(), drive_, pattern, FindRequest{0, sectors - 1, at},
+        FindFormTouchPoints::kMostListed,
+        inStep ? BackgroundFind::Pace::InStep : BackgroundFind::Pace::Free);
+    if (inStep) {
+        runInStep();
+    } else {
+        newsTimer_->start();
+    }
+}
+
+void TFmFind::runInStep() {
+    // Ends only with the find's outcome: in step, the find tells every read.
+    for (;;) {
+        const FindNews news = find_->take(std::chrono::hours(24));
+        touch_->show(news);
+        if (news.outcome) {
+            finish(*news.outcome, news.listFull);
+            return;
+        }
+        for (std::uint64_t read = 0; read < news.reads; ++read) {
+            AppService::current().ProcessMessages();
+        }
+        if (!host_.hostWindow()->isVisible()) stopRequested_ = true;
+        if (stopRequested_) find_->stop();
+    }
+}
+
+void TFmFind::takeNews() {
+    if (!find_) return;
+    const FindNews news = find_->take(std::chrono::milliseconds(0));
+    touch_->show(news);
+    if (news.outcome) {
+        finish(*news.outcome, news.listFull);
+        return;
+    }
+    // The main window closed: the program is ending.
+    if (!host_.hostWindow()->isVisible()) stopNow();
+}
+
+void TFmFind::stopNow() {
+    if (!find_) return;
+    find_->stop();
+    // What the find told before it was asked to stop is kept; a read it is
+    // in, and what it finds there, no longer counts.
+    FindNews news = find_->take(std::chrono::milliseconds(0));
+    touch_->show(news);
+    if (news.outcome) {
+        finish(*news.outcome, news.listFull);
+        return;
+    }
+    touch_->flush();
+    FindOutcome stopped;
+    stopped.end = FindEnd::Stopped;
+    stopped.hits = touch_->listed();
+    stopped.sectorsPassedOver = touch_->unreadable().sectors();
+    finish(stopped, false);
+}
+
+void TFmFind::finish(const FindOutcome& outcome, bool listFull) {
+    newsTimer_->stop();
+    find_.reset();
+    touch_->flush();
     running_ = false;
     BtnBegin->setText(QString::fromUtf8(kFindStartCaption));
-    LblStatus->setText(outcomeText(outcome, touch.listFull()));
+    LblStatus->setText(outcomeText(outcome, listFull));
     // As the search window does: one box at the end says how many and where.
-    if (!touch.unreadable().empty() && isVisible()) {
-        AppService::current().MessageBox(touch.unreadable().text(drive_),
+    const std::unique_ptr<FindFormTouchPoints> touch = std::move(touch_);
+    if (!touch->unreadable().empty() && isVisible()) {
+        AppService::current().MessageBox(touch->unreadable().text(drive_),
                                          QString::fromUtf8(kUnreadableSummaryCaption),
                                          MessageIcon::Warning);
     }
@@ -139,11 +208,15 @@ void TFmFind::runFind(const FindPattern& pattern, std::optional<std::uint32_t> a
 void TFmFind::BtnExitClick() {
     stopRequested_ = true;
     hide();
+    if (!AppService::current().keepsInStep()) stopNow();
 }
 
 void TFmFind::closeEvent(QCloseEvent* event) {
     stopRequested_ = true;
     QWidget::closeEvent(event);
+    // Hidden first, as after 退出: a find stopped by closing shows no box.
+    hide();
+    if (!AppService::current().keepsInStep()) stopNow();
 }
 
 void TFmFind::LstHitsClick() {
@@ -156,5 +229,5 @@ void TFmFind::LstHitsClick() {
         return;
     }
     const FindHitModel::Hit& hit = hitModel_->hit(current.row());
-    host_.locateFound(hit.lba, hit.offset, patternLength_);
+    host_.showSector(hit.lba, SectorMark{hit.offset, patternLength_});
 }

@@ -1,35 +1,23 @@
 #include "find/find_touch_points.h"
 
 #include <QProgressBar>
-#include <QWidget>
 
-#include "widgets/app_service.h"
-
-FindFormTouchPoints::FindFormTouchPoints(FindHitModel& hits, QProgressBar& progress,
-                                         const QWidget& mainWindow, bool& stopRequested)
-    : hits_(hits), progress_(progress), mainWindow_(mainWindow), stopRequested_(stopRequested) {
+FindFormTouchPoints::FindFormTouchPoints(FindHitModel& hits, QProgressBar& progress)
+    : hits_(hits), progress_(progress) {
     sinceShown_.start();
 }
 
-void FindFormTouchPoints::AddHit(std::uint64_t lba, std::uint32_t offsetInSector) {
-    pending_.push_back({lba, offsetInSector});
-    if (listFull()) stopRequested_ = true;
-}
-
-void FindFormTouchPoints::ShowProgress(std::uint64_t bytesDone, std::uint64_t bytesTotal) {
+void FindFormTouchPoints::show(const FindNews& news) {
+    for (const FoundPlace& place : news.hits) pending_.push_back({place.lba, place.offset});
+    for (const UnreadableSectors& range : news.unreadable) unreadable_.add(range);
     // Painting costs more than reading a cached MiB: at display rate only.
-    if (sinceShown_.elapsed() < kDisplayIntervalMs && bytesDone < bytesTotal) return;
+    const bool done = news.bytesDone >= news.bytesTotal;
+    if (sinceShown_.elapsed() < kDisplayIntervalMs && !done && !news.outcome) return;
     sinceShown_.restart();
     flush();
-    const auto permille =
-        bytesTotal == 0 ? 1000
-                        : static_cast<int>(static_cast<long double>(bytesDone) * 1000 / bytesTotal);
-    progress_.setValue(permille);
-}
-
-void FindFormTouchPoints::PumpEvents() {
-    AppService::current().ProcessMessages();
-    if (!mainWindow_.isVisible()) stopRequested_ = true;
+    if (news.bytesTotal == 0) return;  // nothing read yet
+    progress_.setValue(
+        static_cast<int>(static_cast<long double>(news.bytesDone) * 1000 / news.bytesTotal));
 }
 
 void FindFormTouchPoints::flush() {

@@ -4,31 +4,25 @@
 #include <cstdint>
 #include <vector>
 
-#include "disk/drive_find.h"
+#include "find/background_find.h"
 #include "find/find_hit_model.h"
 #include "widgets/unreadable_summary.h"
 
 class QProgressBar;
-class QWidget;
 
-// Binds one find to the find window: hits gathered and handed to the list
-// in batches, the progress bar written at display rate, events pumped after
-// every read. The find stops when asked, when the list is full, or when the
-// main window has gone.
-class FindFormTouchPoints : public FindTouchPoints {
+// Binds one find to the find window, on the window's thread: what the find
+// told is handed to the list in batches and the progress bar written at
+// display rate, so that a find over a cached disk costs no painting per read.
+class FindFormTouchPoints {
 public:
-    FindFormTouchPoints(FindHitModel& hits, QProgressBar& progress, const QWidget& mainWindow,
-                        bool& stopRequested);
+    FindFormTouchPoints(FindHitModel& hits, QProgressBar& progress);
 
-    void AddHit(std::uint64_t lba, std::uint32_t offsetInSector) override;
-    void AddUnreadableSectors(const UnreadableSectors& range) override { unreadable_.add(range); }
-    void ShowProgress(std::uint64_t bytesDone, std::uint64_t bytesTotal) override;
-    void PumpEvents() override;
-    bool& StopRequested() override { return stopRequested_; }
-
-    // Hands the hits gathered since the last batch to the list.
+    // Takes what the find told since the last look.
+    void show(const FindNews& news);
+    // Hands the hits waiting for the next display interval to the list.
     void flush();
-    [[nodiscard]] bool listFull() const { return listed_ + pending_.size() >= kMostListed; }
+
+    [[nodiscard]] std::uint64_t listed() const { return listed_; }
     // The sectors the find passed over, for the box at its end.
     [[nodiscard]] const UnreadableSummary& unreadable() const { return unreadable_; }
 
@@ -40,8 +34,6 @@ public:
 private:
     FindHitModel& hits_;
     QProgressBar& progress_;
-    const QWidget& mainWindow_;
-    bool& stopRequested_;
     std::vector<FindHitModel::Hit> pending_;
     std::uint64_t listed_ = 0;
     QElapsedTimer sinceShown_;

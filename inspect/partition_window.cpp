@@ -28,7 +28,7 @@ QString partitionName(const MapPartition& p) {
 
 }  // namespace
 
-PartitionWindow::PartitionWindow(ViewHost& host, QWidget* parent) : QDialog(parent), host_(host) {
+PartitionWindow::PartitionWindow(BesideHost& host, QWidget* parent) : QDialog(parent), host_(host) {
     // A map that comes after the window stopped waiting for it is shown from
     // the window's own thread.
     mapRead_ = std::make_unique<LatestJob<MapRead>>([this] {
@@ -76,7 +76,7 @@ void PartitionWindow::readMap() {
     // since stops it at its next read, so the map of a drive left holds up
     // the next one no longer than the read the device is making.
     const std::uint64_t ticket = mapRead_->request(
-        [&device = host_.reader().device(), drive = host_.shownDrive()](std::stop_token stop) {
+        [&device = host_.reader().device(), drive = host_.driveState()](std::stop_token stop) {
             const SectorReader reader(device, drive);
             const std::uint64_t sectors = driveSectorsOf(device, drive);
             const ReaderSectorSource all(reader, drive.BytesPerSector, sectors);
@@ -92,7 +92,7 @@ void PartitionWindow::readMap() {
     // Nothing is drawn meanwhile: a disk drawn empty would read as free space.
     map_ = {};
     LblTable->setText(QStringLiteral("%1：正在读取分区表…")
-                          .arg(QString::fromLatin1(host_.shownDrive().DevicePath)));
+                          .arg(QString::fromLatin1(host_.driveState().DevicePath)));
     LstPartitions->clear();
     LstChecks->clear();
     PicDisk->setSegments({}, host_.reachableSectors(), {});
@@ -161,5 +161,5 @@ void PartitionWindow::LstPartitionsClick() {
 
 void PartitionWindow::PicDiskClick(int partition) {
     if (partition < 0 || partition >= static_cast<int>(map_.partitions.size())) return;
-    host_.showSector(map_.partitions[static_cast<std::size_t>(partition)].start);
+    host_.showSector(map_.partitions[static_cast<std::size_t>(partition)].start, std::nullopt);
 }

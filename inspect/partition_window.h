@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "browser/view_host.h"
 #include "disk/latest_job.h"
+#include "host/beside_host.h"
 #include "structures/partitions/partition_map.h"
 
 class DiskBand;
@@ -26,7 +26,7 @@ class PartitionWindow : public QDialog, public ShownSectorListener {
     Q_OBJECT
 
 public:
-    explicit PartitionWindow(ViewHost& host, QWidget* parent = nullptr);
+    explicit PartitionWindow(BesideHost& host, QWidget* parent = nullptr);
     ~PartitionWindow() override;
 
     // Shows it beside the main window, with the map of the selected drive.
@@ -64,7 +64,7 @@ private:
     void showMap(MapRead read);
     void showLateMap();
 
-    ViewHost& host_;
+    BesideHost& host_;
     PartitionMap map_;
     bool stale_ = true;  // the drive changed while hidden
     std::unique_ptr<LatestJob<MapRead>> mapRead_;

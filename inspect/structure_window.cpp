@@ -36,7 +36,7 @@ QTreeWidgetItem* itemOf(const Field& field) {
 
 }  // namespace
 
-StructureWindow::StructureWindow(ViewHost& host, QWidget* parent) : QDialog(parent), host_(host) {
+StructureWindow::StructureWindow(BesideHost& host, QWidget* parent) : QDialog(parent), host_(host) {
     // A description that comes after the window stopped waiting for it is
     // shown from the window's own thread.
     description_ = std::make_unique<LatestJob<Described>>([this] {
@@ -96,7 +96,7 @@ void StructureWindow::request(std::uint64_t lba, const std::vector<std::uint8_t>
     // asked once per drive selected. A later request stops it at its next
     // read, so a sector the user has left holds up the next one no longer
     // than the read the device is making.
-    ticket_ = description_->request([&device = host_.reader().device(), drive = host_.shownDrive(),
+    ticket_ = description_->request([&device = host_.reader().device(), drive = host_.driveState(),
                                      known = driveSectors_, lba, bytes](std::stop_token stop) {
         const SectorReader reader(device, drive);
         const std::uint64_t sectors = known ? *known : driveSectorsOf(device, drive);
@@ -176,7 +176,7 @@ void StructureWindow::TreeFieldsChange() {
 void StructureWindow::BtnFollowClick() {
     const QTreeWidgetItem* item = selectedField();
     if (!item || !item->data(0, kTargetRole).isValid()) return;
-    host_.showSector(item->data(0, kTargetRole).toULongLong());
+    host_.showSector(item->data(0, kTargetRole).toULongLong(), std::nullopt);
 }
 
 QTreeWidgetItem* StructureWindow::innermostAt(QTreeWidgetItem* parent,

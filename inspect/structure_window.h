@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "browser/view_host.h"
 #include "disk/latest_job.h"
+#include "host/beside_host.h"
 #include "structures/model/structure.h"
 
 class QLabel;
@@ -31,7 +31,7 @@ class StructureWindow : public QDialog, public ShownSectorListener {
     Q_OBJECT
 
 public:
-    explicit StructureWindow(ViewHost& host, QWidget* parent = nullptr);
+    explicit StructureWindow(BesideHost& host, QWidget* parent = nullptr);
     ~StructureWindow() override;
 
     // Shows it beside the main window, describing the sector in view.
@@ -75,7 +75,7 @@ private:
     const QTreeWidgetItem* selectedField() const;
     QTreeWidgetItem* innermostAt(QTreeWidgetItem* parent, std::uint32_t byteOffset) const;
 
-    ViewHost& host_;
+    BesideHost& host_;
     Structure structure_;
     QStringList shownChecks_;
     std::optional<std::uint64_t> driveSectors_;  // the drive's, once a description told it

@@ -6,10 +6,10 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-    fdisk dosfstools e2fsprogs time
+    fdisk dosfstools e2fsprogs time ripgrep
     clang-format shellcheck
     xvfb xauth fonts-arphic-uming fonts-wqy-zenhei
-    dbus-daemon at-spi2-core python3-pyatspi
+    dbus-daemon at-spi2-core python3 python3-pyatspi
     clang libclang-rt-14-dev valgrind strace
     help2man man-db desktop-file-utils dpkg-dev file debootstrap locales
     libewf-dev libqcow-dev libvmdk-dev libvhdi-dev ewf-tools qemu-utils mtools

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "disk/background_scan.h"
+#include "disk/chs.h"
 #include "disk/number_text.h"
 #include "disk/result_line.h"
 #include "platform/code_page.h"
@@ -40,7 +41,7 @@ private:
 
 }  // namespace
 
-TFmSeekDisk::TFmSeekDisk(SeekHost& host, QWidget* parent) : QDialog(parent), host_(host) {
+TFmSeekDisk::TFmSeekDisk(BesideHost& host, QWidget* parent) : QDialog(parent), host_(host) {
     buildLayout();
     host_.attachSeekWindow(this);
 }
@@ -93,7 +94,7 @@ void TFmSeekDisk::runScan(std::uint32_t cylinder, std::uint32_t head) {
     enterPumpingHandler();
     {
         const Pumping pumping(pumpingHandlers_);
-        DriveState& state = host_.driveState();
+        const DriveState& state = host_.driveState();
         SeekTouchPoints touch({*LstBox, *EdtCurCdr, *EdtCurTrk, *WorkBar}, StopRequested, state,
                               cylinder, head);
         const std::optional<std::string> failure = scanOffThisThread(touch, cylinder, head);
@@ -199,5 +200,8 @@ void TFmSeekDisk::noteSectorsPastCylinders() {
 void TFmSeekDisk::LstBoxClick() {
     const int index = LstBox->ItemIndex();
     if (index < 0 || index == noteRow_) return;
-    host_.locate(ParseResultLine(LstBox->lines().gbkLine(index)));
+    // A hit lies in the whole cylinders the scan reads: it has an address.
+    const Chs hit = ParseResultLine(LstBox->lines().gbkLine(index));
+    host_.showSector(ChsToLba(host_.driveState(), hit.cylinder, hit.head, hit.sector),
+                     std::nullopt);
 }

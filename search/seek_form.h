@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "browser/seek_window.h"
+#include "host/beside_host.h"
 #include "widgets/result_list_box.h"
 
 class SeekTouchPoints;
@@ -29,7 +29,7 @@ class TFmSeekDisk : public QDialog, public SeekWindow {
 
 public:
     // Attaches itself to host (the main window) as its search window.
-    explicit TFmSeekDisk(SeekHost& host, QWidget* parent = nullptr);
+    explicit TFmSeekDisk(BesideHost& host, QWidget* parent = nullptr);
     ~TFmSeekDisk() override;
 
     // Writes the start fields, centres on the main window and runs modally
@@ -86,7 +86,7 @@ private:
     // saying how many sectors lie after it, which the scan cannot reach.
     void noteSectorsPastCylinders();
 
-    SeekHost& host_;
+    BesideHost& host_;
     bool StopRequested = false;
     std::optional<int> noteRow_;  // the list's row that is a note, not a hit
     // Handlers that pump events (a scan, the exit button), nested ones too:

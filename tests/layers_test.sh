@@ -2,6 +2,8 @@
 # The top folders are layers, and platform/ has rooms of its own: each
 # includes only itself and what it stands on, so no include cycle can form
 # between them; the device layer, the core and the command line include no Qt.
+# Inside a layer, no file includes itself round a circle of others
+# (include_circles.py, beside this script).
 #
 #   layers_test.sh SOURCE_DIR
 set -euo pipefail
@@ -20,17 +22,18 @@ declare -A stands_on=(
     [platform]="platform/media platform/udisks"
     [disk]="platform"
     [widgets]="disk platform"
-    [browser]="widgets disk platform"
-    [search]="browser widgets disk platform"
-    [find]="browser widgets disk platform"
-    [inspect]="browser widgets structures disk platform"
+    [host]="widgets disk platform"
+    [browser]="host widgets disk platform"
+    [search]="host widgets disk platform"
+    [find]="host widgets disk platform"
+    [inspect]="host widgets structures disk platform"
     [structures/model]="disk platform"
     [structures/volumes/probe]="structures/model"
     [structures/volumes]="structures/volumes/probe structures/model disk platform"
     [structures/partitions]="structures/volumes structures/model disk platform"
     [structures]="structures/partitions structures/volumes structures/model disk platform"
     [cli]="structures disk platform"
-    [app]="browser search find inspect widgets structures disk platform cli"
+    [app]="browser search find inspect host widgets structures disk platform cli"
 )
 without_qt="platform disk structures cli"
 
@@ -78,5 +81,9 @@ for layer in $without_qt; do
     fi
 done
 
+if ! python3 "$(dirname "${BASH_SOURCE[0]}")/include_circles.py" "$root"; then
+    failures=$((failures + 1))
+fi
+
 [ "$failures" -eq 0 ] || exit 1
-echo "every layer includes only what it stands on"
+echo "every layer includes only what it stands on, and no file itself"

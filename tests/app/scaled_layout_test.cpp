@@ -242,10 +242,11 @@ TEST_F(ScaledLayout, TheFindWindowSaysItsEndWhole) {
     fm.show();
     find.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&find));
-    find.EdtPattern->setText(QStringLiteral("EFI PART"));
+    find.findChild<QLineEdit*>(QStringLiteral("EdtPattern"))->setText(QStringLiteral("EFI PART"));
     find.BtnBeginClick();
-    ASSERT_TRUE(find.LblStatus->text().contains(QStringLiteral("无法读取")))
-        << find.LblStatus->text().toStdString();
+    const QLabel* status = find.findChild<QLabel*>(QStringLiteral("LblStatus"));
+    ASSERT_TRUE(status->text().contains(QStringLiteral("无法读取")))
+        << status->text().toStdString();
     expectEveryTextFits(find, scale());
 }
 

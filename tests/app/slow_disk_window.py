@@ -9,7 +9,10 @@ stops that description at the read in flight, and the disk reads for the
 new sector only (counted in the file system's log of reads). While the search
 window's scan waits on such a read, 停止 turns the caption back within half
 a second, 退出 closes the search window within half a second, and 关闭 ends
-the program though the read is still held.
+the program though the read is still held. The find window (Ctrl+F) reads
+on a thread of its own: while its find waits on such a read, its text reads
+at once, 停止 says the find stopped within half a second, and so does 退出
+hide the window.
 
 usage: slow_disk_window.py SECTORVIEW DEVICE IMAGE READS_LOG
 (READS_LOG: every read the disk got, as failing_disk_fs logs them)
@@ -23,12 +26,14 @@ import time
 import pyatspi
 
 from failing_disk_window import type_into_fields
+from find_window_aloud import F_KEY, type_text
 from read_beside_windows import T_KEY, control_key, heading
-from read_window_aloud import (BYTES, HEADS, RETURN_SYM, SECTORS, check, click, failures,
-                               find_app, first, hex_rows, press, sector_bytes, view_rows,
-                               wait_for)
+from read_window_aloud import (BYTES, HEADS, RETURN_SYM, SECTORS, check, click, descendants,
+                               failures, find_app, first, hex_rows, press, sector_bytes,
+                               view_rows, wait_for)
 
-SLOW_FROM_CYLINDER = 100000 // (255 * 63)
+SLOW_FROM_SECTOR = 100000
+SLOW_FROM_CYLINDER = SLOW_FROM_SECTOR // (255 * 63)
 READ_AHEAD = 256  # sectors: the 128 KiB failing_disk_window_test.sh sets
 FIRST_EBR = 198656  # the extended partition's first EBR; the second is at 217088
 FAT32_BOOT = 116736  # cylinder 7, head 67, sector 61: told from its own sector, without the map
@@ -181,6 +186,67 @@ def stop_and_close_during_a_slow_read(app, window):
     check(took <= PROMPT, f"退出 closes the search window in {took:.2f} s")
 
 
+def find_status(finder):
+    """The find window's status line: finding, or how the find ended."""
+    return next((n.name for n in descendants(finder) if n.getRoleName() == "label"
+                 and n.name.startswith(("正在查找", "查找已停止", "查找完成", "列表已满"))), "")
+
+
+def start_find_into_a_slow_read(finder, image):
+    """Starts the find and waits until it is well inside a read of the slow
+    sectors: the progress bar has passed every fast run before them."""
+    press(first(finder, "push button", "开始(S)"))
+    total = os.path.getsize(image) // BYTES
+    fast_runs = SLOW_FROM_SECTOR // 2048 * 2048  # the find reads 1 MiB runs
+    bar = first(finder, "progress bar", "进  度")
+    wait_for(lambda: bar.queryValue().currentValue >= fast_runs * 1000 // total,
+             "the find reaching the slow sectors")
+    time.sleep(2 * 1.5)  # well inside a held read
+
+
+def find_during_a_slow_read(app, window, image):
+    """The find window while its find waits on a read the disk holds: it
+    answers and says it is finding; 停止 ends the find and 退出 hides the
+    window, each within half a second."""
+    click(first(window, "text", "柱面"))
+    wait_for(lambda: window.getState().contains(pyatspi.STATE_ACTIVE), "the main window active")
+    control_key(F_KEY)
+    finder = wait_for(
+        lambda: next((w for w in (app.getChildAtIndex(i) for i in range(app.childCount))
+                      if w is not None and w.name == "查找"
+                      and w.getState().contains(pyatspi.STATE_SHOWING)), None),
+        "the find window after Ctrl+F")
+    pattern = first(finder, "text", "查找内容")
+    pattern.queryComponent().grabFocus()
+    wait_for(lambda: pattern.getState().contains(pyatspi.STATE_FOCUSED), "the pattern focused")
+    type_text("FAT")
+    wait_for(lambda: pattern.queryText().getText(0, -1) == "FAT", "the typed pattern")
+
+    start_find_into_a_slow_read(finder, image)
+    start = time.monotonic()
+    status = find_status(finder)
+    took = time.monotonic() - start
+    check(status == "正在查找…" and took <= PROMPT,
+          f"the find window reads {status!r} in {took:.2f} s while a read is held")
+    stop = first(finder, "push button", "停止(S)")
+    check(stop is not None, "the find is still running, and the window answers")
+    start = time.monotonic()
+    click(stop)
+    wait_for(lambda: first(finder, "push button", "开始(S)")
+             and find_status(finder).startswith("查找已停止"), "the find stopped", seconds=30)
+    took = time.monotonic() - start
+    check(took <= PROMPT, f"停止 ends the find in {took:.2f} s during a held read "
+          f"({find_status(finder)!r})")
+
+    start_find_into_a_slow_read(finder, image)
+    check(first(finder, "push button", "停止(S)") is not None, "the second find is running")
+    start = time.monotonic()
+    click(first(finder, "push button", "退出(X)"))
+    wait_for(lambda: not showing(finder), "the find window hidden", seconds=30)
+    took = time.monotonic() - start
+    check(took <= PROMPT, f"退出 hides the find window in {took:.2f} s during a held read")
+
+
 def main():
     program, device, image, log = sys.argv[1], sys.argv[2], os.path.abspath(sys.argv[3]), sys.argv[4]
     app_process = subprocess.Popen([program, device], env=dict(os.environ, QT_QPA_PLATFORM="xcb"))
@@ -192,6 +258,7 @@ def main():
         stop_and_close_during_a_slow_read(app, window)
         structure = structure_of_a_slow_sector(app, window)
         structure_moves_on_from_a_slow_sector(window, structure, device, log)
+        find_during_a_slow_read(app, window, image)
         press(first(window, "push button", "关闭(X)"))
         ended = app_process.wait(timeout=5)
         check(ended == 0, f"关闭(X) ends the program while a read is held ({ended})")

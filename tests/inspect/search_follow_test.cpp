@@ -28,7 +28,7 @@ TEST_F(MainFormTest, AHitSelectedIsDescribedAndEveryHitTicked) {
     TFmSeekDisk seek(fm);
     StructureWindow structure(fm);
     PartitionWindow partitions(fm);
-    followScanHits(*seek.LstBox, fm.shownDrive(), partitions);
+    followScanHits(*seek.LstBox, fm.driveState(), partitions);
     structure.open();
     partitions.open();
     fm.SclBar->setPosition(5);
