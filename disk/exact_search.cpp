@@ -27,10 +27,10 @@ using Found = std::function<bool(const std::uint8_t*)>;
 
 // The candidates of one block of places, in ascending order: bit i stands
 // for place + i. False when found asked to end.
-bool checkCandidates(unsigned candidates, const std::uint8_t* place, const std::uint8_t* needle,
-                     std::size_t length, const Found& found) {
+bool checkCandidates(std::uint64_t candidates, const std::uint8_t* place,
+                     const std::uint8_t* needle, std::size_t length, const Found& found) {
     while (candidates != 0) {
-        const std::uint8_t* candidate = place + __builtin_ctz(candidates);
+        const std::uint8_t* candidate = place + __builtin_ctzll(candidates);
         candidates &= candidates - 1;
         if (length > 2 && std::memcmp(candidate + 1, needle + 1, length - 2) != 0) continue;
         if (!found(candidate)) return false;
@@ -38,7 +38,39 @@ bool checkCandidates(unsigned candidates, const std::uint8_t* place, const std::
     return true;
 }
 
-// 32 places at a time; place is left at the first place not tested.
+// The candidates among the 64 places from block: the heads' comparison masks
+// the tails' one.
+__attribute__((target("avx512bw"))) __mmask64 candidatesOf64(const std::uint8_t* block,
+                                                             std::size_t length, __m512i first,
+                                                             __m512i last) {
+    const __m512i heads = _mm512_loadu_si512(block);
+    const __m512i tails = _mm512_loadu_si512(block + length - 1);
+    return _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(heads, first), tails, last);
+}
+
+// 128 places at a time, as two blocks of 64 tested together; place is left
+// at the first place not tested. On random bytes one pair of blocks in about
+// 500 holds a candidate, so the loop is kept to loads and compares with one
+// branch per pair.
+__attribute__((target("avx512bw"))) bool filterAvx512(const std::uint8_t*& place,
+                                                      const std::uint8_t* end,
+                                                      const std::uint8_t* needle,
+                                                      std::size_t length, const Found& found) {
+    const __m512i first = _mm512_set1_epi8(static_cast<char>(needle[0]));
+    const __m512i last = _mm512_set1_epi8(static_cast<char>(needle[length - 1]));
+    for (; place + length - 1 + 128 <= end; place += 128) {
+        const __mmask64 low = candidatesOf64(place, length, first, last);
+        const __mmask64 high = candidatesOf64(place + 64, length, first, last);
+        if ((low | high) == 0) continue;
+        if (!checkCandidates(low, place, needle, length, found) ||
+            !checkCandidates(high, place + 64, needle, length, found)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// 32 places at a time.
 __attribute__((target("avx2"))) bool filterAvx2(const std::uint8_t*& place, const std::uint8_t* end,
                                                 const std::uint8_t* needle, std::size_t length,
                                                 const Found& found) {
@@ -74,7 +106,20 @@ bool filterSse2(const std::uint8_t*& place, const std::uint8_t* end, const std::
     return true;
 }
 
+const bool kHasAvx512 = __builtin_cpu_supports("avx512bw");
 const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+
+// The filter asked for, or the widest narrower one the processor has.
+bool filterAsAsked(ExactFilter filter, const std::uint8_t*& place, const std::uint8_t* end,
+                   const std::uint8_t* needle, std::size_t length, const Found& found) {
+    if (filter == ExactFilter::Widest && kHasAvx512) {
+        return filterAvx512(place, end, needle, length, found);
+    }
+    if ((filter == ExactFilter::Widest || filter == ExactFilter::Avx2) && kHasAvx2) {
+        return filterAvx2(place, end, needle, length, found);
+    }
+    return filterSse2(place, end, needle, length, found);
+}
 #endif
 
 }  // namespace
@@ -85,11 +130,9 @@ bool forEachExact(const std::uint8_t* begin, const std::uint8_t* end, const std:
     if (length == 0 || end - begin < static_cast<std::ptrdiff_t>(length)) return true;
     const std::uint8_t* place = begin;
 #if defined(__x86_64__)
-    if (length >= 2 && filter != ExactFilter::None) {
-        const bool goOn = kHasAvx2 && filter == ExactFilter::Widest
-                              ? filterAvx2(place, end, needle, length, found)
-                              : filterSse2(place, end, needle, length, found);
-        if (!goOn) return false;
+    if (length >= 2 && filter != ExactFilter::None &&
+        !filterAsAsked(filter, place, end, needle, length, found)) {
+        return false;
     }
 #endif
     return byMemmem(place, end, needle, length, found);

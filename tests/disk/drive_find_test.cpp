@@ -89,7 +89,8 @@ struct FindCase {
 
 // A drive of 3 MiB and a sector of random bytes over a small alphabet (so
 // that partial matches abound), with each pattern planted across the
-// boundaries a find can miss: sectors, reads and 1 MiB.
+// boundaries a find can miss: sectors, reads and 1 MiB, and in the drive's
+// last bytes.
 class DriveFindTest : public testing::TestWithParam<FindCase> {
 protected:
     static constexpr std::uint64_t kMiB = 1u << 20;
@@ -113,6 +114,7 @@ protected:
                           disk.begin() + static_cast<long>(end - back));
             }
         }
+        std::copy(planted.begin(), planted.end(), disk.end() - static_cast<long>(planted.size()));
         const std::uint64_t sectors = disk.size() / c.sectorBytes;
         fake.addDrive(
             drivePathOf(0),
@@ -151,6 +153,13 @@ TEST_P(DriveFindTest, FindsWhatANaiveSearchFinds) {
     ASSERT_FALSE(touch.progress.empty());
     EXPECT_EQ(touch.progress.back(),
               std::make_pair(std::uint64_t{disk.size()}, std::uint64_t{disk.size()}));
+    if (!c.at) {
+        // The copy in the last bytes, where no filter has a whole block left.
+        const std::uint64_t last = disk.size() - c.pattern.size();
+        EXPECT_THAT(touch.hits,
+                    testing::Contains(Hit{last / c.sectorBytes,
+                                          static_cast<std::uint32_t>(last % c.sectorBytes)}));
+    }
     if (!c.at && c.pattern.size() > 1) {
         // The planted copies across each boundary are among them.
         for (const std::uint64_t end : {kMiB, 2 * kMiB}) {
@@ -243,6 +252,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FindCase{"FourBytes", hex("4E 54 46 53"), 512, 1u << 20, std::nullopt},
                     FindCase{"FourBytesSmallReads", hex("4E 54 46 53"), 512, 4096, std::nullopt},
                     FindCase{"Overlapping", hex("55 55 55"), 512, 8192, std::nullopt},
+                    // Copies laid over each other make runs of AA that hold
+                    // overlapping hits, some across reads.
+                    FindCase{"OverlappingFour", hex("AA AA AA AA"), 512, 4096, std::nullopt},
                     FindCase{"OneByte", hex("D6"), 4096, 1u << 20, std::nullopt},
                     FindCase{"Wildcards", hex("55 ?? ?? AA"), 512, 65536, std::nullopt},
                     FindCase{"LeadingWildcard", hex("?? 4E 54"), 4096, 65536, std::nullopt},
