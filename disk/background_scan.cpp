@@ -19,7 +19,8 @@ constexpr std::size_t kMostWaiting = 65536;
 struct Report {
     enum class Kind { Position, Hit, Unreadable, Pump } kind;
     // Position: the cylinder and the head. Hit: where its line starts in the
-    // batch's lines, and its length. Unreadable: its place in the batch's runs.
+    // batch's lines, and its length (its address is the batch's next in
+    // hits). Unreadable: its place in the batch's runs.
     std::uint32_t first = 0;
     std::uint32_t second = 0;
 };
@@ -29,11 +30,13 @@ struct Report {
 struct Batch {
     std::vector<Report> reports;
     std::string lines;
+    std::vector<Chs> hits;
     std::vector<UnreadableSectors> runs;
 
     void clear() {
         reports.clear();
         lines.clear();
+        hits.clear();
         runs.clear();
     }
 };
@@ -49,12 +52,13 @@ struct BackgroundScan::Shared : ScanTouchPoints {
         std::unique_lock lock = roomToPost();
         pending.reports.push_back({Report::Kind::Position, cylinder, head});
     }
-    void AddResultLine(const std::string& gbkLine) override {
+    void AddHitLine(const std::string& gbkLine, const Chs& hit) override {
         std::unique_lock lock = roomToPost();
         pending.reports.push_back({Report::Kind::Hit,
                                    static_cast<std::uint32_t>(pending.lines.size()),
                                    static_cast<std::uint32_t>(gbkLine.size())});
         pending.lines.append(gbkLine);
+        pending.hits.push_back(hit);
     }
     void AddUnreadableSectors(const UnreadableSectors& range) override {
         std::unique_lock lock = roomToPost();
@@ -151,6 +155,7 @@ bool BackgroundScan::handOn(ScanTouchPoints& touch, std::chrono::milliseconds wa
                               return report.kind == Report::Kind::Pump;
                           }).base();
     std::string line;
+    std::size_t nextHit = 0;  // hits are never passed over, so they come in order
     for (auto at = reports.begin(); at != reports.end(); ++at) {
         const Report& report = *at;
         if (report.kind == Report::Kind::Pump && shared_->pace == Pace::Free &&
@@ -163,7 +168,7 @@ bool BackgroundScan::handOn(ScanTouchPoints& touch, std::chrono::milliseconds wa
                 break;
             case Report::Kind::Hit:
                 line.assign(batch.lines, report.first, report.second);
-                touch.AddResultLine(line);
+                touch.AddHitLine(line, batch.hits[nextHit++]);
                 break;
             case Report::Kind::Unreadable:
                 touch.AddUnreadableSectors(batch.runs[report.first]);

@@ -19,7 +19,7 @@ bool signatureAt(std::span<const std::uint8_t> sector, std::size_t offset) {
 
 void ScanTouchPoints::AddHit(std::uint32_t cylinder, std::uint32_t head, std::uint32_t sector) {
     FormatResultLineInto(hitLine_, cylinder, head, sector);
-    AddResultLine(hitLine_);
+    AddHitLine(hitLine_, Chs{cylinder, head, sector});
 }
 
 bool hasBootSignature(std::span<const std::uint8_t> sector) {

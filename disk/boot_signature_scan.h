@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "disk/chs.h"
 #include "disk/drive_state.h"
 #include "disk/sector_reader.h"
 
@@ -19,6 +20,12 @@ public:
     // (from 1). By default told as the search window's result line; a touch
     // point that writes hits its own way takes the numbers instead.
     virtual void AddHit(std::uint32_t cylinder, std::uint32_t head, std::uint32_t sector);
+    // The hit's result line with the numbers it was made from, so that what
+    // the line names is never read back from its text; by default the line.
+    virtual void AddHitLine(const std::string& gbkLine, const Chs& hit) {
+        static_cast<void>(hit);
+        AddResultLine(gbkLine);
+    }
     virtual void AddResultLine(const std::string& gbkLine) { static_cast<void>(gbkLine); }
     // A run of sectors that could not be read, told once the run has ended: at
     // the next sector read, at a run with another reason, or when the scan ends.

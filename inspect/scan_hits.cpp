@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "disk/chs.h"
-#include "disk/result_line.h"
 #include "inspect/partition_window.h"
 #include "widgets/result_list_box.h"
 
@@ -13,8 +12,9 @@ void followScanHits(ResultListBox& hits, const DriveState& drive, PartitionWindo
     const ResultLineModel& lines = hits.lines();
     const auto added = [lbas, &lines, &drive, &window](const QModelIndex&, int first, int last) {
         for (int row = first; row <= last; ++row) {
-            const Chs hit = ParseResultLine(lines.gbkLine(row));
-            lbas->push_back(ChsToLba(drive, hit.cylinder, hit.head, hit.sector));
+            // A note among the hits (the sectors past the cylinders) names none.
+            if (const auto hit = lines.hitAt(row))
+                lbas->push_back(ChsToLba(drive, hit->cylinder, hit->head, hit->sector));
         }
         window.setScanHits(*lbas);
     };

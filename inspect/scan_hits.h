@@ -5,7 +5,7 @@
 class PartitionWindow;
 class ResultListBox;
 
-// Shows the hits of the search's list (its lines as the scan writes them) as
-// ticks on the partition window's band, as they are added; a cleared list
-// clears them. Each line is read once, when its row is added.
+// Shows the hits of the search's list as ticks on the partition window's
+// band, as they are added; a cleared list clears them. Each row's hit is read
+// once, by its numbers, when the row is added; a note names no hit.
 void followScanHits(ResultListBox& hits, const DriveState& drive, PartitionWindow& window);

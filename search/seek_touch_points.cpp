@@ -21,6 +21,11 @@ void SeekTouchPoints::ShowScanPosition(std::uint32_t cylinder, std::uint32_t hea
     head_ = head;
 }
 
+void SeekTouchPoints::AddHitLine(const std::string& gbkLine, const Chs& hit) {
+    // Kept as GBK for the jump back, with the numbers for whoever marks hits.
+    controls_.hits.append(gbkLine, hit);
+}
+
 void SeekTouchPoints::AddResultLine(const std::string& gbkLine) {
     // Kept as GBK for the jump back; the rows show once per pump.
     controls_.hits.append(gbkLine);

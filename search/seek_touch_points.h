@@ -35,6 +35,7 @@ public:
                     std::uint32_t startCylinder, std::uint32_t startHead);
 
     void ShowScanPosition(std::uint32_t cylinder, std::uint32_t head) override;
+    void AddHitLine(const std::string& gbkLine, const Chs& hit) override;
     void AddResultLine(const std::string& gbkLine) override;
     void AddUnreadableSectors(const UnreadableSectors& range) override { unreadable_.add(range); }
     void PumpEvents() override;

@@ -5,9 +5,10 @@
 
 #include "platform/code_page.h"
 
-void ResultLineModel::append(std::string_view gbkLine) {
+void ResultLineModel::append(std::string_view gbkLine, std::optional<Chs> hit) {
     bytes_.append(gbkLine);
     ends_.push_back(bytes_.size());
+    hits_.push_back(hit);
 }
 
 void ResultLineModel::commitRows() {
@@ -22,6 +23,7 @@ void ResultLineModel::clear() {
     beginResetModel();
     bytes_.clear();
     ends_.clear();
+    hits_.clear();
     rows_ = 0;
     endResetModel();
 }
@@ -30,6 +32,11 @@ std::string_view ResultLineModel::gbkLine(int row) const {
     if (row < 0 || row >= rows_) return {};
     const std::size_t begin = row == 0 ? 0 : ends_[static_cast<std::size_t>(row) - 1];
     return std::string_view(bytes_).substr(begin, ends_[static_cast<std::size_t>(row)] - begin);
+}
+
+std::optional<Chs> ResultLineModel::hitAt(int row) const {
+    if (row < 0 || row >= rows_) return std::nullopt;
+    return hits_[static_cast<std::size_t>(row)];
 }
 
 int ResultLineModel::rowCount(const QModelIndex& parent) const {

@@ -2,10 +2,13 @@
 
 #include <QAbstractListModel>
 #include <QSize>
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+#include "disk/chs.h"
 
 // The search's hits as a list model: each line's own GBK bytes, kept end to
 // end in one block, shown as Unicode when a row is drawn. Lines appended
@@ -18,13 +21,17 @@ class ResultLineModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void append(std::string_view gbkLine);
+    // A line, with the hit it names where it names one (a note names none):
+    // whoever marks the hits reads the numbers, never the line.
+    void append(std::string_view gbkLine, std::optional<Chs> hit = std::nullopt);
     // Adds the lines appended since the last commit as rows.
     void commitRows();
     void clear();
 
     // The GBK bytes of a row (Qt::UserRole gives them as a QByteArray).
     [[nodiscard]] std::string_view gbkLine(int row) const;
+    // The cylinder, head and sector of a row's hit; nothing for a note.
+    [[nodiscard]] std::optional<Chs> hitAt(int row) const;
     // What every row measures: all lines have the same columns.
     void setRowSize(QSize size) { rowSize_ = size; }
 
@@ -32,8 +39,9 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
-    std::string bytes_;              // every line, end to end
-    std::vector<std::size_t> ends_;  // where each line ends in bytes_ (committed or not)
-    int rows_ = 0;                   // the rows committed
+    std::string bytes_;                     // every line, end to end
+    std::vector<std::size_t> ends_;         // where each line ends in bytes_ (committed or not)
+    std::vector<std::optional<Chs>> hits_;  // each line's hit, beside ends_
+    int rows_ = 0;                          // the rows committed
     QSize rowSize_;
 };

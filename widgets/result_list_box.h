@@ -33,7 +33,9 @@ public:
     explicit ResultListBox(QWidget* parent = nullptr);
 
     // Lines appended show once commitRows adds them, all in one insertion.
-    void append(std::string_view gbkLine) { model_.append(gbkLine); }
+    void append(std::string_view gbkLine, std::optional<Chs> hit = std::nullopt) {
+        model_.append(gbkLine, hit);
+    }
     void commitRows() { model_.commitRows(); }
     void clear();
 

@@ -17,8 +17,11 @@
 
 namespace {
 
+// The drive has 5 sectors after its last whole cylinder, so the list ends
+// with a note on them, which is no hit and gets no tick.
 TEST_F(MainFormTest, AHitSelectedIsDescribedAndEveryHitTicked) {
     addDrive(0, 16);
+    device.drive(drivePathOf(0)).sizeBytes += 5 * 512;
     device.drive(drivePathOf(0))
         .put(446, {0x00, 0x20, 0x21, 0x00, 0x83, 0x34, 0x30, 0x04, 0x00, 0x08, 0x00, 0x00, 0x00,
                    0x00, 0x01, 0x00});
@@ -35,8 +38,8 @@ TEST_F(MainFormTest, AHitSelectedIsDescribedAndEveryHitTicked) {
 
     seek.EdtBgnCdr->setText(QStringLiteral("0"));  // as the search button writes them
     seek.EdtBgnTrk->setText(QStringLiteral("0"));
-    seek.BtnBeginClick();  // the whole drive from cylinder 0, head 0
-    ASSERT_EQ(seek.LstBox->count(), 2);
+    seek.BtnBeginClick();                // the whole drive from cylinder 0, head 0
+    ASSERT_EQ(seek.LstBox->count(), 3);  // the two hits and the note
     EXPECT_NE(partitions.PicDisk->accessibleDescription().indexOf(QStringLiteral("2 个搜索结果")),
               -1)
         << partitions.PicDisk->accessibleDescription().toStdString();
