@@ -77,15 +77,15 @@ private:
 
     // Controls, named as their object names.
     QListView* LstHits;
-    QLabel* PatternLabel;
+    QLabel* LblPattern;
     QLineEdit* EdtPattern;
-    QLabel* KindLabel;
+    QLabel* LblKind;
     QComboBox* CmbKind;
     QCheckBox* ChkIgnoreCase;
     QCheckBox* ChkAtOffset;
     QLineEdit* EdtAtOffset;
-    QLabel* AtOffsetTailLabel;  // "处", after the offset: "在每个扇区的偏移 … 处"
-    QLabel* ProgressLabel;
+    QLabel* LblAtOffsetTail;  // "处", after the offset: "在每个扇区的偏移 … 处"
+    QLabel* LblProgress;
     QProgressBar* WorkBar;
     QLabel* LblStatus;
     QPushButton* BtnBegin;

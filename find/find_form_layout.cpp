@@ -73,30 +73,30 @@ void TFmFind::buildLayout() {
     LstHits->setSelectionMode(QAbstractItemView::SingleSelection);
     LstHits->setAccessibleName(QString::fromUtf8("查找结果"));
 
-    PatternLabel = makeLabel(this, "PatternLabel", "查找内容", 12, 182, 80, 16);
-    EdtPattern = field(this, "EdtPattern", PatternLabel, 97, 179, 340, 22);
-    KindLabel = makeLabel(this, "KindLabel", "类    型", 12, 208, 80, 16);
+    LblPattern = makeLabel(this, "LblPattern", "查找内容", 12, 182, 80, 16);
+    EdtPattern = field(this, "EdtPattern", LblPattern, 97, 179, 340, 22);
+    LblKind = makeLabel(this, "LblKind", "类    型", 12, 208, 80, 16);
     CmbKind = placeControl(new QComboBox(this), "CmbKind", 97, 205, 144, 22);
     CmbKind->addItems({QString::fromUtf8("十六进制"), QString::fromUtf8("文本 UTF-8"),
                        QString::fromUtf8("文本 UTF-16LE"), QString::fromUtf8("文本 GBK"),
                        QString::fromUtf8("文本 Latin-1")});
     CmbKind->setCurrentIndex(1);
-    CmbKind->setAccessibleName(KindLabel->text());
-    CmbKind->view()->setAccessibleName(KindLabel->text());
-    KindLabel->setBuddy(CmbKind);
+    CmbKind->setAccessibleName(LblKind->text());
+    CmbKind->view()->setAccessibleName(LblKind->text());
+    LblKind->setBuddy(CmbKind);
     ChkIgnoreCase = checkBox(this, "ChkIgnoreCase", "忽略大小写", 250, 207, 187, 18);
     ChkAtOffset = checkBox(this, "ChkAtOffset", "在每个扇区的偏移", 12, 233, 160, 18);
-    AtOffsetTailLabel = makeLabel(this, "AtOffsetTailLabel", "处", 246, 233, 16, 16);
-    EdtAtOffset = field(this, "EdtAtOffset", AtOffsetTailLabel, 175, 231, 66, 22);
+    LblAtOffsetTail = makeLabel(this, "LblAtOffsetTail", "处", 246, 233, 16, 16);
+    EdtAtOffset = field(this, "EdtAtOffset", LblAtOffsetTail, 175, 231, 66, 22);
     EdtAtOffset->setText(QStringLiteral("0"));
     // Read as "在每个扇区的偏移 … 处": the check box says what the number is.
     EdtAtOffset->setAccessibleName(ChkAtOffset->text());
-    ProgressLabel = makeLabel(this, "ProgressLabel", "进  度", 12, 259, 48, 16);
+    LblProgress = makeLabel(this, "LblProgress", "进  度", 12, 259, 48, 16);
     WorkBar = placeControl(new QProgressBar(this), "WorkBar", 61, 258, 376, 17);
     WorkBar->setRange(0, 1000);
     WorkBar->setValue(0);
     WorkBar->setTextVisible(false);
-    WorkBar->setAccessibleName(ProgressLabel->text());
+    WorkBar->setAccessibleName(LblProgress->text());
     // Three lines: an end with an unreadable sector, its reason and the
     // sectors passed over reads whole, broken between words.
     LblStatus = makeLabel(this, "LblStatus", "", 12, 282, 425, 48);

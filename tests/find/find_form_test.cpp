@@ -208,9 +208,9 @@ TEST_F(FindFormTest, AHitOfAnotherDriveIsNotShown) {
 }
 
 TEST_F(FindFormTest, ControlsCarryTheirNamesAndCtrlFOpensTheWindow) {
-    for (const char* name : {"LstHits", "PatternLabel", "EdtPattern", "KindLabel", "CmbKind",
-                             "ChkIgnoreCase", "ChkAtOffset", "EdtAtOffset", "AtOffsetTailLabel",
-                             "ProgressLabel", "WorkBar", "LblStatus", "BtnBegin", "BtnExit"}) {
+    for (const char* name : {"LstHits", "LblPattern", "EdtPattern", "LblKind", "CmbKind",
+                             "ChkIgnoreCase", "ChkAtOffset", "EdtAtOffset", "LblAtOffsetTail",
+                             "LblProgress", "WorkBar", "LblStatus", "BtnBegin", "BtnExit"}) {
         EXPECT_NE(find->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
     }
     EXPECT_EQ(find->objectName(), "FmFind");
