@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "disk/number_text.h"
+
 namespace {
 
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
@@ -26,26 +28,12 @@ std::string durationText(double seconds) {
 
 }  // namespace
 
-std::string byteCountText(std::uint64_t bytes) {
-    static const char* const units[] = {"KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
-    if (bytes < 1024) return std::to_string(bytes) + " B";
-    auto value = static_cast<double>(bytes) / 1024;
-    int unit = 0;
-    while (value >= 1024 && unit < 5) {
-        value /= 1024;
-        ++unit;
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f %s", value, units[unit]);
-    return text;
-}
-
 std::string throughputText(std::uint64_t done, std::uint64_t total, double seconds) {
-    std::string text = byteCountText(done) + " of " + byteCountText(total);
+    std::string text = binarySize(done) + " of " + binarySize(total);
     if (seconds <= 0 || done == 0) return text + ", --:-- left";
     const double rate = static_cast<double>(done) / seconds;
     const double left = done >= total ? 0 : static_cast<double>(total - done) / rate;
-    return text + ", " + byteCountText(static_cast<std::uint64_t>(rate)) + "/s, " +
+    return text + ", " + binarySize(static_cast<std::uint64_t>(rate)) + "/s, " +
            durationText(left) + " left";
 }
 

@@ -10,9 +10,6 @@
 // there is a rate).
 [[nodiscard]] std::string throughputText(std::uint64_t done, std::uint64_t total, double seconds);
 
-// A byte count in binary units: "512 B", "1.5 KiB", "12.0 MiB", "3.0 TiB".
-[[nodiscard]] std::string byteCountText(std::uint64_t bytes);
-
 // A one-line progress bar for a terminal, redrawn in place at most every
 // 100 ms. A disabled bar draws nothing, so output that goes to a file or a
 // pipe stays clean.

@@ -597,8 +597,8 @@ TEST(ProgressTextTest, SaysBytesRateAndTimeLeft) {
         double seconds;
         const char* text;
     } cases[] = {
-        {0, 1ull << 30, 0.5, "0 B of 1.0 GiB, --:-- left"},
-        {512, 1024, 1, "512 B of 1.0 KiB, 512 B/s, 0:01 left"},
+        {0, 1ull << 30, 0.5, "0 bytes of 1.0 GiB, --:-- left"},
+        {512, 1024, 1, "512 bytes of 1.0 KiB, 512 bytes/s, 0:01 left"},
         {100ull << 20, 1ull << 30, 1, "100.0 MiB of 1.0 GiB, 100.0 MiB/s, 0:09 left"},
         {1ull << 30, 4ull << 40, 1, "1.0 GiB of 4.0 TiB, 1.0 GiB/s, 1:08:15 left"},
         {1ull << 30, 1ull << 30, 2, "1.0 GiB of 1.0 GiB, 512.0 MiB/s, 0:00 left"},
