@@ -39,6 +39,14 @@ struct FatLayout {
                                       std::uint32_t driveSectorSize, const VolumePosition& at);
 
 // True when the sector carries the three FSInfo signatures.
+// "55 AA: boot signature", or "no boot signature": the word at byte 510 of
+// a FAT, exFAT or NTFS boot sector.
+[[nodiscard]] Words bootSignatureWords(bool present);
+
+// Whether note is the one saying that the BPB's type string and the cluster
+// count name different FAT types.
+[[nodiscard]] bool saysLabelStringDisagrees(const Words& note);
+
 [[nodiscard]] bool looksLikeFsInfo(std::span<const std::uint8_t> sector);
 
 [[nodiscard]] Structure decodeFsInfo(std::span<const std::uint8_t> sector,

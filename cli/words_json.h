@@ -1,0 +1,11 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "structures/model/structure.h"
+
+// The checks and notes of a structure or a partition map in JSON, in
+// English: each check as {name, passed, detail}; the notes as strings.
+[[nodiscard]] nlohmann::ordered_json checksJson(const std::vector<Check>& checks);
+[[nodiscard]] nlohmann::ordered_json notesJson(const std::vector<Words>& notes);
