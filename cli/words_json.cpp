@@ -3,7 +3,8 @@
 nlohmann::ordered_json checksJson(const std::vector<Check>& checks) {
     nlohmann::ordered_json json = nlohmann::ordered_json::array();
     for (const Check& check : checks) {
-        json.push_back({{"name", english(check.name)},
+        json.push_back({{"id", checkIdName(check.id)},
+                        {"name", english(check.name)},
                         {"passed", check.passed},
                         {"detail", english(check.detail)}});
     }

@@ -42,7 +42,7 @@ enum class CheckId {
     ExfatBootChecksum,
     NtfsBpb,
     BootSectorAgainstBackup,
-    BootSectorAgainstPrimary,
+    BootSectorAgainstPrimary,  // the last: tests walk the ids up to it
 };
 
 // The check's name for machines, stable across wording: "gpt-header-crc32".
