@@ -3,6 +3,7 @@
 #include <string>
 
 #include "disk/boot_signature_scan.h"
+#include "structures/model/read_failure.h"
 #include "structures/partitions/partition_sectors.h"
 #include "structures/volume_start.h"
 #include "structures/volumes/file_system_sectors.h"
@@ -17,7 +18,7 @@ Structure describeSector(const SectorSource& source, std::uint64_t lba) {
             why.empty()
                 ? say(SV_WORDS("partition-table", "sector %1 cannot be read"), {numeral(lba)})
                 : say(SV_WORDS("partition-table", "sector %1 cannot be read: %2"),
-                      {numeral(lba), literal(why)}));
+                      {numeral(lba), readFailureWords(why)}));
         return unreadable;
     }
     return describeSector(source, lba, sector);

@@ -56,19 +56,24 @@ std::string hexBytes(std::span<const std::uint8_t> bytes) {
     return text;
 }
 
-std::optional<std::string> sectorsSize(std::uint64_t sectors, std::uint32_t sectorSize) {
+std::optional<Words> sectorsSize(std::uint64_t sectors, std::uint32_t sectorSize) {
     if (sectorSize == 0 || sectors > UINT64_MAX / sectorSize) return std::nullopt;
-    return binarySize(sectors * sectorSize);
+    return sizeWords(sectors * sectorSize);
+}
+
+Words sizeWords(std::uint64_t bytes) {
+    if (bytes >= 1024) return literal(binarySize(bytes));
+    return bytes == 1 ? say(SV_WORDS("partition-table", "1 byte"))
+                      : say(SV_WORDS("partition-table", "%1 bytes"), {numeral(bytes)});
 }
 
 Words sectorsWords(std::uint64_t sectors, std::uint32_t sectorSize) {
     const auto size = sectorsSize(sectors, sectorSize);
     if (sectors == 1) {
-        return size ? say(SV_WORDS("partition-table", "1 sector, %1"), {literal(*size)})
+        return size ? say(SV_WORDS("partition-table", "1 sector, %1"), {*size})
                     : say(SV_WORDS("partition-table", "1 sector"));
     }
-    return size ? say(SV_WORDS("partition-table", "%1 sectors, %2"),
-                      {numeral(sectors), literal(*size)})
+    return size ? say(SV_WORDS("partition-table", "%1 sectors, %2"), {numeral(sectors), *size})
                 : say(SV_WORDS("partition-table", "%1 sectors"), {numeral(sectors)});
 }
 

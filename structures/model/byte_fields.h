@@ -50,8 +50,11 @@ private:
 [[nodiscard]] Words sectorsWords(std::uint64_t sectors, std::uint32_t sectorSize);
 
 // The size of sectors in bytes, "64.0 MiB", where it does not overflow.
-[[nodiscard]] std::optional<std::string> sectorsSize(std::uint64_t sectors,
-                                                     std::uint32_t sectorSize);
+[[nodiscard]] std::optional<Words> sectorsSize(std::uint64_t sectors, std::uint32_t sectorSize);
+
+// A size as binarySize writes it, "4.0 KiB" a literal, and under 1 KiB the
+// phrase "%1 bytes" (or "1 byte"), which is words.
+[[nodiscard]] Words sizeWords(std::uint64_t bytes);
 
 // "0x1234ABCD" style hex of a number with width digits.
 [[nodiscard]] std::string hexNumber(std::uint64_t value, int width);

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "structures/model/read_failure.h"
 #include "structures/partitions/map_readers.h"
 #include "structures/partitions/partition_types.h"
 
@@ -68,7 +69,7 @@ void readChain(const SectorSource& source, const MapPartition& extended, Partiti
         std::string why;
         if (!source.read(at, 1, sector, why)) {
             stop(say(SV_WORDS("partition-table", "the EBR at sector %1 cannot be read: %2"),
-                     {numeral(at), literal(why)}));
+                     {numeral(at), readFailureWords(why)}));
             break;
         }
         const auto ebr = parseMbrTable(sector);

@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "structures/model/byte_fields.h"
+#include "structures/model/read_failure.h"
 #include "structures/partitions/gpt_table.h"
 #include "structures/partitions/map_readers.h"
 #include "structures/partitions/partition_types.h"
@@ -67,7 +68,7 @@ GptRead readGpt(const SectorSource& source, std::uint64_t lba, Copy copy) {
     if (!source.read(lba, 1, sector, why)) {
         gpt.checks.push_back({which.headerId, say(which.header), false,
                               say(SV_WORDS("partition-table", "sector %1 cannot be read: %2"),
-                                  {numeral(lba), literal(why)})});
+                                  {numeral(lba), readFailureWords(why)})});
         return gpt;
     }
     gpt.header = parseGptHeader(sector);
@@ -95,10 +96,11 @@ GptRead readGpt(const SectorSource& source, std::uint64_t lba, Copy copy) {
     const std::uint64_t sectors = (*bytes + size - 1) / size;
     std::vector<std::uint8_t> array;
     if (!source.read(header.entriesLba, static_cast<std::uint32_t>(sectors), array, why)) {
-        gpt.checks.push_back({which.arrayId, say(which.array), false,
-                              say(SV_WORDS("gpt", "sectors %1 to %2 cannot be read: %3"),
-                                  {numeral(header.entriesLba),
-                                   numeral(header.entriesLba + sectors - 1), literal(why)})});
+        gpt.checks.push_back(
+            {which.arrayId, say(which.array), false,
+             say(SV_WORDS("gpt", "sectors %1 to %2 cannot be read: %3"),
+                 {numeral(header.entriesLba), numeral(header.entriesLba + sectors - 1),
+                  readFailureWords(why)})});
         return gpt;
     }
     array.resize(*bytes);

@@ -85,10 +85,9 @@ Words attributesMeaning(std::uint64_t attributes) {
     return *rest;
 }
 
-// "512 bytes", "1 byte".
+// "92 bytes": a size the header counts in bytes, whatever it is.
 Words bytesWords(std::uint64_t bytes) {
-    return bytes == 1 ? say(SV_WORDS("partition-table", "1 byte"))
-                      : say(SV_WORDS("partition-table", "%1 bytes"), {numeral(bytes)});
+    return say(SV_WORDS("partition-table", "%1 bytes"), {numeral(bytes)});
 }
 
 // "Linux filesystem, sectors 2048 to 4095 (2048 sectors, 1.0 MiB), "root"".

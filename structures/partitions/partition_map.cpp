@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "structures/model/read_failure.h"
 #include "structures/model/rescaled_sector_source.h"
 #include "structures/partitions/map_readers.h"
 #include "structures/volumes/volume.h"
@@ -56,7 +57,7 @@ PartitionMap readPartitionMap(const SectorSource& drive, FileSystems fileSystems
     if (!source.read(0, 1, sector, why)) {
         map.checks.push_back({CheckId::MbrReadable, literal("MBR"), false,
                               say(SV_WORDS("partition-table", "sector %1 cannot be read: %2"),
-                                  {numeral(0), literal(why)})});
+                                  {numeral(0), readFailureWords(why)})});
         return map;
     }
     const auto mbr = parseMbrTable(sector);

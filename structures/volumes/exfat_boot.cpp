@@ -115,7 +115,7 @@ Structure decodeExfatBoot(std::span<const std::uint8_t> sector, std::uint32_t dr
                     : say(SV_WORDS("fat", "%1 bytes per sector"), {numeral(size)}));
     b.add(s, literal("SectorsPerClusterShift"), 109, 1,
           clusterValid ? say(SV_WORDS("fat", "%1 sectors per cluster, %2"),
-                             {numeral(clusterSectors), literal(binarySize(clusterSectors * size))})
+                             {numeral(clusterSectors), sizeWords(clusterSectors * size)})
                        : say(SV_WORDS("volume", "%1: not a valid shift"), {numeral(clusterShift)}));
     b.add(s, literal("NumberOfFats"), 110, 1,
           b.u8(110) == 1 ? say(SV_WORDS("fat", "1 FAT"))

@@ -125,7 +125,7 @@ Structure decodeExtSuperblock(std::span<const std::uint8_t> sector, std::uint32_
     b.add(s, literal("s_inodes_count"), 0, 4, count(SV_WORDS("volume", "%1 inodes"), b.u32(0)));
     b.add(s, literal("s_blocks_count_lo"), 4, 4,
           blockSize ? say(SV_WORDS("volume", "%1 blocks, %2"),
-                          {numeral(blocks), literal(binarySize(blocks * blockSize))})
+                          {numeral(blocks), sizeWords(blocks * blockSize)})
                     : count(SV_WORDS("volume", "%1 blocks"), blocks));
     b.add(s, literal("s_r_blocks_count_lo"), 8, 4,
           count(SV_WORDS("volume", "%1 blocks reserved"), b.u32(8)));

@@ -38,7 +38,7 @@ Words plural(std::uint64_t n, Phrase one, Phrase many, std::vector<Words> rest =
 
 // A count of sectors with its size, as one of the phrases for one or many.
 Words sectorsWith(std::uint64_t n, std::uint32_t sectorSize, Phrase one, Phrase many) {
-    return plural(n, one, many, {literal(sectorsSize(n, sectorSize).value_or(""))});
+    return plural(n, one, many, {sectorsSize(n, sectorSize).value_or(literal(""))});
 }
 
 // What a decoded structure's pointers are, counted in drive sectors.
@@ -106,7 +106,7 @@ void addCommonFields(Structure& s, const ByteFields& b, std::uint32_t sectorSize
     b.add(s, literal("BPB_SecPerClus"), 13, 1,
           plural(perCluster, SV_WORDS("fat", "1 sector per cluster, %1"),
                  SV_WORDS("fat", "%1 sectors per cluster, %2"),
-                 {literal(binarySize(std::uint64_t{perCluster} * b.u16(11)))}));
+                 {sizeWords(std::uint64_t{perCluster} * b.u16(11))}));
     b.add(s, literal("BPB_RsvdSecCnt"), 14, 2,
           sectorsWith(b.u16(14), sectorSize, SV_WORDS("fat", "1 sector, %1 reserved"),
                       SV_WORDS("fat", "%1 sectors, %2 reserved")));

@@ -78,7 +78,7 @@ Structure decodeNtfsBoot(std::span<const std::uint8_t> sector, std::uint32_t dri
           layout.sectorsPerCluster == 0
               ? say(SV_WORDS("volume", "0: no cluster size"))
               : say(SV_WORDS("fat", "%1 sectors per cluster, %2"),
-                    {numeral(layout.sectorsPerCluster), literal(binarySize(clusterBytes))}));
+                    {numeral(layout.sectorsPerCluster), sizeWords(clusterBytes)}));
     b.add(s, literal("ReservedSectors"), 14, 2,
           say(SV_WORDS("volume", "%1 reserved sectors"), {numeral(b.u16(14))}));
     b.add(s, literal("Unused1"), 16, 5, say(SV_WORDS("volume", "unused (0 on NTFS)")));
