@@ -38,7 +38,6 @@ struct FatLayout {
 [[nodiscard]] Structure decodeFatBoot(std::span<const std::uint8_t> sector,
                                       std::uint32_t driveSectorSize, const VolumePosition& at);
 
-// True when the sector carries the three FSInfo signatures.
 // "55 AA: boot signature", or "no boot signature": the word at byte 510 of
 // a FAT, exFAT or NTFS boot sector.
 [[nodiscard]] Words bootSignatureWords(bool present);
@@ -47,6 +46,7 @@ struct FatLayout {
 // count name different FAT types.
 [[nodiscard]] bool saysLabelStringDisagrees(const Words& note);
 
+// True when the sector carries the three FSInfo signatures.
 [[nodiscard]] bool looksLikeFsInfo(std::span<const std::uint8_t> sector);
 
 [[nodiscard]] Structure decodeFsInfo(std::span<const std::uint8_t> sector,
