@@ -1005,6 +1005,18 @@
         <source>ends 55 AA, but holds no partition table or boot structure</source>
         <translation>以 55 AA 结尾，但不含分区表或引导结构</translation>
     </message>
+    <message>
+        <source>the read failed</source>
+        <translation>读取失败</translation>
+    </message>
+    <message>
+        <source>past the drive&apos;s end</source>
+        <translation>超出磁盘末尾</translation>
+    </message>
+    <message>
+        <source>too many sectors for one read</source>
+        <translation>一次读取的扇区过多</translation>
+    </message>
 </context>
 <context>
     <name>volume</name>
