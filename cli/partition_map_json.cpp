@@ -1,6 +1,7 @@
 #include "cli/partition_map_json.h"
 
 #include "cli/json_output.h"
+#include "cli/words_json.h"
 
 namespace {
 
@@ -72,12 +73,7 @@ nlohmann::ordered_json partitionMapJson(const PartitionMap& map, const std::stri
     table["partitions"] = std::move(partitions);
     if (map.volume) table["filesystem"] = fileSystemJson(*map.volume);
     if (map.label == "gpt") table["entriesfrom"] = std::string(copyName(map.entriesFrom));
-    nlohmann::ordered_json checks = nlohmann::ordered_json::array();
-    for (const Check& check : map.checks) {
-        checks.push_back(
-            {{"name", check.name}, {"passed", check.passed}, {"detail", check.detail}});
-    }
-    table["checks"] = std::move(checks);
-    table["notes"] = map.notes;
+    table["checks"] = checksJson(map.checks);
+    table["notes"] = notesJson(map.notes);
     return {{"partitiontable", std::move(table)}};
 }

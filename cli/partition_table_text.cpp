@@ -91,9 +91,9 @@ void printPartitionTable(std::ostream& out, const PartitionMap& map, const std::
     }
     if (!map.checks.empty()) out << "\nChecks:\n";
     for (const Check& check : map.checks) {
-        out << (check.passed ? "  ok      " : "  FAILED  ") << check.name << ": " << check.detail
-            << '\n';
+        out << (check.passed ? "  ok      " : "  FAILED  ") << english(check.name) << ": "
+            << english(check.detail) << '\n';
     }
     if (!map.notes.empty()) out << "\nNotes:\n";
-    for (const std::string& note : map.notes) out << "  " << note << '\n';
+    for (const Words& note : map.notes) out << "  " << english(note) << '\n';
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/partition_map_json.h"
+#include "cli/words_json.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ std::string shownRaw(const Field& field) {
 
 void writeFields(std::ostream& out, const std::vector<Field>& fields) {
     std::size_t nameWidth = 5;
-    for (const Field& field : fields) nameWidth = std::max(nameWidth, field.name.size());
+    for (const Field& field : fields) nameWidth = std::max(nameWidth, english(field.name).size());
     const std::size_t rawWidth = kShownRawBytes * 3 + 2;
     out << std::left << std::setw(7) << "Offset" << std::setw(5) << "Len"
         << std::setw(static_cast<int>(nameWidth + 2)) << "Field"
@@ -28,12 +29,12 @@ void writeFields(std::ostream& out, const std::vector<Field>& fields) {
         << std::right;
     for (const Field& field : fields) {
         out << std::left << std::setw(7) << field.offset << std::setw(5) << field.length
-            << std::setw(static_cast<int>(nameWidth + 2)) << field.name;
+            << std::setw(static_cast<int>(nameWidth + 2)) << english(field.name);
         // The ellipsis is one column but three bytes.
         const std::string raw = shownRaw(field);
         const std::size_t columns = raw.size() - (field.length > kShownRawBytes ? 2 : 0);
         out << raw << std::string(rawWidth > columns ? rawWidth - columns : 1, ' ')
-            << field.meaning;
+            << english(field.meaning);
         if (field.target) out << " (sector " << *field.target << ')';
         out << std::right << '\n';
     }
@@ -48,21 +49,21 @@ void writeStructureText(std::ostream& out, const Structure& structure) {
     }
     if (!structure.checks.empty()) out << '\n';
     for (const Check& check : structure.checks) {
-        out << (check.passed ? "ok      " : "FAILED  ") << check.name << ": " << check.detail
-            << '\n';
+        out << (check.passed ? "ok      " : "FAILED  ") << english(check.name) << ": "
+            << english(check.detail) << '\n';
     }
     if (!structure.notes.empty()) out << '\n';
-    for (const std::string& note : structure.notes) out << "Note: " << note << '\n';
+    for (const Words& note : structure.notes) out << "Note: " << english(note) << '\n';
 }
 
 namespace {
 
 nlohmann::ordered_json fieldJson(const Field& field) {
-    nlohmann::ordered_json json{{"name", field.name},
+    nlohmann::ordered_json json{{"name", english(field.name)},
                                 {"offset", field.offset},
                                 {"length", field.length},
                                 {"raw", field.raw},
-                                {"meaning", field.meaning}};
+                                {"meaning", english(field.meaning)}};
     if (field.target) json["target"] = *field.target;
     if (!field.children.empty()) {
         json["fields"] = nlohmann::ordered_json::array();
@@ -82,12 +83,8 @@ nlohmann::ordered_json structureJson(const Structure& structure) {
     json["sectorsize"] = structure.sectorSize;
     json["fields"] = nlohmann::ordered_json::array();
     for (const Field& field : structure.fields) json["fields"].push_back(fieldJson(field));
-    json["checks"] = nlohmann::ordered_json::array();
-    for (const Check& check : structure.checks) {
-        json["checks"].push_back(
-            {{"name", check.name}, {"passed", check.passed}, {"detail", check.detail}});
-    }
-    json["notes"] = structure.notes;
+    json["checks"] = checksJson(structure.checks);
+    json["notes"] = notesJson(structure.notes);
     if (structure.volume) json["volume"] = fileSystemJson(*structure.volume);
     return json;
 }

@@ -86,7 +86,10 @@ note says so.
                  known, with "problem" when sectors could not be read; null
                  when nothing is recognised there; no key for an extended
                  partition. A drive without a table has no partitions and its
-                 whole-drive volume as the table's own filesystem.
+                 whole-drive volume as the table's own filesystem. Each check
+                 is {id, name, passed, detail}: id names it for scripts and
+                 stays when its words change (ebr-chain,
+                 gpt-primary-header-crc32, partitions-overlap-free, ...).
   --drive N      drive 0 to 3 (default 0)
 )";
 
@@ -153,7 +156,9 @@ by where it lies and checked against it.
 
   --lba N        the sector at absolute sector N (from 0)
   --chs C,H,S    the sector at cylinder C, head H, sector S (sectors from 1)
-  --json         one JSON object with the same, every raw field in full
+  --json         one JSON object with the same, every raw field in full;
+                 each check {id, name, passed, detail}, as parts --json has
+                 them (boot-sector-against-backup, gpt-header-crc32, ...)
   --drive N      drive 0 to 3 (default 0)
 
 Numbers are decimal or hexadecimal after 0x.

@@ -23,7 +23,7 @@ constexpr std::size_t kMaxSectors = 64;
 // drive's: its offsets count in the bytes it was decoded from.
 void checkFields(const std::vector<Field>& fields, std::span<const std::uint8_t> sector) {
     for (const Field& field : fields) {
-        FUZZ_CHECK(!field.name.empty());
+        FUZZ_CHECK(!english(field.name).empty());
         FUZZ_CHECK(field.length > 0);
         FUZZ_CHECK(field.raw.size() == std::size_t{field.length} * 3 - 1);
         if (!sector.empty()) {

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!partition.type.empty());
         FUZZ_CHECK(partition.number >= 1);
     }
-    for (const Check& check : map.checks) FUZZ_CHECK(!check.name.empty());
+    for (const Check& check : map.checks) FUZZ_CHECK(!english(check.name).empty());
 
     std::vector<std::uint8_t> sector;
     std::string why;

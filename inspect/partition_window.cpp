@@ -136,7 +136,7 @@ void PartitionWindow::showMap(MapRead read) {
         auto* line = new QListWidgetItem(checkLine(check), LstChecks);
         if (!check.passed) line->setForeground(Qt::red);
     }
-    for (const std::string& note : map_.notes) LstChecks->addItem(noteLine(note));
+    for (const Words& note : map_.notes) LstChecks->addItem(noteLine(note));
 
     // The band counts in the table's sectors, as the list does.
     const std::uint64_t total = map_.sectorSize == 0 || map_.sectorSize == drive.BytesPerSector

@@ -1,12 +1,8 @@
 #include "inspect/structure_text.h"
 
-#include "inspect/words/in_chinese.h"
+#include "inspect/shown_words.h"
 
 namespace {
-
-QString said(std::string_view english) {
-    return QString::fromStdString(inChinese(english));
-}
 
 const char* chineseKind(StructureKind kind) {
     switch (kind) {
@@ -80,20 +76,20 @@ QString unreadableHeading(std::uint64_t lba, const std::string& reason) {
 
 QString checkLine(const Check& check) {
     return QStringLiteral("%1  %2：%3")
-        .arg(check.passed ? QStringLiteral("通过") : QStringLiteral("不符"), said(check.name),
-             said(check.detail));
+        .arg(check.passed ? QStringLiteral("通过") : QStringLiteral("不符"), shown(check.name),
+             shown(check.detail));
 }
 
-QString noteLine(const std::string& note) {
-    return QStringLiteral("说明  ") + said(note);
+QString noteLine(const Words& note) {
+    return QStringLiteral("说明  ") + shown(note);
 }
 
 QString fieldName(const Field& field) {
-    return said(field.name);
+    return shown(field.name);
 }
 
 QString fieldMeaning(const Field& field) {
-    return said(field.meaning);
+    return shown(field.meaning);
 }
 
 QString shownRaw(const Field& field) {

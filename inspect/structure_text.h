@@ -22,10 +22,11 @@
 [[nodiscard]] QString checkLine(const Check& check);
 
 // A note as one line: "说明  …".
-[[nodiscard]] QString noteLine(const std::string& note);
+[[nodiscard]] QString noteLine(const Words& note);
 
-// A field's name and meaning as the tree shows them, in Chinese; the
-// structures' own names for their fields ("BPB_BytsPerSec") stay as they are.
+// A field's name and meaning as the tree shows them, in Chinese (shown());
+// the structures' own names for their fields ("BPB_BytsPerSec") stay as they
+// are.
 [[nodiscard]] QString fieldName(const Field& field);
 [[nodiscard]] QString fieldMeaning(const Field& field);
 

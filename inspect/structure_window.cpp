@@ -134,7 +134,7 @@ void StructureWindow::showDescription(const Described& described) {
 void StructureWindow::fillChecks() {
     QStringList lines;
     for (const Check& check : structure_.checks) lines << checkLine(check);
-    for (const std::string& note : structure_.notes) lines << noteLine(note);
+    for (const Words& note : structure_.notes) lines << noteLine(note);
     if (lines == shownChecks_) return;
     shownChecks_ = lines;
     LstChecks->clear();

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
+    qt6-base-dev qt6-tools-dev qt6-l10n-tools libgtest-dev libgmock-dev libbenchmark-dev
     fdisk dosfstools e2fsprogs time ripgrep
     clang-format shellcheck
     xvfb xauth fonts-arphic-uming fonts-wqy-zenhei

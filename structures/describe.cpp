@@ -3,6 +3,7 @@
 #include <string>
 
 #include "disk/boot_signature_scan.h"
+#include "structures/model/read_failure.h"
 #include "structures/partitions/partition_sectors.h"
 #include "structures/volume_start.h"
 #include "structures/volumes/file_system_sectors.h"
@@ -13,8 +14,11 @@ Structure describeSector(const SectorSource& source, std::uint64_t lba) {
     if (!source.read(lba, 1, sector, why)) {
         Structure unreadable;
         unreadable.sectorSize = source.sectorSize();
-        unreadable.notes.push_back("sector " + std::to_string(lba) + " cannot be read" +
-                                   (why.empty() ? "" : ": " + why));
+        unreadable.notes.push_back(
+            why.empty()
+                ? say(SV_WORDS("partition-table", "sector %1 cannot be read"), {numeral(lba)})
+                : say(SV_WORDS("partition-table", "sector %1 cannot be read: %2"),
+                      {numeral(lba), readFailureWords(why)}));
         return unreadable;
     }
     return describeSector(source, lba, sector);
@@ -29,7 +33,8 @@ Structure describeSector(const SectorSource& source, std::uint64_t lba,
     Structure unknown;
     unknown.sectorSize = source.sectorSize();
     if (hasBootSignature(sector)) {
-        unknown.notes.push_back("ends 55 AA, but holds no partition table or boot structure");
+        unknown.notes.push_back(say(SV_WORDS(
+            "partition-table", "ends 55 AA, but holds no partition table or boot structure")));
     }
     return unknown;
 }

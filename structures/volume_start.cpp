@@ -30,6 +30,16 @@ std::optional<VolumePlace> volumeAt(const SectorSource& source, const PartitionM
     return std::nullopt;
 }
 
+// libblkid's usage, said where the windows have words for it ("filesystem",
+// "crypto", "raid", "other"), else as it is.
+Words usageWords(const std::string& usage) {
+    if (usage == "filesystem") return say(SV_WORDS("volume", "filesystem"));
+    if (usage == "crypto") return say(SV_WORDS("volume", "crypto"));
+    if (usage == "raid") return say(SV_WORDS("volume", "raid"));
+    if (usage == "other") return say(SV_WORDS("volume", "other"));
+    return literal(usage);
+}
+
 }  // namespace
 
 std::optional<Structure> describeVolumeStart(const SectorSource& source, const PartitionMap& map,
@@ -48,28 +58,33 @@ std::optional<Structure> describeVolumeStart(const SectorSource& source, const P
     s.sectorSize = driveSize;
     if (info.kind.empty()) {
         if (info.problem.empty()) return std::nullopt;
-        s.notes.push_back(info.problem);  // unnamed: what could not be read says why
+        s.notes.push_back(literal(info.problem));  // unnamed: what could not be read says why
         return s;
     }
     s.kind = StructureKind::Volume;
-    s.notes.push_back("a volume of type " + info.kind + " starts here");
-    if (!info.usage.empty()) s.notes.push_back("usage: " + info.usage);
-    s.notes.push_back("volume label " + labelText(info.label));
-    if (!info.uuid.empty()) s.notes.push_back("UUID " + info.uuid);
-    if (!info.version.empty()) s.notes.push_back("version " + info.version);
+    s.notes.push_back(
+        say(SV_WORDS("volume", "a volume of type %1 starts here"), {literal(info.kind)}));
+    if (!info.usage.empty())
+        s.notes.push_back(say(SV_WORDS("volume", "usage: %1"), {usageWords(info.usage)}));
+    s.notes.push_back(say(SV_WORDS("fat", "volume label %1"), {labelWords(info.label)}));
+    if (!info.uuid.empty())
+        s.notes.push_back(say(SV_WORDS("volume", "UUID %1"), {literal(info.uuid)}));
+    if (!info.version.empty())
+        s.notes.push_back(say(SV_WORDS("volume", "version %1"), {literal(info.version)}));
     if (info.magicOffset && !info.magic.empty()) {
         const std::uint64_t at = *info.magicOffset;
         const auto length = static_cast<std::uint32_t>(info.magic.size());
         const ByteFields bytes(sector);
         if (at < driveSize && bytes.holds(static_cast<std::uint32_t>(at), length)) {
-            bytes.add(s, "SBMAGIC", static_cast<std::uint32_t>(at), length,
-                      "the " + info.kind + " signature");
+            bytes.add(s, literal("SBMAGIC"), static_cast<std::uint32_t>(at), length,
+                      say(SV_WORDS("volume", "the %1 signature"), {literal(info.kind)}));
         } else {
-            s.notes.push_back("its signature lies at byte " + std::to_string(at) +
-                              " of the volume, in sector " + std::to_string(lba + at / driveSize));
+            s.notes.push_back(
+                say(SV_WORDS("volume", "its signature lies at byte %1 of the volume, in sector %2"),
+                    {numeral(at), numeral(lba + at / driveSize)}));
         }
     }
-    if (!info.problem.empty()) s.notes.push_back(info.problem);
+    if (!info.problem.empty()) s.notes.push_back(literal(info.problem));
     s.volume = info;
     return s;
 }

@@ -31,9 +31,8 @@ std::span<const std::uint8_t> ByteFields::span(std::uint32_t offset, std::uint32
     return bytes_.subspan(base_ + offset, length);
 }
 
-void ByteFields::add(Structure& structure, std::string name, std::uint32_t offset,
-                     std::uint32_t length, std::string meaning,
-                     std::optional<std::uint64_t> target) const {
+void ByteFields::add(Structure& structure, Words name, std::uint32_t offset, std::uint32_t length,
+                     Words meaning, std::optional<std::uint64_t> target) const {
     if (!holds(offset, length)) return;
     Field field;
     field.name = std::move(name);
@@ -57,10 +56,25 @@ std::string hexBytes(std::span<const std::uint8_t> bytes) {
     return text;
 }
 
-std::string sectorsText(std::uint64_t sectors, std::uint32_t sectorSize) {
-    const std::string count = std::to_string(sectors) + (sectors == 1 ? " sector" : " sectors");
-    if (sectorSize == 0 || sectors > UINT64_MAX / sectorSize) return count;
-    return count + ", " + binarySize(sectors * sectorSize);
+std::optional<Words> sectorsSize(std::uint64_t sectors, std::uint32_t sectorSize) {
+    if (sectorSize == 0 || sectors > UINT64_MAX / sectorSize) return std::nullopt;
+    return sizeWords(sectors * sectorSize);
+}
+
+Words sizeWords(std::uint64_t bytes) {
+    if (bytes >= 1024) return literal(binarySize(bytes));
+    return bytes == 1 ? say(SV_WORDS("partition-table", "1 byte"))
+                      : say(SV_WORDS("partition-table", "%1 bytes"), {numeral(bytes)});
+}
+
+Words sectorsWords(std::uint64_t sectors, std::uint32_t sectorSize) {
+    const auto size = sectorsSize(sectors, sectorSize);
+    if (sectors == 1) {
+        return size ? say(SV_WORDS("partition-table", "1 sector, %1"), {*size})
+                    : say(SV_WORDS("partition-table", "1 sector"));
+    }
+    return size ? say(SV_WORDS("partition-table", "%1 sectors, %2"), {numeral(sectors), *size})
+                : say(SV_WORDS("partition-table", "%1 sectors"), {numeral(sectors)});
 }
 
 std::string hexNumber(std::uint64_t value, int width) {
@@ -77,4 +91,8 @@ std::string dashedSerial(std::uint32_t serial) {
 
 std::string labelText(const std::string& label) {
     return label.empty() ? "none" : "\"" + label + "\"";
+}
+
+Words labelWords(const std::string& label) {
+    return label.empty() ? say(SV_WORDS("partition-table", "none")) : literal(labelText(label));
 }

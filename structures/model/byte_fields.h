@@ -35,8 +35,8 @@ public:
                                                      std::uint32_t length) const;
 
     // Adds the field at offset (relative to base) to structure.
-    void add(Structure& structure, std::string name, std::uint32_t offset, std::uint32_t length,
-             std::string meaning, std::optional<std::uint64_t> target = std::nullopt) const;
+    void add(Structure& structure, Words name, std::uint32_t offset, std::uint32_t length,
+             Words meaning, std::optional<std::uint64_t> target = std::nullopt) const;
 
 private:
     std::span<const std::uint8_t> bytes_;
@@ -46,8 +46,15 @@ private:
 // "00 02": the bytes in hex as they lie.
 [[nodiscard]] std::string hexBytes(std::span<const std::uint8_t> bytes);
 
-// "131072 sectors, 64.0 MiB".
-[[nodiscard]] std::string sectorsText(std::uint64_t sectors, std::uint32_t sectorSize);
+// "131072 sectors, 64.0 MiB": the count, and the size where it can be told.
+[[nodiscard]] Words sectorsWords(std::uint64_t sectors, std::uint32_t sectorSize);
+
+// The size of sectors in bytes, "64.0 MiB", where it does not overflow.
+[[nodiscard]] std::optional<Words> sectorsSize(std::uint64_t sectors, std::uint32_t sectorSize);
+
+// A size as binarySize writes it, "4.0 KiB" a literal, and under 1 KiB the
+// phrase "%1 bytes" (or "1 byte"), which is words.
+[[nodiscard]] Words sizeWords(std::uint64_t bytes);
 
 // "0x1234ABCD" style hex of a number with width digits.
 [[nodiscard]] std::string hexNumber(std::uint64_t value, int width);
@@ -57,3 +64,6 @@ private:
 
 // The text of a label in quotes, or "none" for an empty one.
 [[nodiscard]] std::string labelText(const std::string& label);
+
+// The same in words: the label a literal in quotes, or the phrase "none".
+[[nodiscard]] Words labelWords(const std::string& label);

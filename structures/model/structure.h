@@ -6,13 +6,16 @@
 #include <string_view>
 #include <vector>
 
+#include "structures/model/check_id.h"
 #include "structures/model/file_system_info.h"
+#include "structures/model/words.h"
 
 // What a sector holds, decoded: the kind of structure, whether it is the
 // primary copy or a backup (told by its position), every field, and the checks
 // a user relies on. Decoders fill it; the command line and the windows only
-// print it. The words are English; the windows say them in Chinese through the
-// phrase books in inspect/words/, so a new wording wants its phrase there too.
+// print it. The words are typed (words.h): the command line says them in
+// English, the windows through their translations, so a new wording wants
+// its translation there too.
 
 enum class StructureKind {
     Unknown,  // data that only happens to end 55 AA, or nothing known
@@ -42,11 +45,11 @@ enum class Copy { Primary, Backup };
 
 // One field as stored: where, how long, the bytes, and what they mean.
 struct Field {
-    std::string name;          // the structure's own name for it: "BPB_BytsPerSec"
+    Words name;                // the structure's own name for it: "BPB_BytsPerSec"
     std::uint32_t offset = 0;  // byte offset in the decoded bytes
     std::uint32_t length = 0;  // in bytes
     std::string raw;           // the stored bytes in hex, as they lie: "00 02"
-    std::string meaning;       // in words: "512 bytes"
+    Words meaning;             // in words: "512 bytes"
     // The absolute sector this field points to, where it points somewhere (a
     // partition's start, the next EBR, the backup boot sector).
     std::optional<std::uint64_t> target;
@@ -55,9 +58,10 @@ struct Field {
 
 // A check a user relies on: a CRC, a backup against its primary, a chain.
 struct Check {
-    std::string name;    // "header CRC32"
-    bool passed = true;  // false: the structure is damaged or disagrees
-    std::string detail;  // "stored 1A2B3C4D, computed 1A2B3C4D"
+    CheckId id = CheckId::MbrReadable;  // what is checked, for code that picks checks
+    Words name;                         // "header CRC32"
+    bool passed = true;                 // false: the structure is damaged or disagrees
+    Words detail;                       // "stored 1A2B3C4D, computed 1A2B3C4D"
 };
 
 struct Structure {
@@ -68,7 +72,7 @@ struct Structure {
     std::uint32_t sectorSize = 0;
     std::vector<Field> fields;
     std::vector<Check> checks;
-    std::vector<std::string> notes;        // anything else worth saying, in words
+    std::vector<Words> notes;              // anything else worth saying
     std::optional<FileSystemInfo> volume;  // StructureKind::Volume: the volume named
 };
 

@@ -8,6 +8,10 @@ Words literal(std::string text) {
     return words;
 }
 
+Words numeral(std::uint64_t number) {
+    return literal(std::to_string(number));
+}
+
 Words say(Phrase phrase, std::vector<Words> arguments) {
     Words words;
     words.phrase = phrase;

@@ -43,6 +43,9 @@ struct Words {
 // A literal: a number, a name or a label that is said as it is.
 [[nodiscard]] Words literal(std::string text);
 
+// A number said as it is, in decimal.
+[[nodiscard]] Words numeral(std::uint64_t number);
+
 // A phrase with its arguments, each a literal or a phrase of its own.
 [[nodiscard]] Words say(Phrase phrase, std::vector<Words> arguments = {});
 

@@ -1,7 +1,9 @@
 #include <cstdio>
 #include <set>
+#include <utility>
 #include <vector>
 
+#include "structures/model/read_failure.h"
 #include "structures/partitions/map_readers.h"
 #include "structures/partitions/partition_types.h"
 
@@ -37,37 +39,43 @@ void readChain(const SectorSource& source, const MapPartition& extended, Partiti
     std::set<std::uint64_t> seen;
     std::uint32_t number = 5;
     std::uint64_t at = first;
-    Check chain{"EBR chain", true, ""};
-    const auto stop = [&chain](const std::string& why) {
+    Check chain{CheckId::EbrChain, say(SV_WORDS("partition-table", "EBR chain")), true, {}};
+    const auto stop = [&chain](Words why) {
         chain.passed = false;
-        chain.detail = why;
+        chain.detail = std::move(why);
     };
     while (true) {
         if (at < first || at >= end) {
-            stop("the chain points to sector " + std::to_string(at) +
-                 ", outside the extended partition (sectors " + std::to_string(first) + " to " +
-                 std::to_string(end - 1) + "); it is followed no further");
+            stop(say(SV_WORDS("partition-table",
+                              "the chain points to sector %1, outside the extended partition "
+                              "(sectors %2 to %3); it is followed no further"),
+                     {numeral(at), numeral(first), numeral(end - 1)}));
             break;
         }
         if (!seen.insert(at).second) {
-            stop("the chain loops: it comes back to the EBR at sector " + std::to_string(at) +
-                 "; it is followed no further");
+            stop(say(SV_WORDS("partition-table",
+                              "the chain loops: it comes back to the EBR at "
+                              "sector %1; it is followed no further"),
+                     {numeral(at)}));
             break;
         }
         if (seen.size() > kMaxLogicals) {
-            stop("the chain runs past " + std::to_string(kMaxLogicals) +
-                 " EBRs; it is followed no further");
+            stop(say(SV_WORDS("partition-table",
+                              "the chain runs past %1 EBRs; it is followed no further"),
+                     {numeral(kMaxLogicals)}));
             break;
         }
         std::vector<std::uint8_t> sector;
         std::string why;
         if (!source.read(at, 1, sector, why)) {
-            stop("the EBR at sector " + std::to_string(at) + " cannot be read: " + why);
+            stop(say(SV_WORDS("partition-table", "the EBR at sector %1 cannot be read: %2"),
+                     {numeral(at), readFailureWords(why)}));
             break;
         }
         const auto ebr = parseMbrTable(sector);
         if (!ebr) {
-            stop("sector " + std::to_string(at) + ", where the chain points, holds no EBR");
+            stop(say(SV_WORDS("partition-table", "sector %1, where the chain points, holds no EBR"),
+                     {numeral(at)}));
             break;
         }
         map.ebrs.push_back({at, first});
@@ -79,8 +87,12 @@ void readChain(const SectorSource& source, const MapPartition& extended, Partiti
         at = first + next.start;
     }
     if (chain.passed) {
-        chain.detail = std::to_string(seen.size()) + (seen.size() == 1 ? " EBR" : " EBRs") +
-                       " from sector " + std::to_string(first) + ", ending where it should";
+        chain.detail =
+            seen.size() == 1
+                ? say(SV_WORDS("partition-table", "1 EBR from sector %1, ending where it should"),
+                      {numeral(first)})
+                : say(SV_WORDS("partition-table", "%1 EBRs from sector %2, ending where it should"),
+                      {numeral(seen.size()), numeral(first)});
     }
     map.checks.push_back(std::move(chain));
 }
@@ -100,8 +112,10 @@ void readDosMap(const SectorSource& source, const MbrTable& mbr, PartitionMap& m
         if (map.partitions.back().extended) extended.push_back(map.partitions.back());
     }
     if (extended.size() > 1) {
-        map.notes.push_back(std::to_string(extended.size()) +
-                            " extended partitions: only the first one's EBR chain is followed");
+        map.notes.push_back(say(SV_WORDS("partition-table",
+                                         "%1 extended partitions: only the "
+                                         "first one's EBR chain is followed"),
+                                {numeral(extended.size())}));
     }
     if (!extended.empty()) readChain(source, extended.front(), map);
 }

@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "structures/model/byte_fields.h"
+#include "structures/model/read_failure.h"
 #include "structures/partitions/gpt_table.h"
 #include "structures/partitions/map_readers.h"
 #include "structures/partitions/partition_types.h"
@@ -23,60 +24,90 @@ struct GptRead {
     }
 };
 
-std::string crcDetail(std::uint32_t stored, std::uint32_t computed) {
-    return "stored " + hexNumber(stored, 8).substr(2) + ", computed " +
-           hexNumber(computed, 8).substr(2);
+// The checks of one GPT copy, each with its id and name for that copy.
+struct CopyChecks {
+    CheckId headerId, headerCrcId, headerLbaId, arrayId, arrayCrcId;
+    Phrase header, headerCrc, headerLba, array, arrayCrc;
+};
+
+const CopyChecks& checksOf(Copy copy) {
+    static const CopyChecks primary{
+        CheckId::GptPrimaryHeader,
+        CheckId::GptPrimaryHeaderCrc32,
+        CheckId::GptPrimaryHeaderLba,
+        CheckId::GptPrimaryEntryArray,
+        CheckId::GptPrimaryEntryArrayCrc32,
+        SV_WORDS("gpt", "primary header"),
+        SV_WORDS("gpt", "primary header CRC32"),
+        SV_WORDS("gpt", "primary header's own LBA"),
+        SV_WORDS("gpt", "primary entry array"),
+        SV_WORDS("gpt", "primary entry array CRC32"),
+    };
+    static const CopyChecks backup{
+        CheckId::GptBackupHeader,
+        CheckId::GptBackupHeaderCrc32,
+        CheckId::GptBackupHeaderLba,
+        CheckId::GptBackupEntryArray,
+        CheckId::GptBackupEntryArrayCrc32,
+        SV_WORDS("gpt", "backup header"),
+        SV_WORDS("gpt", "backup header CRC32"),
+        SV_WORDS("gpt", "backup header's own LBA"),
+        SV_WORDS("gpt", "backup entry array"),
+        SV_WORDS("gpt", "backup entry array CRC32"),
+    };
+    return copy == Copy::Primary ? primary : backup;
 }
 
 GptRead readGpt(const SectorSource& source, std::uint64_t lba, Copy copy) {
     GptRead gpt;
     gpt.copy = copy;
     gpt.lba = lba;
-    const std::string which(copyName(copy));
+    const CopyChecks& which = checksOf(copy);
     std::vector<std::uint8_t> sector;
     std::string why;
     if (!source.read(lba, 1, sector, why)) {
-        gpt.checks.push_back({which + " header", false,
-                              "sector " + std::to_string(lba) + " cannot be read: " + why});
+        gpt.checks.push_back({which.headerId, say(which.header), false,
+                              say(SV_WORDS("partition-table", "sector %1 cannot be read: %2"),
+                                  {numeral(lba), readFailureWords(why)})});
         return gpt;
     }
     gpt.header = parseGptHeader(sector);
     if (!gpt.header) {
         gpt.checks.push_back(
-            {which + " header", false, "sector " + std::to_string(lba) + " holds no GPT header"});
+            {which.headerId, say(which.header), false,
+             say(SV_WORDS("gpt", "sector %1 holds no GPT header"), {numeral(lba)})});
         return gpt;
     }
     const GptHeader& header = *gpt.header;
-    gpt.checks.push_back(
-        {which + " header CRC32", header.crcOk(), crcDetail(header.storedCrc, header.computedCrc)});
+    gpt.checks.push_back({which.headerCrcId, say(which.headerCrc), header.crcOk(),
+                          crcWords(header.storedCrc, header.computedCrc)});
     if (header.myLba != lba) {
-        gpt.checks.push_back({which + " header's own LBA", false,
-                              "it says sector " + std::to_string(header.myLba) +
-                                  ", it lies at sector " + std::to_string(lba)});
+        gpt.checks.push_back({which.headerLbaId, say(which.headerLba), false,
+                              say(SV_WORDS("gpt", "it says sector %1, it lies at sector %2"),
+                                  {numeral(header.myLba), numeral(lba)})});
     }
     const auto bytes = header.entryArrayBytes();
     const std::uint32_t size = source.sectorSize();
     if (!bytes) {
-        gpt.checks.push_back({which + " entry array", false,
-                              std::to_string(header.entryCount) + " entries of " +
-                                  std::to_string(header.entrySize) +
-                                  " bytes: no table has that shape"});
+        gpt.checks.push_back({which.arrayId, say(which.array), false,
+                              entryShapeWords(header.entryCount, header.entrySize)});
         return gpt;
     }
     const std::uint64_t sectors = (*bytes + size - 1) / size;
     std::vector<std::uint8_t> array;
     if (!source.read(header.entriesLba, static_cast<std::uint32_t>(sectors), array, why)) {
-        gpt.checks.push_back({which + " entry array", false,
-                              "sectors " + std::to_string(header.entriesLba) + " to " +
-                                  std::to_string(header.entriesLba + sectors - 1) +
-                                  " cannot be read: " + why});
+        gpt.checks.push_back(
+            {which.arrayId, say(which.array), false,
+             say(SV_WORDS("gpt", "sectors %1 to %2 cannot be read: %3"),
+                 {numeral(header.entriesLba), numeral(header.entriesLba + sectors - 1),
+                  readFailureWords(why)})});
         return gpt;
     }
     array.resize(*bytes);
     gpt.entries = std::move(array);
     const std::uint32_t computed = gptCrc32(gpt.entries);
-    gpt.checks.push_back({which + " entry array CRC32", computed == header.entriesCrc,
-                          crcDetail(header.entriesCrc, computed)});
+    gpt.checks.push_back({which.arrayCrcId, say(which.arrayCrc), computed == header.entriesCrc,
+                          crcWords(header.entriesCrc, computed)});
     return gpt;
 }
 
@@ -84,20 +115,28 @@ GptRead readGpt(const SectorSource& source, std::uint64_t lba, Copy copy) {
 Check agreement(const GptRead& primary, const GptRead& backup) {
     const GptHeader& a = *primary.header;
     const GptHeader& b = *backup.header;
-    std::string differ;
-    const auto compare = [&differ](bool same, const char* what) {
-        if (!same) differ += (differ.empty() ? "" : ", ") + std::string(what);
+    // The list from its end: each item says itself, or itself and the rest.
+    std::optional<Words> differ;
+    const auto compare = [&differ](bool same, Phrase alone, Phrase beforeRest) {
+        if (!same) differ = differ ? say(beforeRest, {*differ}) : say(alone);
     };
-    compare(a.diskGuid == b.diskGuid, "disk GUID");
-    compare(a.firstUsable == b.firstUsable, "first usable LBA");
-    compare(a.lastUsable == b.lastUsable, "last usable LBA");
-    compare(a.entryCount == b.entryCount, "number of entries");
-    compare(a.entrySize == b.entrySize, "entry size");
-    compare(a.entriesCrc == b.entriesCrc && primary.entries == backup.entries, "partition entries");
     compare(a.alternateLba == backup.lba && b.alternateLba == primary.lba,
-            "where each says the other lies");
-    return {"primary and backup GPT agree", differ.empty(),
-            differ.empty() ? "the same table twice" : "they differ in: " + differ};
+            SV_WORDS("gpt", "where each says the other lies"), {});
+    compare(a.entriesCrc == b.entriesCrc && primary.entries == backup.entries,
+            SV_WORDS("gpt", "partition entries"), SV_WORDS("gpt", "partition entries, %1"));
+    compare(a.entrySize == b.entrySize, SV_WORDS("gpt", "entry size"),
+            SV_WORDS("gpt", "entry size, %1"));
+    compare(a.entryCount == b.entryCount, SV_WORDS("gpt", "number of entries"),
+            SV_WORDS("gpt", "number of entries, %1"));
+    compare(a.lastUsable == b.lastUsable, SV_WORDS("gpt", "last usable LBA"),
+            SV_WORDS("gpt", "last usable LBA, %1"));
+    compare(a.firstUsable == b.firstUsable, SV_WORDS("gpt", "first usable LBA"),
+            SV_WORDS("gpt", "first usable LBA, %1"));
+    compare(a.diskGuid == b.diskGuid, SV_WORDS("gpt", "disk GUID"),
+            SV_WORDS("gpt", "disk GUID, %1"));
+    return {CheckId::GptCopiesAgree, say(SV_WORDS("gpt", "primary and backup GPT agree")), !differ,
+            differ ? say(SV_WORDS("gpt", "they differ in: %1"), {*differ})
+                   : say(SV_WORDS("gpt", "the same table twice"))};
 }
 
 void addEntries(const GptRead& gpt, PartitionMap& map) {
@@ -118,10 +157,11 @@ void addEntries(const GptRead& gpt, PartitionMap& map) {
         partition.name = entry.name;
         partition.attributes = entry.attributes;
         if (entry.lastLba < entry.firstLba) {
-            map.checks.push_back({"partition " + std::to_string(i + 1), false,
-                                  "it ends (sector " + std::to_string(entry.lastLba) +
-                                      ") before it starts (sector " +
-                                      std::to_string(entry.firstLba) + ")"});
+            map.checks.push_back(
+                {CheckId::GptPartitionOrder,
+                 say(SV_WORDS("partition-table", "partition %1"), {numeral(i + 1)}), false,
+                 say(SV_WORDS("gpt", "it ends (sector %1) before it starts (sector %2)"),
+                     {numeral(entry.lastLba), numeral(entry.firstLba)})});
         }
         map.partitions.push_back(std::move(partition));
     }
@@ -139,25 +179,37 @@ void checkAgainstDrive(const GptRead& primary, const GptRead& backup, const GptH
     } else if (backup.header) {
         said = backup.header->myLba;
     }
-    std::string where = "the header puts it at sector " + std::to_string(said);
+    Words where;
     if (said > last) {
-        where += ", past the drive's last sector, " + std::to_string(last) +
-                 ": the drive is shorter than its GPT";
+        where = say(SV_WORDS("gpt",
+                             "the header puts it at sector %1, past the drive's last sector, "
+                             "%2: the drive is shorter than its GPT"),
+                    {numeral(said), numeral(last)});
     } else if (said < last) {
-        where += ", before the drive's last sector, " + std::to_string(last) +
-                 ": the drive grew since its GPT was written";
+        where = say(SV_WORDS("gpt",
+                             "the header puts it at sector %1, before the drive's last "
+                             "sector, %2: the drive grew since its GPT was written"),
+                    {numeral(said), numeral(last)});
     } else {
-        where += ", the drive's last sector";
+        where = say(SV_WORDS("gpt", "the header puts it at sector %1, the drive's last sector"),
+                    {numeral(said)});
     }
-    map.checks.push_back({"backup header at the drive's end", said == last, where});
+    map.checks.push_back({CheckId::GptBackupHeaderAtDriveEnd,
+                          say(SV_WORDS("gpt", "backup header at the drive's end")), said == last,
+                          where});
 
     const std::uint64_t room = lastUsableOnDrive(map);
-    const std::string ends = "they end at sector " + std::to_string(used.lastUsable);
-    map.checks.push_back({"usable sectors within the drive", used.lastUsable <= room,
-                          used.lastUsable <= room
-                              ? ends + ", before the backup table at the drive's end"
-                              : ends + ", past sector " + std::to_string(room) +
-                                    ", the last before the backup table at the drive's end"});
+    map.checks.push_back(
+        {CheckId::GptUsableSectorsWithinDrive,
+         say(SV_WORDS("gpt", "usable sectors within the drive")), used.lastUsable <= room,
+         used.lastUsable <= room
+             ? say(SV_WORDS("gpt",
+                            "they end at sector %1, before the backup table at the drive's end"),
+                   {numeral(used.lastUsable)})
+             : say(SV_WORDS("gpt",
+                            "they end at sector %1, past sector %2, the last before the "
+                            "backup table at the drive's end"),
+                   {numeral(used.lastUsable), numeral(room)})});
 }
 
 }  // namespace
@@ -190,18 +242,23 @@ bool readGptMap(const SectorSource& source, PartitionMap& map) {
     if (!primary.sound() && backup.sound()) {
         used = &backup;
         map.entriesFrom = Copy::Backup;
-        map.notes.push_back(
-            "the primary GPT is damaged: the partitions come from the backup at "
-            "sector " +
-            std::to_string(backup.lba));
+        map.notes.push_back(say(SV_WORDS("gpt",
+                                         "the primary GPT is damaged: the partitions come "
+                                         "from the backup at sector %1"),
+                                {numeral(backup.lba)}));
     } else if (!primary.sound() && !backup.sound()) {
         // The one with a header and its entries, the primary first.
         const auto whole = [](const GptRead& gpt) { return gpt.header && !gpt.entries.empty(); };
         if (!primary.header || (!whole(primary) && whole(backup))) used = &backup;
         map.entriesFrom = used->copy;
         map.notes.push_back(
-            std::string("both GPTs are damaged: the partitions are read from the ") +
-            std::string(copyName(used->copy)) + " as it stands");
+            used->copy == Copy::Primary
+                ? say(SV_WORDS("gpt",
+                               "both GPTs are damaged: the partitions are read from the "
+                               "primary as it stands"))
+                : say(SV_WORDS("gpt",
+                               "both GPTs are damaged: the partitions are read from the "
+                               "backup as it stands")));
     }
     checkAgainstDrive(primary, backup, *used->header, map);
     map.label = "gpt";

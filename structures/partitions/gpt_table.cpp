@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "structures/model/byte_fields.h"
@@ -49,27 +50,79 @@ std::string utf16Name(std::span<const std::uint8_t> bytes) {
     return out;
 }
 
-std::string typeMeaning(const std::string& guid) {
+Words typeMeaning(const std::string& guid) {
     const std::string name = gptTypeName(guid);
-    if (guid == "00000000-0000-0000-0000-000000000000") return "unused";
-    return name.empty() ? guid + " (a type no table here knows)" : name + " (" + guid + ")";
+    if (guid == "00000000-0000-0000-0000-000000000000")
+        return say(SV_WORDS("partition-table", "unused"));
+    if (name.empty())
+        return say(SV_WORDS("gpt", "%1 (a type no table here knows)"), {literal(guid)});
+    return literal(name + " (" + guid + ")");
 }
 
-std::string attributesMeaning(std::uint64_t attributes) {
-    if (attributes == 0) return "none";
-    std::string text;
-    const auto add = [&text](const char* what) {
-        text += (text.empty() ? "" : ", ") + std::string(what);
+// The attributes in the order of their bits, each with the rest after it, as
+// the phrases "required by the platform, %1" and on say a list.
+Words attributesMeaning(std::uint64_t attributes) {
+    if (attributes == 0) return say(SV_WORDS("partition-table", "none"));
+    const bool reserved = (attributes & 0x0000FFFFFFFFFFF8ull) != 0;
+    std::optional<Words> rest;
+    if (reserved) rest = say(SV_WORDS("gpt", "reserved bits set"));
+    if (attributes >> 48) {
+        const Words bits = literal(hexNumber(attributes >> 48, 4));
+        rest = reserved ? say(SV_WORDS("gpt", "type-specific bits %1, reserved bits set"), {bits})
+                        : say(SV_WORDS("gpt", "type-specific bits %1"), {bits});
+    }
+    const auto put = [&rest](Phrase alone, Phrase before) {
+        rest = rest ? say(before, {*rest}) : say(alone);
     };
-    if (attributes & 1) add("required by the platform");
-    if (attributes & 2) add("ignored by EFI");
-    if (attributes & 4) add("legacy BIOS bootable");
-    if (attributes >> 48) add(("type-specific bits " + hexNumber(attributes >> 48, 4)).c_str());
-    if (attributes & 0x0000FFFFFFFFFFF8ull) add("reserved bits set");
-    return text;
+    if (attributes & 4)
+        put(SV_WORDS("gpt", "legacy BIOS bootable"), SV_WORDS("gpt", "legacy BIOS bootable, %1"));
+    if (attributes & 2)
+        put(SV_WORDS("gpt", "ignored by EFI"), SV_WORDS("gpt", "ignored by EFI, %1"));
+    if (attributes & 1) {
+        put(SV_WORDS("gpt", "required by the platform"),
+            SV_WORDS("gpt", "required by the platform, %1"));
+    }
+    return *rest;
+}
+
+// "92 bytes": a size the header counts in bytes, whatever it is.
+Words bytesWords(std::uint64_t bytes) {
+    return say(SV_WORDS("partition-table", "%1 bytes"), {numeral(bytes)});
+}
+
+// "Linux filesystem, sectors 2048 to 4095 (2048 sectors, 1.0 MiB), "root"".
+Words usedEntryMeaning(const GptEntry& entry, std::uint32_t sectorSize) {
+    const std::uint64_t count =
+        entry.lastLba >= entry.firstLba ? entry.lastLba - entry.firstLba + 1 : 0;
+    const std::string name = gptTypeName(entry.typeGuid);
+    std::vector<Words> parts{literal(name.empty() ? entry.typeGuid : name), numeral(entry.firstLba),
+                             numeral(entry.lastLba), sectorsWords(count, sectorSize)};
+    const bool named = !entry.name.empty();
+    if (named) parts.push_back(literal(entry.name));
+    if (entry.lastLba < entry.firstLba) {
+        return named ? say(SV_WORDS("gpt",
+                                    "%1, sectors %2 to %3 (%4), \"%5\": it ends before "
+                                    "it starts"),
+                           std::move(parts))
+                     : say(SV_WORDS("gpt", "%1, sectors %2 to %3 (%4): it ends before it starts"),
+                           std::move(parts));
+    }
+    return named ? say(SV_WORDS("gpt", "%1, sectors %2 to %3 (%4), \"%5\""), std::move(parts))
+                 : say(SV_WORDS("partition-table", "%1, sectors %2 to %3 (%4)"), std::move(parts));
 }
 
 }  // namespace
+
+Words entryShapeWords(std::uint32_t count, std::uint32_t size) {
+    return say(SV_WORDS("gpt", "%1 entries of %2 bytes: no table has that shape"),
+               {numeral(count), numeral(size)});
+}
+
+Words crcWords(std::uint32_t stored, std::uint32_t computed) {
+    return say(
+        SV_WORDS("gpt", "stored %1, computed %2"),
+        {literal(hexNumber(stored, 8).substr(2)), literal(hexNumber(computed, 8).substr(2))});
+}
 
 std::optional<std::uint64_t> GptHeader::entryArrayBytes() const {
     if (entrySize < kMinEntrySize || entrySize % 8 != 0) return std::nullopt;
@@ -150,42 +203,50 @@ Structure decodeGptHeader(std::span<const std::uint8_t> sector, std::uint32_t se
     gpt.copy = header->myLba > header->alternateLba ? Copy::Backup : Copy::Primary;
     const ByteFields bytes(sector);
     const bool backup = gpt.copy == Copy::Backup;
-    bytes.add(gpt, "signature", 0, 8, "\"EFI PART\"");
-    bytes.add(
-        gpt, "revision", 8, 4,
-        std::to_string(header->revision >> 16) + "." + std::to_string(header->revision & 0xFFFF));
-    bytes.add(gpt, "header size", 12, 4, std::to_string(header->headerSize) + " bytes");
-    bytes.add(gpt, "header CRC32", 16, 4, hexNumber(header->storedCrc, 8));
-    bytes.add(gpt, "reserved", 20, 4, hexNumber(bytes.u32(20), 8));
-    bytes.add(
-        gpt, "my LBA", 24, 8,
-        "sector " + std::to_string(header->myLba) + (backup ? ": a backup" : ": the primary"));
-    bytes.add(gpt, backup ? "primary LBA" : "backup LBA", 32, 8,
-              "sector " + std::to_string(header->alternateLba), header->alternateLba);
-    bytes.add(gpt, "first usable LBA", 40, 8, "sector " + std::to_string(header->firstUsable));
-    bytes.add(gpt, "last usable LBA", 48, 8, "sector " + std::to_string(header->lastUsable));
-    bytes.add(gpt, "disk GUID", 56, 16, header->diskGuid);
-    bytes.add(gpt, "partition entries LBA", 72, 8, "sector " + std::to_string(header->entriesLba),
-              header->entriesLba);
-    bytes.add(gpt, "number of partition entries", 80, 4, std::to_string(header->entryCount));
-    bytes.add(gpt, "size of a partition entry", 84, 4,
-              std::to_string(header->entrySize) + " bytes");
-    bytes.add(gpt, "partition entries CRC32", 88, 4, hexNumber(header->entriesCrc, 8));
+    const auto sectorAt = [](std::uint64_t where) {
+        return say(SV_WORDS("partition-table", "sector %1"), {numeral(where)});
+    };
+    bytes.add(gpt, say(SV_WORDS("gpt", "signature")), 0, 8, literal("\"EFI PART\""));
+    bytes.add(gpt, say(SV_WORDS("gpt", "revision")), 8, 4,
+              literal(std::to_string(header->revision >> 16) + "." +
+                      std::to_string(header->revision & 0xFFFF)));
+    bytes.add(gpt, say(SV_WORDS("gpt", "header size")), 12, 4, bytesWords(header->headerSize));
+    bytes.add(gpt, say(SV_WORDS("gpt", "header CRC32")), 16, 4,
+              literal(hexNumber(header->storedCrc, 8)));
+    bytes.add(gpt, say(SV_WORDS("partition-table", "reserved")), 20, 4,
+              literal(hexNumber(bytes.u32(20), 8)));
+    bytes.add(gpt, say(SV_WORDS("gpt", "my LBA")), 24, 8,
+              backup ? say(SV_WORDS("gpt", "sector %1: a backup"), {numeral(header->myLba)})
+                     : say(SV_WORDS("gpt", "sector %1: the primary"), {numeral(header->myLba)}));
+    bytes.add(gpt,
+              backup ? say(SV_WORDS("gpt", "primary LBA")) : say(SV_WORDS("gpt", "backup LBA")), 32,
+              8, sectorAt(header->alternateLba), header->alternateLba);
+    bytes.add(gpt, say(SV_WORDS("gpt", "first usable LBA")), 40, 8, sectorAt(header->firstUsable));
+    bytes.add(gpt, say(SV_WORDS("gpt", "last usable LBA")), 48, 8, sectorAt(header->lastUsable));
+    bytes.add(gpt, say(SV_WORDS("gpt", "disk GUID")), 56, 16, literal(header->diskGuid));
+    bytes.add(gpt, say(SV_WORDS("gpt", "partition entries LBA")), 72, 8,
+              sectorAt(header->entriesLba), header->entriesLba);
+    bytes.add(gpt, say(SV_WORDS("gpt", "number of partition entries")), 80, 4,
+              numeral(header->entryCount));
+    bytes.add(gpt, say(SV_WORDS("gpt", "size of a partition entry")), 84, 4,
+              bytesWords(header->entrySize));
+    bytes.add(gpt, say(SV_WORDS("gpt", "partition entries CRC32")), 88, 4,
+              literal(hexNumber(header->entriesCrc, 8)));
 
-    gpt.checks.push_back({"header CRC32", header->crcOk(),
-                          header->headerSize < kMinHeaderSize || header->headerSize > sector.size()
-                              ? "a header size of " + std::to_string(header->headerSize) +
-                                    " bytes leaves nothing to check"
-                              : "stored " + hexNumber(header->storedCrc, 8).substr(2) +
-                                    ", computed " + hexNumber(header->computedCrc, 8).substr(2)});
-    gpt.checks.push_back({"where it lies", header->myLba == lba,
-                          "its own LBA field says sector " + std::to_string(header->myLba) +
-                              ", it lies at sector " + std::to_string(lba)});
+    gpt.checks.push_back(
+        {CheckId::GptHeaderCrc32, say(SV_WORDS("gpt", "header CRC32")), header->crcOk(),
+         header->headerSize < kMinHeaderSize || header->headerSize > sector.size()
+             ? say(SV_WORDS("gpt", "a header size of %1 bytes leaves nothing to check"),
+                   {numeral(header->headerSize)})
+             : crcWords(header->storedCrc, header->computedCrc)});
+    gpt.checks.push_back(
+        {CheckId::GptHeaderLba, say(SV_WORDS("gpt", "where it lies")), header->myLba == lba,
+         say(SV_WORDS("gpt", "its own LBA field says sector %1, it lies at sector %2"),
+             {numeral(header->myLba), numeral(lba)})});
     if (!header->entryArrayBytes()) {
-        gpt.checks.push_back({"entry array shape", false,
-                              std::to_string(header->entryCount) + " entries of " +
-                                  std::to_string(header->entrySize) +
-                                  " bytes: no table has that shape"});
+        gpt.checks.push_back({CheckId::GptEntryArrayShape,
+                              say(SV_WORDS("gpt", "entry array shape")), false,
+                              entryShapeWords(header->entryCount, header->entrySize)});
     }
     return gpt;
 }
@@ -202,27 +263,24 @@ Structure decodeGptEntries(std::span<const std::uint8_t> sector, std::uint32_t s
         const std::uint32_t number = firstEntry + at / entrySize;
         const GptEntry entry = parseGptEntry(bytes.span(at, entrySize));
         Structure parts;
-        bytes.add(parts, "partition type GUID", at, 16, typeMeaning(entry.typeGuid));
-        bytes.add(parts, "unique partition GUID", at + 16, 16, entry.uniqueGuid);
-        bytes.add(parts, "first LBA", at + 32, 8, "sector " + std::to_string(entry.firstLba),
+        bytes.add(parts, say(SV_WORDS("gpt", "partition type GUID")), at, 16,
+                  typeMeaning(entry.typeGuid));
+        bytes.add(parts, say(SV_WORDS("gpt", "unique partition GUID")), at + 16, 16,
+                  literal(entry.uniqueGuid));
+        bytes.add(parts, say(SV_WORDS("partition-table", "first LBA")), at + 32, 8,
+                  say(SV_WORDS("partition-table", "sector %1"), {numeral(entry.firstLba)}),
                   entry.used() ? std::optional<std::uint64_t>(entry.firstLba) : std::nullopt);
-        bytes.add(parts, "last LBA", at + 40, 8, "sector " + std::to_string(entry.lastLba));
-        bytes.add(parts, "attributes", at + 48, 8, attributesMeaning(entry.attributes));
-        bytes.add(parts, "partition name", at + 56, 72,
-                  entry.name.empty() ? "none" : "\"" + entry.name + "\"");
-        std::string meaning = "unused";
-        if (entry.used()) {
-            const std::uint64_t count =
-                entry.lastLba >= entry.firstLba ? entry.lastLba - entry.firstLba + 1 : 0;
-            const std::string name = gptTypeName(entry.typeGuid);
-            meaning = (name.empty() ? entry.typeGuid : name) + ", sectors " +
-                      std::to_string(entry.firstLba) + " to " + std::to_string(entry.lastLba) +
-                      " (" + sectorsText(count, sectorSize) + ")";
-            if (!entry.name.empty()) meaning += ", \"" + entry.name + "\"";
-            if (entry.lastLba < entry.firstLba) meaning += ": it ends before it starts";
-        }
+        bytes.add(parts, say(SV_WORDS("gpt", "last LBA")), at + 40, 8,
+                  say(SV_WORDS("partition-table", "sector %1"), {numeral(entry.lastLba)}));
+        bytes.add(parts, say(SV_WORDS("gpt", "attributes")), at + 48, 8,
+                  attributesMeaning(entry.attributes));
+        bytes.add(parts, say(SV_WORDS("gpt", "partition name")), at + 56, 72,
+                  labelWords(entry.name));
+        Words meaning = say(SV_WORDS("partition-table", "unused"));
+        if (entry.used()) meaning = usedEntryMeaning(entry, sectorSize);
         Structure whole;
-        bytes.add(whole, "partition entry " + std::to_string(number), at, entrySize, meaning,
+        bytes.add(whole, say(SV_WORDS("partition-table", "partition entry %1"), {numeral(number)}),
+                  at, entrySize, meaning,
                   entry.used() ? std::optional<std::uint64_t>(entry.firstLba) : std::nullopt);
         whole.fields.front().children = std::move(parts.fields);
         entries.fields.push_back(std::move(whole.fields.front()));

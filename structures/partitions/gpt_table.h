@@ -54,6 +54,12 @@ struct GptEntry {
 // stored little-endian, the last two as they lie.
 [[nodiscard]] std::string guidText(std::span<const std::uint8_t> bytes);
 
+// "stored 1A2B3C4D, computed 1A2B3C4D": a CRC as stored and as computed.
+[[nodiscard]] Words crcWords(std::uint32_t stored, std::uint32_t computed);
+
+// "0 entries of 128 bytes: no table has that shape".
+[[nodiscard]] Words entryShapeWords(std::uint32_t count, std::uint32_t size);
+
 // The header at lba, every field decoded, primary or backup told by its own
 // LBA fields, with its CRC and where it lies checked.
 [[nodiscard]] Structure decodeGptHeader(std::span<const std::uint8_t> sector,

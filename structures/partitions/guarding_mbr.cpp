@@ -18,22 +18,32 @@ std::uint64_t lastOf(const MbrEntry& entry) {
 // sfdisk ("PMBR size mismatch") and sgdisk expect.
 Check coversTheDrive(const MbrEntry& entry, std::uint64_t sectorCount) {
     const std::uint64_t size = std::min(sectorCount - 1, kMbrReach);
-    const std::string span = "its type 0xEE entry covers sectors " + std::to_string(entry.start) +
-                             " to " + std::to_string(lastOf(entry));
+    const Words name = say(SV_WORDS("partition-table", "protective MBR covers the drive"));
+    std::vector<Words> span{numeral(entry.start), numeral(lastOf(entry))};
     if (entry.start == 1 && entry.sectors == size) {
-        return {"protective MBR covers the drive", true,
-                span + (size == sectorCount - 1 ? ", the whole drive"
-                                                : ", as far as an MBR entry reaches")};
+        return {CheckId::ProtectiveMbrCoversDrive, name, true,
+                size == sectorCount - 1
+                    ? say(SV_WORDS("partition-table",
+                                   "its type 0xEE entry covers sectors %1 to %2, the whole drive"),
+                          std::move(span))
+                    : say(SV_WORDS("partition-table",
+                                   "its type 0xEE entry covers sectors %1 to "
+                                   "%2, as far as an MBR entry reaches"),
+                          std::move(span))};
     }
-    return {"protective MBR covers the drive", false,
-            span + "; the drive's last sector is " + std::to_string(sectorCount - 1)};
+    span.push_back(numeral(sectorCount - 1));
+    return {CheckId::ProtectiveMbrCoversDrive, name, false,
+            say(SV_WORDS("partition-table",
+                         "its type 0xEE entry covers sectors %1 to %2; the "
+                         "drive's last sector is %3"),
+                std::move(span))};
 }
 
 // Each entry beside the 0xEE one gives a GPT partition, start and size alike,
 // and no two entries share a sector: what sgdisk -v holds a hybrid MBR to.
 void checkHybrid(const MbrTable& mbr, PartitionMap& map) {
     // The entries as they match, or only those that do not: one kind of item a list.
-    std::string matched, unmatched;
+    std::optional<Words> matched, unmatched;
     for (std::size_t i = 0; i < mbr.entries.size(); ++i) {
         const MbrEntry& entry = mbr.entries[i];
         if (!entry.used() || entry.type == kGptType) continue;
@@ -41,34 +51,42 @@ void checkHybrid(const MbrTable& mbr, PartitionMap& map) {
             map.partitions.begin(), map.partitions.end(), [&entry](const MapPartition& p) {
                 return p.start == entry.start && p.sectors == entry.sectors;
             });
-        const std::string where =
-            "sectors " + std::to_string(entry.start) + " to " + std::to_string(lastOf(entry));
-        const std::string name = "entry " + std::to_string(i + 1);
-        std::string& list = gpt != map.partitions.end() ? matched : unmatched;
-        list += (list.empty() ? "" : "; ") + name;
+        const Words number = numeral(i + 1);
+        const Words first = numeral(entry.start);
+        const Words last = numeral(lastOf(entry));
         if (gpt != map.partitions.end()) {
-            list += " gives partition " + std::to_string(gpt->number) + " of the GPT: " + where;
+            addToList(matched,
+                      say(SV_WORDS("partition-table",
+                                   "entry %1 gives partition %2 of the GPT: sectors %3 to %4"),
+                          {number, numeral(gpt->number), first, last}));
         } else {
-            list +=
-                " gives no partition of the GPT: type " + hexNumber(entry.type, 2) + ", " + where;
+            addToList(unmatched, say(SV_WORDS("partition-table",
+                                              "entry %1 gives no partition of "
+                                              "the GPT: type %2, sectors %3 to "
+                                              "%4"),
+                                     {number, literal(hexNumber(entry.type, 2)), first, last}));
         }
     }
-    map.checks.push_back({"hybrid MBR entries match the GPT", unmatched.empty(),
-                          unmatched.empty() ? matched : unmatched});
+    map.checks.push_back({CheckId::HybridMbrEntriesMatchGpt,
+                          say(SV_WORDS("partition-table", "hybrid MBR entries match the GPT")),
+                          !unmatched, unmatched ? *unmatched : matched.value_or(literal(""))});
 
-    std::string shared;
+    std::optional<Words> shared;
     for (std::size_t i = 0; i < mbr.entries.size(); ++i) {
         for (std::size_t j = i + 1; j < mbr.entries.size(); ++j) {
             const MbrEntry& a = mbr.entries[i];
             const MbrEntry& b = mbr.entries[j];
             if (!a.used() || !b.used() || a.start > lastOf(b) || b.start > lastOf(a)) continue;
-            shared += (shared.empty() ? "" : "; ") + std::string("entry ") + std::to_string(i + 1) +
-                      " and entry " + std::to_string(j + 1) + " share sectors from " +
-                      std::to_string(std::max(a.start, b.start));
+            addToList(shared, say(SV_WORDS("partition-table", "%1 and %2 share sectors from %3"),
+                                  {say(SV_WORDS("partition-table", "entry %1"), {numeral(i + 1)}),
+                                   say(SV_WORDS("partition-table", "entry %1"), {numeral(j + 1)}),
+                                   numeral(std::max(a.start, b.start))}));
         }
     }
-    map.checks.push_back({"hybrid MBR entries do not overlap", shared.empty(),
-                          shared.empty() ? "no two entries share a sector" : shared});
+    map.checks.push_back(
+        {CheckId::HybridMbrEntriesOverlapFree,
+         say(SV_WORDS("partition-table", "hybrid MBR entries do not overlap")), !shared,
+         shared ? *shared : say(SV_WORDS("partition-table", "no two entries share a sector"))});
 }
 
 }  // namespace

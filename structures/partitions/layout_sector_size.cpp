@@ -4,7 +4,7 @@
 
 #include "structures/partitions/map_readers.h"
 
-std::uint32_t layoutSectorSize(const SectorSource& drive, std::string& note) {
+std::uint32_t layoutSectorSize(const SectorSource& drive, std::optional<Words>& note) {
     const std::uint32_t size = drive.sectorSize();
     // A GPT header lies at byte 1 × the sector size the table was made for.
     static constexpr std::array<std::uint32_t, 4> kSizes{512, 1024, 2048, 4096};
@@ -22,10 +22,11 @@ std::uint32_t layoutSectorSize(const SectorSource& drive, std::string& note) {
     if (headerAt(size)) return size;
     for (const std::uint32_t other : kSizes) {
         if (other == size || !headerAt(other)) continue;
-        note = "a GPT header lies at byte " + std::to_string(other) + ", where a drive of " +
-               std::to_string(other) + "-byte sectors has it, but this drive's sectors hold " +
-               std::to_string(size) + " bytes: the table is decoded in " + std::to_string(other) +
-               "-byte sectors, as it says";
+        note = say(SV_WORDS("partition-table",
+                            "a GPT header lies at byte %1, where a drive of %2-byte sectors has "
+                            "it, but this drive's sectors hold %3 bytes: the table is decoded in "
+                            "%4-byte sectors, as it says"),
+                   {numeral(other), numeral(other), numeral(size), numeral(other)});
         return other;
     }
     return size;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "structures/partitions/mbr_table.h"
@@ -12,7 +13,7 @@
 // The sector size the drive's partition table is laid out in: the drive's,
 // unless a GPT header lies where one would on a drive of another sector size
 // (then note says so).
-[[nodiscard]] std::uint32_t layoutSectorSize(const SectorSource& drive, std::string& note);
+[[nodiscard]] std::uint32_t layoutSectorSize(const SectorSource& drive, std::optional<Words>& note);
 
 // The MBR's primaries and the logical partitions of its EBR chain.
 void readDosMap(const SectorSource& source, const MbrTable& mbr, PartitionMap& map);
@@ -29,6 +30,9 @@ void readDosMap(const SectorSource& source, const MbrTable& mbr, PartitionMap& m
 // 0xEE entry against the drive's size, a hybrid MBR's entries against the
 // GPT's partitions and each other.
 void checkGuardingMbr(const MbrTable& mbr, PartitionMap& map);
+
+// Adds item to a list said "first; second; …", or starts it.
+void addToList(std::optional<Words>& list, Words item);
 
 // Checks that the partitions lie within the drive and do not overlap.
 void checkPartitionPlaces(PartitionMap& map);

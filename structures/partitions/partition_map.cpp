@@ -1,7 +1,10 @@
 #include "structures/partitions/partition_map.h"
 
+#include <optional>
+#include <utility>
 #include <vector>
 
+#include "structures/model/read_failure.h"
 #include "structures/model/rescaled_sector_source.h"
 #include "structures/partitions/map_readers.h"
 #include "structures/volumes/volume.h"
@@ -15,8 +18,9 @@ void detectFileSystems(const SectorSource& source, PartitionMap& map) {
         }
         partition.fileSystem = identifyVolume(source, partition.start, partition.sectors);
         if (!partition.fileSystem.problem.empty()) {
-            map.notes.push_back("partition " + std::to_string(partition.number) + ": " +
-                                partition.fileSystem.problem);
+            map.notes.push_back(
+                say(SV_WORDS("volume", "partition %1: %2"),
+                    {numeral(partition.number), literal(partition.fileSystem.problem)}));
         }
     }
 }
@@ -26,7 +30,8 @@ void detectFileSystems(const SectorSource& source, PartitionMap& map) {
 void detectWholeDriveVolume(const SectorSource& source, PartitionMap& map) {
     map.volume = identifyVolume(source, 0, map.sectorCount);
     if (!map.volume->problem.empty()) {
-        map.notes.push_back("the whole drive: " + map.volume->problem);
+        map.notes.push_back(
+            say(SV_WORDS("volume", "the whole drive: %1"), {literal(map.volume->problem)}));
     }
 }
 
@@ -37,19 +42,22 @@ PartitionMap readPartitionMap(const SectorSource& drive, FileSystems fileSystems
     map.sectorSize = drive.sectorSize();
     map.sectorCount = drive.sectorCount();
     if (map.sectorSize < 512 || map.sectorCount == 0) {
-        map.notes.push_back("the drive has no sectors to hold a partition table");
+        map.notes.push_back(
+            say(SV_WORDS("partition-table", "the drive has no sectors to hold a partition table")));
         return map;
     }
-    std::string note;
+    std::optional<Words> note;
     map.sectorSize = layoutSectorSize(drive, note);
-    if (!note.empty()) map.notes.push_back(note);
+    if (note) map.notes.push_back(std::move(*note));
     const RescaledSectorSource source(drive, map.sectorSize);
     map.sectorCount = source.sectorCount();
 
     std::vector<std::uint8_t> sector;
     std::string why;
     if (!source.read(0, 1, sector, why)) {
-        map.checks.push_back({"MBR", false, "sector 0 cannot be read: " + why});
+        map.checks.push_back({CheckId::MbrReadable, literal("MBR"), false,
+                              say(SV_WORDS("partition-table", "sector %1 cannot be read: %2"),
+                                  {numeral(0), readFailureWords(why)})});
         return map;
     }
     const auto mbr = parseMbrTable(sector);
@@ -58,19 +66,22 @@ PartitionMap readPartitionMap(const SectorSource& drive, FileSystems fileSystems
         // A GPT without its protective MBR is still found, at sector 1 or at the end.
         if (map.sectorCount > 2 && readGptMap(source, map)) {
             if (!mbr || !mbr->protective()) {
-                map.notes.push_back("sector 0 holds no protective MBR, yet a GPT is there");
+                map.notes.push_back(say(SV_WORDS(
+                    "partition-table", "sector 0 holds no protective MBR, yet a GPT is there")));
             } else {
                 checkGuardingMbr(*mbr, map);
             }
         } else if (mbr && mbr->protective()) {
-            map.notes.push_back("the protective MBR guards a GPT that cannot be found");
+            map.notes.push_back(say(SV_WORDS(
+                "partition-table", "the protective MBR guards a GPT that cannot be found")));
             readDosMap(source, *mbr, map);
         } else if (looksLikeVolumeBootSector(sector)) {
-            map.notes.push_back(
-                "sector 0 is a volume's boot sector: the drive holds one volume "
-                "and no partition table");
+            map.notes.push_back(say(SV_WORDS("partition-table",
+                                             "sector 0 is a volume's boot sector: the drive holds "
+                                             "one volume and no partition table")));
         } else {
-            map.notes.push_back("sector 0 holds no partition table");
+            map.notes.push_back(
+                say(SV_WORDS("partition-table", "sector 0 holds no partition table")));
         }
     } else {
         readDosMap(source, *mbr, map);

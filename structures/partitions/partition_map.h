@@ -59,7 +59,7 @@ struct PartitionMap {
     // volume on the whole drive (an empty kind when none is named).
     std::optional<FileSystemInfo> volume;
     std::vector<Check> checks;
-    std::vector<std::string> notes;
+    std::vector<Words> notes;
 
     // The table's own sectors, so that each can be named.
     std::optional<std::uint64_t> primaryHeader;  // GPT headers found, CRC good or not

@@ -1,12 +1,14 @@
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "structures/partitions/map_readers.h"
 
 namespace {
 
-std::string nameOf(const MapPartition& partition) {
-    return "partition " + std::to_string(partition.number);
+Words nameOf(const MapPartition& partition) {
+    return say(SV_WORDS("partition-table", "partition %1"), {numeral(partition.number)});
 }
 
 std::uint64_t endOf(const MapPartition& partition) {
@@ -14,21 +16,27 @@ std::uint64_t endOf(const MapPartition& partition) {
 }
 
 // Overlaps among the partitions, found in one sweep in the order of their starts.
-void findOverlaps(std::vector<const MapPartition*> partitions, std::string& found) {
+void findOverlaps(std::vector<const MapPartition*> partitions, std::optional<Words>& found) {
     std::sort(partitions.begin(), partitions.end(),
               [](const MapPartition* a, const MapPartition* b) { return a->start < b->start; });
     const MapPartition* reaching = nullptr;  // the one that ends furthest so far
     for (const MapPartition* partition : partitions) {
         if (partition->sectors == 0) continue;
         if (reaching != nullptr && partition->start < endOf(*reaching)) {
-            found += (found.empty() ? "" : "; ") + nameOf(*reaching) + " and " +
-                     nameOf(*partition) + " share sectors from " + std::to_string(partition->start);
+            addToList(found,
+                      say(SV_WORDS("partition-table", "%1 and %2 share sectors from %3"),
+                          {nameOf(*reaching), nameOf(*partition), numeral(partition->start)}));
         }
         if (reaching == nullptr || endOf(*partition) > endOf(*reaching)) reaching = partition;
     }
 }
 
 }  // namespace
+
+void addToList(std::optional<Words>& list, Words item) {
+    list = list ? say(SV_WORDS("partition-table", "%1; %2"), {*list, std::move(item)})
+                : std::move(item);
+}
 
 std::uint64_t lastUsableOnDrive(const PartitionMap& map) {
     std::uint64_t array = 0;
@@ -39,18 +47,21 @@ std::uint64_t lastUsableOnDrive(const PartitionMap& map) {
 
 void checkPartitionPlaces(PartitionMap& map) {
     if (map.partitions.empty()) return;
-    std::string past;
+    std::optional<Words> past;
     for (const MapPartition& partition : map.partitions) {
         if (endOf(partition) > map.sectorCount || endOf(partition) < partition.start) {
-            past += (past.empty() ? "" : "; ") + nameOf(partition) + " ends at sector " +
-                    std::to_string(endOf(partition) - 1);
+            addToList(past, say(SV_WORDS("partition-table", "%1 ends at sector %2"),
+                                {nameOf(partition), numeral(endOf(partition) - 1)}));
         }
     }
+    const Words lastSector = numeral(map.sectorCount - 1);
     map.checks.push_back(
-        {"partitions lie within the drive", past.empty(),
-         past.empty()
-             ? "all of them end by the drive's last sector, " + std::to_string(map.sectorCount - 1)
-             : past + ", past the drive's last sector, " + std::to_string(map.sectorCount - 1)});
+        {CheckId::PartitionsWithinDrive,
+         say(SV_WORDS("partition-table", "partitions lie within the drive")), !past,
+         past ? say(SV_WORDS("partition-table", "%1, past the drive's last sector, %2"),
+                    {*past, lastSector})
+              : say(SV_WORDS("partition-table", "all of them end by the drive's last sector, %1"),
+                    {lastSector})});
 
     // The primaries (the extended partition among them) against each other,
     // the logical partitions against each other and their extended partition.
@@ -62,33 +73,39 @@ void checkPartitionPlaces(PartitionMap& map) {
         (logical ? logicals : primaries).push_back(&partition);
         if (partition.extended && extended == nullptr) extended = &partition;
     }
-    std::string overlaps;
+    std::optional<Words> overlaps;
     findOverlaps(primaries, overlaps);
     findOverlaps(logicals, overlaps);
     for (const MapPartition* logical : logicals) {
         if (extended != nullptr &&
             (logical->start < extended->start || endOf(*logical) > endOf(*extended))) {
-            overlaps += (overlaps.empty() ? "" : "; ") + nameOf(*logical) +
-                        " reaches outside the extended partition";
+            addToList(overlaps,
+                      say(SV_WORDS("partition-table", "%1 reaches outside the extended partition"),
+                          {nameOf(*logical)}));
         }
     }
     map.checks.push_back(
-        {"partitions do not overlap", overlaps.empty(),
-         overlaps.empty() ? "each sector belongs to one partition at most" : overlaps});
+        {CheckId::PartitionsOverlapFree,
+         say(SV_WORDS("partition-table", "partitions do not overlap")), !overlaps,
+         overlaps
+             ? *overlaps
+             : say(SV_WORDS("partition-table", "each sector belongs to one partition at most"))});
     if (map.firstLba && map.lastLba) {
         // A header that claims more sectors than the drive has is held to the drive.
         const std::uint64_t first = *map.firstLba;
         const std::uint64_t last = std::min(*map.lastLba, lastUsableOnDrive(map));
-        std::string outside;
+        std::optional<Words> outside;
         for (const MapPartition& partition : map.partitions) {
             if (partition.start < first || endOf(partition) - 1 > last) {
-                outside += (outside.empty() ? "" : "; ") + nameOf(partition);
+                addToList(outside, nameOf(partition));
             }
         }
-        const std::string range =
-            "sectors " + std::to_string(first) + " to " + std::to_string(last);
-        map.checks.push_back({"partitions lie in the usable sectors", outside.empty(),
-                              outside.empty() ? "all of them lie in " + range
-                                              : outside + " reach outside " + range});
+        map.checks.push_back(
+            {CheckId::PartitionsInUsableSectors,
+             say(SV_WORDS("partition-table", "partitions lie in the usable sectors")), !outside,
+             outside ? say(SV_WORDS("partition-table", "%1 reach outside sectors %2 to %3"),
+                           {*outside, numeral(first), numeral(last)})
+                     : say(SV_WORDS("partition-table", "all of them lie in sectors %1 to %2"),
+                           {numeral(first), numeral(last)})});
     }
 }

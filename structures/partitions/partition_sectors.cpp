@@ -1,5 +1,7 @@
 #include "structures/partitions/partition_sectors.h"
 
+#include <algorithm>
+#include <array>
 #include <span>
 #include <string>
 
@@ -10,22 +12,20 @@
 
 namespace {
 
-bool startsWith(const std::string& text, const std::string& start) {
-    return text.compare(0, start.size(), start) == 0;
-}
-
-// The map's checks whose names start with one of prefixes, and its notes.
-void attach(const PartitionMap& map, std::initializer_list<std::string> prefixes,
-            Structure& structure) {
+// The map's checks that are one of ids, and its notes.
+void attach(const PartitionMap& map, std::initializer_list<CheckId> ids, Structure& structure) {
     for (const Check& check : map.checks) {
-        for (const std::string& prefix : prefixes) {
-            if (startsWith(check.name, prefix)) {
-                structure.checks.push_back(check);
-                break;
-            }
-        }
+        if (std::find(ids.begin(), ids.end(), check.id) != ids.end())
+            structure.checks.push_back(check);
     }
     structure.notes.insert(structure.notes.end(), map.notes.begin(), map.notes.end());
+}
+
+// The checks of a copy's entry array: whether it could be read, and its CRC.
+std::array<CheckId, 2> entryArrayChecks(Copy copy) {
+    if (copy == Copy::Primary)
+        return {CheckId::GptPrimaryEntryArray, CheckId::GptPrimaryEntryArrayCrc32};
+    return {CheckId::GptBackupEntryArray, CheckId::GptBackupEntryArrayCrc32};
 }
 
 // The structure at sector lba of the table's layout (in map.sectorSize).
@@ -37,32 +37,40 @@ std::optional<Structure> describeAt(const PartitionMap& map, std::uint64_t lba,
         Structure mbr = decodeMbr(bytes, size);
         // Under a GPT the map's partitions are the GPT's: the MBR has checks of its own.
         if (map.label == "gpt") {
-            attach(map, {"protective MBR", "hybrid MBR"}, mbr);
+            attach(map,
+                   {CheckId::ProtectiveMbrCoversDrive, CheckId::HybridMbrEntriesMatchGpt,
+                    CheckId::HybridMbrEntriesOverlapFree},
+                   mbr);
         } else {
-            attach(map, {"EBR chain", "partitions"}, mbr);
+            attach(map,
+                   {CheckId::EbrChain, CheckId::PartitionsWithinDrive,
+                    CheckId::PartitionsOverlapFree, CheckId::PartitionsInUsableSectors},
+                   mbr);
         }
         return mbr;
     }
     if ((lba == map.primaryHeader || lba == map.backupHeader) && parseGptHeader(bytes)) {
         Structure header = decodeGptHeader(bytes, size, lba);
-        const std::string which(copyName(lba == map.primaryHeader ? Copy::Primary : Copy::Backup));
+        const Copy which = lba == map.primaryHeader ? Copy::Primary : Copy::Backup;
+        const auto array = entryArrayChecks(which);
         attach(map,
-               {which + " entry array", "primary and backup", "backup header at the drive's end",
-                "usable sectors"},
+               {array[0], array[1], CheckId::GptCopiesAgree, CheckId::GptBackupHeaderAtDriveEnd,
+                CheckId::GptUsableSectorsWithinDrive},
                header);
         return header;
     }
     for (const EbrPlace& ebr : map.ebrs) {
         if (ebr.lba != lba) continue;
         Structure decoded = decodeEbr(bytes, size, lba, ebr.extendedStart);
-        attach(map, {"EBR chain"}, decoded);
+        attach(map, {CheckId::EbrChain}, decoded);
         return decoded;
     }
     for (const GptEntryArray& array : map.entryArrays) {
         if (lba < array.lba || lba - array.lba >= array.sectors) continue;
         const auto first = static_cast<std::uint32_t>((lba - array.lba) * size / array.entrySize);
         Structure entries = decodeGptEntries(bytes, size, first + 1, array.entrySize, array.copy);
-        attach(map, {std::string(copyName(array.copy)) + " entry array"}, entries);
+        const auto ids = entryArrayChecks(array.copy);
+        attach(map, {ids[0], ids[1]}, entries);
         return entries;
     }
     return std::nullopt;
@@ -79,7 +87,8 @@ std::optional<Structure> entriesWithin(const PartitionMap& map, std::uint64_t lb
         Structure entries =
             decodeGptEntries(bytes, map.sectorSize, static_cast<std::uint32_t>(first + 1),
                              array.entrySize, array.copy);
-        attach(map, {std::string(copyName(array.copy)) + " entry array"}, entries);
+        const auto ids = entryArrayChecks(array.copy);
+        attach(map, {ids[0], ids[1]}, entries);
         return entries;
     }
     return std::nullopt;
@@ -110,10 +119,11 @@ std::optional<Structure> describePartitionSector(const SectorSource& source,
     if (size > driveSize) {
         const std::uint64_t at = firstByte / size;
         const std::uint64_t offset = firstByte - at * size;
-        const std::string where = "this sector is bytes " + std::to_string(offset) + " to " +
-                                  std::to_string(offset + driveSize - 1) + " of sector " +
-                                  std::to_string(at) + " of the table's " + std::to_string(size) +
-                                  "-byte sectors";
+        const Words where =
+            say(SV_WORDS("partition-table",
+                         "this sector is bytes %1 to %2 of sector %3 of the "
+                         "table's %4-byte sectors"),
+                {numeral(offset), numeral(offset + driveSize - 1), numeral(at), numeral(size)});
         std::optional<Structure> structure;
         if (offset == 0 && layout.read(at, 1, bytes, why)) {
             structure = describeAt(map, at, bytes);  // a structure starts here
@@ -131,17 +141,25 @@ std::optional<Structure> describePartitionSector(const SectorSource& source,
         if (!layout.read(at, 1, bytes, why)) break;
         auto structure = describeAt(map, at, bytes);
         if (!structure) continue;
-        const std::string where = "bytes " + std::to_string((at - first) * size) + " to " +
-                                  std::to_string((at - first + 1) * size - 1);
+        const Words from = numeral((at - first) * size);
+        const Words to = numeral((at - first + 1) * size - 1);
         if (!found) {
             found = std::move(structure);
-            found->notes.push_back(where + " of this sector, decoded as sector " +
-                                   std::to_string(at) + " of the table's " + std::to_string(size) +
-                                   "-byte sectors");
+            found->notes.push_back(say(SV_WORDS("partition-table",
+                                                "bytes %1 to %2 of this sector, decoded as sector "
+                                                "%3 of the table's %4-byte sectors"),
+                                       {from, to, numeral(at), numeral(size)}));
         } else {
-            found->notes.push_back(where + " of this sector hold " +
-                                   std::string(kindName(structure->kind)) + " (" +
-                                   std::string(copyName(structure->copy)) + ")");
+            const Words kind = literal(std::string(kindName(structure->kind)));
+            found->notes.push_back(
+                structure->copy == Copy::Primary
+                    ? say(SV_WORDS("partition-table",
+                                   "bytes %1 to %2 of this sector hold %3 "
+                                   "(primary)"),
+                          {from, to, kind})
+                    : say(SV_WORDS("partition-table",
+                                   "bytes %1 to %2 of this sector hold %3 (backup)"),
+                          {from, to, kind}));
         }
     }
     return found;

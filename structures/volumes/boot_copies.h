@@ -26,6 +26,10 @@
                                   std::uint64_t otherLba,
                                   std::initializer_list<std::string_view> leftOut = {});
 
-// The check that fails because the other copy is not there: why names the
-// reason ("cannot be read: …", "holds no NTFS boot sector").
-[[nodiscard]] Check missingCopy(Copy self, std::uint64_t otherLba, const std::string& why);
+// Why the other copy is not there.
+enum class MissingCopy { PastTheEnd, Unreadable, NotThere };
+
+// The check that fails because the other copy is not there; what names the
+// structure that was looked for ("NTFS boot sector"), for NotThere.
+[[nodiscard]] Check missingCopy(Copy self, std::uint64_t otherLba, MissingCopy why,
+                                const Words& what = {});

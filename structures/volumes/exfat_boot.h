@@ -15,6 +15,10 @@ inline constexpr std::uint32_t kExfatChecksumSector = 11;
 // True when the sector names itself "EXFAT   " and its must-be-zero bytes are.
 [[nodiscard]] bool looksLikeExfatBoot(std::span<const std::uint8_t> sector);
 
+// "the boot sector says 4096 bytes per sector, the drive has 512; …": the
+// note of an exFAT or NTFS boot sector decoded in its own sector size.
+[[nodiscard]] Words bootSectorSaysSize(std::uint32_t bytesPerSector, std::uint32_t driveSectorSize);
+
 // The boot sector's bytes per sector (2 to its shift); 0 for a shift outside
 // 9 to 12.
 [[nodiscard]] std::uint32_t exfatSectorSize(std::span<const std::uint8_t> bootSector);

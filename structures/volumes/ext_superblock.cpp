@@ -54,6 +54,13 @@ std::string featureNames(std::uint32_t flags, const std::array<Feature, N>& know
     return names.empty() ? "none" : names;
 }
 
+// The feature names as e2fsprogs writes them, or "none".
+template <std::size_t N>
+Words featureWords(std::uint32_t flags, const std::array<Feature, N>& known) {
+    const std::string names = featureNames(flags, known);
+    return names == "none" ? say(SV_WORDS("partition-table", "none")) : literal(names);
+}
+
 std::string timeText(std::uint32_t seconds) {
     if (seconds == 0) return "never";
     const std::time_t time = seconds;
@@ -109,60 +116,102 @@ Structure decodeExtSuperblock(std::span<const std::uint8_t> sector, std::uint32_
     const std::uint64_t blockSize = logBlock <= 6 ? std::uint64_t{1024} << logBlock : 0;
     const std::uint64_t blocks =
         b.u32(4) | ((b.u32(96) & 0x80) ? std::uint64_t{b.u32(0x150)} << 32 : 0);
-    const auto count = [](std::uint64_t n, const char* what) { return std::to_string(n) + what; };
+    const auto count = [](Phrase phrase, std::uint64_t n) { return say(phrase, {numeral(n)}); };
+    // "last mounted 2024-01-01 12:00:00 UTC", or "last mounted never".
+    const auto when = [](std::uint32_t seconds, Phrase then, Phrase never) {
+        return seconds == 0 ? say(never) : say(then, {literal(timeText(seconds))});
+    };
 
-    b.add(s, "s_inodes_count", 0, 4, count(b.u32(0), " inodes"));
-    b.add(s, "s_blocks_count_lo", 4, 4,
-          count(blocks, " blocks") + (blockSize ? ", " + binarySize(blocks * blockSize) : ""));
-    b.add(s, "s_r_blocks_count_lo", 8, 4, count(b.u32(8), " blocks reserved"));
-    b.add(s, "s_free_blocks_count_lo", 12, 4, count(b.u32(12), " free blocks"));
-    b.add(s, "s_free_inodes_count", 16, 4, count(b.u32(16), " free inodes"));
-    b.add(s, "s_first_data_block", 20, 4, "block " + std::to_string(b.u32(20)));
-    b.add(s, "s_log_block_size", 24, 4,
-          blockSize ? count(blockSize, " bytes per block") : std::string("not a block size"));
-    b.add(s, "s_log_cluster_size", 28, 4, "cluster size 2^(10+" + std::to_string(b.u32(28)) + ")");
+    b.add(s, literal("s_inodes_count"), 0, 4, count(SV_WORDS("volume", "%1 inodes"), b.u32(0)));
+    b.add(s, literal("s_blocks_count_lo"), 4, 4,
+          blockSize ? say(SV_WORDS("volume", "%1 blocks, %2"),
+                          {numeral(blocks), sizeWords(blocks * blockSize)})
+                    : count(SV_WORDS("volume", "%1 blocks"), blocks));
+    b.add(s, literal("s_r_blocks_count_lo"), 8, 4,
+          count(SV_WORDS("volume", "%1 blocks reserved"), b.u32(8)));
+    b.add(s, literal("s_free_blocks_count_lo"), 12, 4,
+          count(SV_WORDS("volume", "%1 free blocks"), b.u32(12)));
+    b.add(s, literal("s_free_inodes_count"), 16, 4,
+          count(SV_WORDS("volume", "%1 free inodes"), b.u32(16)));
+    b.add(s, literal("s_first_data_block"), 20, 4,
+          count(SV_WORDS("volume", "block %1"), b.u32(20)));
+    b.add(s, literal("s_log_block_size"), 24, 4,
+          blockSize ? count(SV_WORDS("volume", "%1 bytes per block"), blockSize)
+                    : say(SV_WORDS("volume", "not a block size")));
+    b.add(s, literal("s_log_cluster_size"), 28, 4,
+          count(SV_WORDS("volume", "cluster size 2^(10+%1)"), b.u32(28)));
     // The first backup superblock opens group 1.
     std::optional<std::uint64_t> backup;
     if (blockSize != 0 && at.copy == Copy::Primary) {
         backup = driveSectorAt(at.volumeStart, std::uint64_t{b.u32(32)} + b.u32(20), blockSize,
                                driveSectorSize);
     }
-    b.add(s, "s_blocks_per_group", 32, 4, count(b.u32(32), " blocks per group"), backup);
-    b.add(s, "s_clusters_per_group", 36, 4, count(b.u32(36), " clusters per group"));
-    b.add(s, "s_inodes_per_group", 40, 4, count(b.u32(40), " inodes per group"));
-    b.add(s, "s_mtime", 44, 4, "last mounted " + timeText(b.u32(44)));
-    b.add(s, "s_wtime", 48, 4, "last written " + timeText(b.u32(48)));
-    b.add(s, "s_mnt_count", 52, 2, count(b.u16(52), " mounts since the last check"));
-    b.add(s, "s_max_mnt_count", 54, 2, std::to_string(static_cast<std::int16_t>(b.u16(54))));
-    b.add(s, "s_magic", 56, 2, "EF53: ext2/3/4");
+    b.add(s, literal("s_blocks_per_group"), 32, 4,
+          count(SV_WORDS("volume", "%1 blocks per group"), b.u32(32)), backup);
+    b.add(s, literal("s_clusters_per_group"), 36, 4,
+          count(SV_WORDS("volume", "%1 clusters per group"), b.u32(36)));
+    b.add(s, literal("s_inodes_per_group"), 40, 4,
+          count(SV_WORDS("volume", "%1 inodes per group"), b.u32(40)));
+    b.add(s, literal("s_mtime"), 44, 4,
+          when(b.u32(44), SV_WORDS("volume", "last mounted %1"),
+               SV_WORDS("volume", "last mounted never")));
+    b.add(s, literal("s_wtime"), 48, 4,
+          when(b.u32(48), SV_WORDS("volume", "last written %1"),
+               SV_WORDS("volume", "last written never")));
+    b.add(s, literal("s_mnt_count"), 52, 2,
+          count(SV_WORDS("volume", "%1 mounts since the last check"), b.u16(52)));
+    b.add(s, literal("s_max_mnt_count"), 54, 2,
+          literal(std::to_string(static_cast<std::int16_t>(b.u16(54)))));
+    b.add(s, literal("s_magic"), 56, 2, say(SV_WORDS("volume", "EF53: ext2/3/4")));
     const std::uint16_t state = b.u16(58);
-    b.add(s, "s_state", 58, 2,
-          std::string((state & 1) ? "clean" : "not clean") + ((state & 2) ? ", with errors" : ""));
-    static constexpr std::array<const char*, 4> kErrors{"?", "Continue", "Remount read-only",
-                                                        "Panic"};
-    b.add(s, "s_errors", 60, 2, b.u16(60) < 4 ? kErrors[b.u16(60)] : "?");
-    b.add(s, "s_minor_rev_level", 62, 2, std::to_string(b.u16(62)));
-    b.add(s, "s_lastcheck", 64, 4, "last checked " + timeText(b.u32(64)));
-    b.add(s, "s_checkinterval", 68, 4, count(b.u32(68), " seconds between checks"));
+    static constexpr Phrase kStates[4] = {
+        SV_WORDS("volume", "not clean"),
+        SV_WORDS("volume", "clean"),
+        SV_WORDS("volume", "not clean, with errors"),
+        SV_WORDS("volume", "clean, with errors"),
+    };
+    b.add(s, literal("s_state"), 58, 2, say(kStates[state & 3]));
+    static constexpr std::array<Phrase, 3> kErrors{SV_WORDS("volume", "Continue"),
+                                                   SV_WORDS("volume", "Remount read-only"),
+                                                   SV_WORDS("volume", "Panic")};
+    const std::uint16_t errors = b.u16(60);
+    b.add(s, literal("s_errors"), 60, 2,
+          errors >= 1 && errors <= 3 ? say(kErrors[errors - 1u]) : literal("?"));
+    b.add(s, literal("s_minor_rev_level"), 62, 2, numeral(b.u16(62)));
+    b.add(s, literal("s_lastcheck"), 64, 4,
+          when(b.u32(64), SV_WORDS("volume", "last checked %1"),
+               SV_WORDS("volume", "last checked never")));
+    b.add(s, literal("s_checkinterval"), 68, 4,
+          count(SV_WORDS("volume", "%1 seconds between checks"), b.u32(68)));
     static constexpr std::array<const char*, 5> kOs{"Linux", "Hurd", "Masix", "FreeBSD", "Lites"};
-    b.add(s, "s_creator_os", 72, 4, b.u32(72) < 5 ? kOs[b.u32(72)] : "unknown");
-    b.add(s, "s_rev_level", 76, 4, b.u32(76) == 1 ? "1 (dynamic)" : "0 (original)");
-    b.add(s, "s_def_resuid", 80, 2, "uid " + std::to_string(b.u16(80)));
-    b.add(s, "s_def_resgid", 82, 2, "gid " + std::to_string(b.u16(82)));
-    b.add(s, "s_first_ino", 84, 4, "first inode " + std::to_string(b.u32(84)));
-    b.add(s, "s_inode_size", 88, 2, count(b.u16(88), " bytes per inode"));
-    b.add(s, "s_block_group_nr", 90, 2,
-          b.u16(90) == 0 ? std::string("block group 0: the primary superblock")
-                         : "block group " + std::to_string(b.u16(90)) + ": a backup");
-    b.add(s, "s_feature_compat", 92, 4, featureNames(b.u32(92), kCompat));
-    b.add(s, "s_feature_incompat", 96, 4, featureNames(b.u32(96), kIncompat));
-    b.add(s, "s_feature_ro_compat", 100, 4, featureNames(b.u32(100), kRoCompat));
-    b.add(s, "s_uuid", 104, 16, "UUID " + uuidText(b.span(104, 16)));
-    b.add(s, "s_volume_name", 120, 16, "volume label " + labelText(b.text(120, 16)));
-    b.add(s, "s_last_mounted", 136, 64, labelText(b.text(136, 64)));
-    b.add(s, "s_desc_size", 254, 2, count(b.u16(254), " bytes per group descriptor"));
-    if (b.u32(96) & 0x80)
-        b.add(s, "s_blocks_count_hi", 0x150, 4, "high 32 bits of the block count");
-    s.notes.push_back(extVersionOf(sector, base) + ", told from the feature flags");
+    b.add(s, literal("s_creator_os"), 72, 4,
+          b.u32(72) < 5 ? literal(kOs[b.u32(72)]) : say(SV_WORDS("volume", "unknown")));
+    b.add(s, literal("s_rev_level"), 76, 4,
+          b.u32(76) == 1 ? say(SV_WORDS("volume", "1 (dynamic)"))
+                         : say(SV_WORDS("volume", "0 (original)")));
+    b.add(s, literal("s_def_resuid"), 80, 2, count(SV_WORDS("volume", "uid %1"), b.u16(80)));
+    b.add(s, literal("s_def_resgid"), 82, 2, count(SV_WORDS("volume", "gid %1"), b.u16(82)));
+    b.add(s, literal("s_first_ino"), 84, 4, count(SV_WORDS("volume", "first inode %1"), b.u32(84)));
+    b.add(s, literal("s_inode_size"), 88, 2,
+          count(SV_WORDS("volume", "%1 bytes per inode"), b.u16(88)));
+    b.add(s, literal("s_block_group_nr"), 90, 2,
+          b.u16(90) == 0 ? say(SV_WORDS("volume", "block group 0: the primary superblock"))
+                         : count(SV_WORDS("volume", "block group %1: a backup"), b.u16(90)));
+    b.add(s, literal("s_feature_compat"), 92, 4, featureWords(b.u32(92), kCompat));
+    b.add(s, literal("s_feature_incompat"), 96, 4, featureWords(b.u32(96), kIncompat));
+    b.add(s, literal("s_feature_ro_compat"), 100, 4, featureWords(b.u32(100), kRoCompat));
+    b.add(s, literal("s_uuid"), 104, 16,
+          say(SV_WORDS("volume", "UUID %1"), {literal(uuidText(b.span(104, 16)))}));
+    b.add(s, literal("s_volume_name"), 120, 16,
+          say(SV_WORDS("fat", "volume label %1"), {labelWords(b.text(120, 16))}));
+    b.add(s, literal("s_last_mounted"), 136, 64, labelWords(b.text(136, 64)));
+    b.add(s, literal("s_desc_size"), 254, 2,
+          count(SV_WORDS("volume", "%1 bytes per group descriptor"), b.u16(254)));
+    if (b.u32(96) & 0x80) {
+        b.add(s, literal("s_blocks_count_hi"), 0x150, 4,
+              say(SV_WORDS("volume", "high 32 bits of the block count")));
+    }
+    s.notes.push_back(say(SV_WORDS("volume", "%1, told from the feature flags"),
+                          {literal(extVersionOf(sector, base))}));
     return s;
 }

@@ -2,6 +2,8 @@
 
 #include <bit>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "structures/model/byte_fields.h"
 
@@ -15,14 +17,28 @@ bool validSectorSize(std::uint32_t bytes) {
     return bytes >= 512 && bytes <= 4096 && std::has_single_bit(bytes);
 }
 
-std::string mediaMeaning(std::uint8_t media) {
-    if (media == 0xF8) return "fixed disk";
-    if (media == 0xF0) return "removable medium (3.5\" floppy and others)";
-    return validMedia(media) ? "removable medium" : "not a media byte";
+constexpr Phrase kLabelStringDisagrees =
+    SV_WORDS("fat", "the label string says %1, the cluster count makes it %2");
+
+Words mediaMeaning(std::uint8_t media) {
+    const Words hex = literal(hexNumber(media, 2));
+    if (media == 0xF8) return say(SV_WORDS("fat", "%1: fixed disk"), {hex});
+    if (media == 0xF0)
+        return say(SV_WORDS("fat", "%1: removable medium (3.5\" floppy and others)"), {hex});
+    return validMedia(media) ? say(SV_WORDS("fat", "%1: removable medium"), {hex})
+                             : say(SV_WORDS("fat", "%1: not a media byte"), {hex});
 }
 
-std::string plural(std::uint64_t n, const char* one, const char* many) {
-    return std::to_string(n) + ' ' + (n == 1 ? one : many);
+// "1 FAT", "2 FATs": the phrase for one, or for n with n as its first part.
+Words plural(std::uint64_t n, Phrase one, Phrase many, std::vector<Words> rest = {}) {
+    if (n == 1) return say(one, std::move(rest));
+    rest.insert(rest.begin(), numeral(n));
+    return say(many, std::move(rest));
+}
+
+// A count of sectors with its size, as one of the phrases for one or many.
+Words sectorsWith(std::uint64_t n, std::uint32_t sectorSize, Phrase one, Phrase many) {
+    return plural(n, one, many, {sectorsSize(n, sectorSize).value_or(literal(""))});
 }
 
 // What a decoded structure's pointers are, counted in drive sectors.
@@ -34,96 +50,133 @@ std::optional<std::uint64_t> volumeSector(const VolumePosition& at, std::uint64_
 
 void addLayoutChecks(Structure& s, const FatLayout& layout, const ByteFields& b) {
     if (layout.bytesPerSector == 0 || layout.sectorsPerCluster == 0) {
-        s.checks.push_back({"BPB", false,
-                            std::string(layout.bytesPerSector == 0 ? "0 bytes per sector"
-                                                                   : "0 sectors per cluster") +
-                                ": the cluster count and the FAT type cannot be reckoned"});
+        s.checks.push_back(
+            {CheckId::FatBpb, literal("BPB"), false,
+             say(SV_WORDS("fat", "%1: the cluster count and the FAT type cannot be reckoned"),
+                 {layout.bytesPerSector == 0
+                      ? say(SV_WORDS("fat", "%1 bytes per sector"), {numeral(0)})
+                      : say(SV_WORDS("fat", "0 sectors per cluster"))})});
     } else if (!layout.reckoned) {
         s.checks.push_back(
-            {"BPB", false, "the reserved sectors, FATs and root directory exceed the volume"});
+            {CheckId::FatBpb, literal("BPB"), false,
+             say(SV_WORDS("fat",
+                          "the reserved sectors, FATs and root directory exceed the volume"))});
     } else {
-        const char* rule = layout.kind == StructureKind::Fat12Boot   ? "fewer than 4085"
-                           : layout.kind == StructureKind::Fat16Boot ? "4085 to 65524"
-                                                                     : "65525 or more";
-        s.checks.push_back({"cluster count", true,
-                            std::to_string(layout.clusters) + " data clusters: " +
-                                std::string(kindName(layout.kind)) + " (" + rule + ")"});
+        const Words rule =
+            layout.kind == StructureKind::Fat12Boot   ? say(SV_WORDS("fat", "fewer than 4085"))
+            : layout.kind == StructureKind::Fat16Boot ? say(SV_WORDS("fat", "4085 to 65524"))
+                                                      : say(SV_WORDS("fat", "65525 or more"));
+        s.checks.push_back(
+            {CheckId::FatClusterCount, say(SV_WORDS("fat", "cluster count")), true,
+             say(SV_WORDS("fat", "%1 data clusters: %2 (%3)"),
+                 {numeral(layout.clusters), literal(std::string(kindName(layout.kind))), rule})});
     }
     if (!layout.reckoned) {
-        s.notes.push_back(std::string("FAT type taken from the BPB's layout: ") +
-                          (layout.fat32Layout ? "BPB_FATSz16 is 0, the FAT32 fields follow"
-                                              : "the FAT12/16 fields follow"));
+        s.notes.push_back(say(
+            SV_WORDS("fat", "FAT type taken from the BPB's layout: %1"),
+            {layout.fat32Layout ? say(SV_WORDS("fat", "BPB_FATSz16 is 0, the FAT32 fields follow"))
+                                : say(SV_WORDS("fat", "the FAT12/16 fields follow"))}));
     }
     const std::string typeLabel = b.text(layout.fat32Layout ? 82 : 54, 8);
     const std::string named(kindName(layout.kind));
     if (layout.reckoned && typeLabel.rfind("FAT1", 0) == 0 && typeLabel.size() == 5 &&
         typeLabel != "FAT" + named.substr(3)) {
-        s.notes.push_back("the label string says " + typeLabel + ", the cluster count makes it " +
-                          "FAT" + named.substr(3));
+        s.notes.push_back(
+            say(kLabelStringDisagrees, {literal(typeLabel), literal("FAT" + named.substr(3))}));
     }
 }
 
+Words inTheVolume(std::uint64_t n, std::uint32_t sectorSize) {
+    return sectorsWith(n, sectorSize, SV_WORDS("fat", "1 sector, %1 in the volume"),
+                       SV_WORDS("fat", "%1 sectors, %2 in the volume"));
+}
+
+Words perFat(std::uint64_t n, std::uint32_t sectorSize) {
+    return sectorsWith(n, sectorSize, SV_WORDS("fat", "1 sector, %1 per FAT"),
+                       SV_WORDS("fat", "%1 sectors, %2 per FAT"));
+}
+
 void addCommonFields(Structure& s, const ByteFields& b, std::uint32_t sectorSize) {
-    b.add(s, "BS_jmpBoot", 0, 3, "jump to the boot code");
-    b.add(s, "BS_OEMName", 3, 8, labelText(b.text(3, 8)));
-    b.add(s, "BPB_BytsPerSec", 11, 2, plural(b.u16(11), "byte per sector", "bytes per sector"));
+    b.add(s, literal("BS_jmpBoot"), 0, 3, say(SV_WORDS("fat", "jump to the boot code")));
+    b.add(s, literal("BS_OEMName"), 3, 8, labelWords(b.text(3, 8)));
+    b.add(s, literal("BPB_BytsPerSec"), 11, 2,
+          plural(b.u16(11), SV_WORDS("fat", "1 byte per sector"),
+                 SV_WORDS("fat", "%1 bytes per sector")));
     const std::uint32_t perCluster = b.u8(13);
-    b.add(s, "BPB_SecPerClus", 13, 1,
-          plural(perCluster, "sector", "sectors") + " per cluster, " +
-              binarySize(std::uint64_t{perCluster} * b.u16(11)));
-    b.add(s, "BPB_RsvdSecCnt", 14, 2, sectorsText(b.u16(14), sectorSize) + " reserved");
-    b.add(s, "BPB_NumFATs", 16, 1, plural(b.u8(16), "FAT", "FATs"));
-    b.add(s, "BPB_RootEntCnt", 17, 2,
-          plural(b.u16(17), "root directory entry", "root directory entries"));
-    b.add(s, "BPB_TotSec16", 19, 2,
-          b.u16(19) == 0 ? "0: the count is in BPB_TotSec32"
-                         : sectorsText(b.u16(19), sectorSize) + " in the volume");
-    b.add(s, "BPB_Media", 21, 1, hexNumber(b.u8(21), 2) + ": " + mediaMeaning(b.u8(21)));
-    b.add(s, "BPB_FATSz16", 22, 2,
-          b.u16(22) == 0 ? "0: the FAT size is in BPB_FATSz32"
-                         : sectorsText(b.u16(22), sectorSize) + " per FAT");
-    b.add(s, "BPB_SecPerTrk", 24, 2, plural(b.u16(24), "sector", "sectors") + " per track");
-    b.add(s, "BPB_NumHeads", 26, 2, plural(b.u16(26), "head", "heads"));
-    b.add(s, "BPB_HiddSec", 28, 4,
-          plural(b.u32(28), "hidden sector", "hidden sectors") + " before the volume");
-    b.add(s, "BPB_TotSec32", 32, 4,
-          b.u32(32) == 0 ? "0: the count is in BPB_TotSec16"
-                         : sectorsText(b.u32(32), sectorSize) + " in the volume");
+    b.add(s, literal("BPB_SecPerClus"), 13, 1,
+          plural(perCluster, SV_WORDS("fat", "1 sector per cluster, %1"),
+                 SV_WORDS("fat", "%1 sectors per cluster, %2"),
+                 {sizeWords(std::uint64_t{perCluster} * b.u16(11))}));
+    b.add(s, literal("BPB_RsvdSecCnt"), 14, 2,
+          sectorsWith(b.u16(14), sectorSize, SV_WORDS("fat", "1 sector, %1 reserved"),
+                      SV_WORDS("fat", "%1 sectors, %2 reserved")));
+    b.add(s, literal("BPB_NumFATs"), 16, 1,
+          plural(b.u8(16), SV_WORDS("fat", "1 FAT"), SV_WORDS("fat", "%1 FATs")));
+    b.add(s, literal("BPB_RootEntCnt"), 17, 2,
+          plural(b.u16(17), SV_WORDS("fat", "1 root directory entry"),
+                 SV_WORDS("fat", "%1 root directory entries")));
+    b.add(s, literal("BPB_TotSec16"), 19, 2,
+          b.u16(19) == 0 ? say(SV_WORDS("fat", "0: the count is in BPB_TotSec32"))
+                         : inTheVolume(b.u16(19), sectorSize));
+    b.add(s, literal("BPB_Media"), 21, 1, mediaMeaning(b.u8(21)));
+    b.add(s, literal("BPB_FATSz16"), 22, 2,
+          b.u16(22) == 0 ? say(SV_WORDS("fat", "0: the FAT size is in BPB_FATSz32"))
+                         : perFat(b.u16(22), sectorSize));
+    b.add(s, literal("BPB_SecPerTrk"), 24, 2,
+          plural(b.u16(24), SV_WORDS("fat", "1 sector per track"),
+                 SV_WORDS("fat", "%1 sectors per track")));
+    b.add(s, literal("BPB_NumHeads"), 26, 2,
+          plural(b.u16(26), SV_WORDS("fat", "1 head"), SV_WORDS("fat", "%1 heads")));
+    b.add(s, literal("BPB_HiddSec"), 28, 4,
+          plural(b.u32(28), SV_WORDS("fat", "1 hidden sector before the volume"),
+                 SV_WORDS("fat", "%1 hidden sectors before the volume")));
+    b.add(s, literal("BPB_TotSec32"), 32, 4,
+          b.u32(32) == 0 ? say(SV_WORDS("fat", "0: the count is in BPB_TotSec16"))
+                         : inTheVolume(b.u32(32), sectorSize));
 }
 
 void addExtendedFields(Structure& s, const ByteFields& b, std::uint32_t at) {
-    b.add(s, "BS_DrvNum", at, 1, hexNumber(b.u8(at), 2) + ": BIOS drive number");
-    b.add(s, "BS_Reserved1", at + 1, 1, "reserved");
+    b.add(s, literal("BS_DrvNum"), at, 1,
+          say(SV_WORDS("fat", "%1: BIOS drive number"), {literal(hexNumber(b.u8(at), 2))}));
+    b.add(s, literal("BS_Reserved1"), at + 1, 1, say(SV_WORDS("partition-table", "reserved")));
     const std::uint8_t bootSig = b.u8(at + 2);
-    b.add(s, "BS_BootSig", at + 2, 1,
-          bootSig == 0x29 ? "0x29: the serial, label and type string follow"
-                          : hexNumber(bootSig, 2) + ": no serial, label or type string");
-    b.add(s, "BS_VolID", at + 3, 4, "volume serial " + dashedSerial(b.u32(at + 3)));
-    b.add(s, "BS_VolLab", at + 7, 11, "volume label " + labelText(b.text(at + 7, 11)));
-    b.add(s, "BS_FilSysType", at + 18, 8,
-          labelText(b.text(at + 18, 8)) + " (a label only; the type comes from the cluster count)");
+    b.add(s, literal("BS_BootSig"), at + 2, 1,
+          bootSig == 0x29 ? say(SV_WORDS("fat", "0x29: the serial, label and type string follow"))
+                          : say(SV_WORDS("fat", "%1: no serial, label or type string"),
+                                {literal(hexNumber(bootSig, 2))}));
+    b.add(s, literal("BS_VolID"), at + 3, 4,
+          say(SV_WORDS("fat", "volume serial %1"), {literal(dashedSerial(b.u32(at + 3)))}));
+    b.add(s, literal("BS_VolLab"), at + 7, 11,
+          say(SV_WORDS("fat", "volume label %1"), {labelWords(b.text(at + 7, 11))}));
+    b.add(s, literal("BS_FilSysType"), at + 18, 8,
+          say(SV_WORDS("fat", "%1 (a label only; the type comes from the cluster count)"),
+              {labelWords(b.text(at + 18, 8))}));
 }
 
 void addFat32Fields(Structure& s, const ByteFields& b, std::uint32_t sectorSize,
                     std::uint32_t driveSectorSize, const VolumePosition& at) {
-    b.add(s, "BPB_FATSz32", 36, 4, sectorsText(b.u32(36), sectorSize) + " per FAT");
+    b.add(s, literal("BPB_FATSz32"), 36, 4, perFat(b.u32(36), sectorSize));
     const std::uint16_t flags = b.u16(40);
-    b.add(s, "BPB_ExtFlags", 40, 2,
-          (flags & 0x80) ? "only FAT " + std::to_string(flags & 0x0F) + " is active"
-                         : "every FAT is mirrored");
-    b.add(s, "BPB_FSVer", 42, 2,
-          "version " + std::to_string(b.u8(43)) + "." + std::to_string(b.u8(42)));
-    b.add(s, "BPB_RootClus", 44, 4, "root directory at cluster " + std::to_string(b.u32(44)));
+    b.add(s, literal("BPB_ExtFlags"), 40, 2,
+          (flags & 0x80) ? say(SV_WORDS("fat", "only FAT %1 is active"), {numeral(flags & 0x0F)})
+                         : say(SV_WORDS("fat", "every FAT is mirrored")));
+    b.add(s, literal("BPB_FSVer"), 42, 2,
+          say(SV_WORDS("fat", "version %1"),
+              {literal(std::to_string(b.u8(43)) + "." + std::to_string(b.u8(42)))}));
+    b.add(s, literal("BPB_RootClus"), 44, 4,
+          say(SV_WORDS("fat", "root directory at cluster %1"), {numeral(b.u32(44))}));
     const std::uint16_t fsInfo = b.u16(48);
-    b.add(s, "BPB_FSInfo", 48, 2, "FSInfo at sector " + std::to_string(fsInfo) + " of the volume",
+    b.add(s, literal("BPB_FSInfo"), 48, 2,
+          say(SV_WORDS("fat", "FSInfo at sector %1 of the volume"), {numeral(fsInfo)}),
           volumeSector(at, fsInfo, sectorSize, driveSectorSize));
     const std::uint16_t backup = b.u16(50);
     const bool hasBackup = backup != 0 && backup != 0xFFFF;
-    b.add(s, "BPB_BkBootSec", 50, 2,
-          hasBackup ? "backup boot sector at sector " + std::to_string(backup) + " of the volume"
-                    : "no backup boot sector",
+    b.add(s, literal("BPB_BkBootSec"), 50, 2,
+          hasBackup ? say(SV_WORDS("fat", "backup boot sector at sector %1 of the volume"),
+                          {numeral(backup)})
+                    : say(SV_WORDS("fat", "no backup boot sector")),
           hasBackup ? volumeSector(at, backup, sectorSize, driveSectorSize) : std::nullopt);
-    b.add(s, "BPB_Reserved", 52, 12, "reserved");
+    b.add(s, literal("BPB_Reserved"), 52, 12, say(SV_WORDS("partition-table", "reserved")));
     addExtendedFields(s, b, 64);
 }
 
@@ -179,9 +232,10 @@ Structure decodeFatBoot(std::span<const std::uint8_t> sector, std::uint32_t driv
     s.sectorSize = driveSectorSize;
     if (layout.bytesPerSector != 0 && layout.bytesPerSector != driveSectorSize) {
         s.sectorSize = layout.bytesPerSector;
-        s.notes.push_back("the BPB says " + std::to_string(layout.bytesPerSector) +
-                          " bytes per sector, the drive has " + std::to_string(driveSectorSize) +
-                          "; decoded in the BPB's sectors");
+        s.notes.push_back(say(SV_WORDS("fat",
+                                       "the BPB says %1 bytes per sector, the drive has %2; "
+                                       "decoded in the BPB's sectors"),
+                              {numeral(layout.bytesPerSector), numeral(driveSectorSize)}));
     }
     addCommonFields(s, b, s.sectorSize);
     if (layout.fat32Layout) {
@@ -189,10 +243,18 @@ Structure decodeFatBoot(std::span<const std::uint8_t> sector, std::uint32_t driv
     } else {
         addExtendedFields(s, b, 36);
     }
-    b.add(s, "Signature_word", 510, 2,
-          b.u16(510) == 0xAA55 ? "55 AA: boot signature" : "no boot signature");
+    b.add(s, literal("Signature_word"), 510, 2, bootSignatureWords(b.u16(510) == 0xAA55));
     addLayoutChecks(s, layout, b);
     return s;
+}
+
+bool saysLabelStringDisagrees(const Words& note) {
+    return note.phrase.source == kLabelStringDisagrees.source;
+}
+
+Words bootSignatureWords(bool present) {
+    return present ? say(SV_WORDS("fat", "55 AA: boot signature"))
+                   : say(SV_WORDS("fat", "no boot signature"));
 }
 
 bool looksLikeFsInfo(std::span<const std::uint8_t> sector) {
@@ -208,15 +270,20 @@ Structure decodeFsInfo(std::span<const std::uint8_t> sector, std::uint32_t drive
     s.kind = StructureKind::Fat32FsInfo;
     s.copy = at.copy;
     s.sectorSize = driveSectorSize;
-    const auto countText = [](std::uint32_t n, const char* what) {
-        return n == 0xFFFFFFFF ? std::string("unknown (FFFFFFFF)") : std::to_string(n) + what;
+    const auto countWords = [](std::uint32_t n, Phrase known) {
+        return n == 0xFFFFFFFF ? say(SV_WORDS("fat", "unknown (FFFFFFFF)"))
+                               : say(known, {numeral(n)});
     };
-    b.add(s, "FSI_LeadSig", 0, 4, "\"RRaA\": FSInfo lead signature");
-    b.add(s, "FSI_Reserved1", 4, 480, "reserved");
-    b.add(s, "FSI_StrucSig", 484, 4, "\"rrAa\": FSInfo structure signature");
-    b.add(s, "FSI_Free_Count", 488, 4, countText(b.u32(488), " free clusters"));
-    b.add(s, "FSI_Nxt_Free", 492, 4, countText(b.u32(492), ": the next free cluster to look at"));
-    b.add(s, "FSI_Reserved2", 496, 12, "reserved");
-    b.add(s, "FSI_TrailSig", 508, 4, "00 00 55 AA: FSInfo trail signature");
+    b.add(s, literal("FSI_LeadSig"), 0, 4, say(SV_WORDS("fat", "\"RRaA\": FSInfo lead signature")));
+    b.add(s, literal("FSI_Reserved1"), 4, 480, say(SV_WORDS("partition-table", "reserved")));
+    b.add(s, literal("FSI_StrucSig"), 484, 4,
+          say(SV_WORDS("fat", "\"rrAa\": FSInfo structure signature")));
+    b.add(s, literal("FSI_Free_Count"), 488, 4,
+          countWords(b.u32(488), SV_WORDS("fat", "%1 free clusters")));
+    b.add(s, literal("FSI_Nxt_Free"), 492, 4,
+          countWords(b.u32(492), SV_WORDS("fat", "%1: the next free cluster to look at")));
+    b.add(s, literal("FSI_Reserved2"), 496, 12, say(SV_WORDS("partition-table", "reserved")));
+    b.add(s, literal("FSI_TrailSig"), 508, 4,
+          say(SV_WORDS("fat", "00 00 55 AA: FSInfo trail signature")));
     return s;
 }

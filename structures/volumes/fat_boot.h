@@ -38,6 +38,14 @@ struct FatLayout {
 [[nodiscard]] Structure decodeFatBoot(std::span<const std::uint8_t> sector,
                                       std::uint32_t driveSectorSize, const VolumePosition& at);
 
+// "55 AA: boot signature", or "no boot signature": the word at byte 510 of
+// a FAT, exFAT or NTFS boot sector.
+[[nodiscard]] Words bootSignatureWords(bool present);
+
+// Whether note is the one saying that the BPB's type string and the cluster
+// count name different FAT types.
+[[nodiscard]] bool saysLabelStringDisagrees(const Words& note);
+
 // True when the sector carries the three FSInfo signatures.
 [[nodiscard]] bool looksLikeFsInfo(std::span<const std::uint8_t> sector);
 

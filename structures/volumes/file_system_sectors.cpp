@@ -29,17 +29,17 @@ std::optional<std::uint64_t> distance(std::uint64_t units, std::uint64_t unitByt
 // passes looksLike.
 template <typename LooksLike, typename Decode>
 void checkOtherCopy(const SectorSource& source, Structure& self, std::uint64_t otherLba,
-                    const char* what, LooksLike looksLike, Decode decode,
+                    const Words& what, LooksLike looksLike, Decode decode,
                     std::initializer_list<std::string_view> leftOut = {}) {
     if (otherLba >= source.sectorCount()) {
-        self.checks.push_back(missingCopy(self.copy, otherLba, "lies past the end of the drive"));
+        self.checks.push_back(missingCopy(self.copy, otherLba, MissingCopy::PastTheEnd));
         return;
     }
     const auto other = readSector(source, otherLba);
     if (!other) {
-        self.checks.push_back(missingCopy(self.copy, otherLba, "cannot be read"));
+        self.checks.push_back(missingCopy(self.copy, otherLba, MissingCopy::Unreadable));
     } else if (!looksLike(*other)) {
-        self.checks.push_back(missingCopy(self.copy, otherLba, std::string("holds no ") + what));
+        self.checks.push_back(missingCopy(self.copy, otherLba, MissingCopy::NotThere, what));
     } else {
         self.checks.push_back(compareCopies(self, decode(*other), otherLba, leftOut));
     }
@@ -80,18 +80,17 @@ void kindFromPrimary(Structure& backup, const Bytes& sector, const Bytes& primar
     if (!theirs.reckoned || theirs.kind == backup.kind) return;
     const FatLayout own = fatLayoutOf(sector);
     backup.kind = theirs.kind;
-    const std::string primaryCount = "the primary at sector " + std::to_string(primaryLba) +
-                                     " has " + std::to_string(theirs.clusters) + ": " +
-                                     std::string(kindName(theirs.kind));
     for (Check& check : backup.checks) {
-        if (check.name != "cluster count") continue;
+        if (check.id != CheckId::FatClusterCount) continue;
         check.passed = false;
-        check.detail = std::to_string(own.clusters) + " data clusters would make it " +
-                       std::string(kindName(own.kind)) + "; " + primaryCount;
+        check.detail = say(
+            SV_WORDS("fat",
+                     "%1 data clusters would make it %2; the primary at "
+                     "sector %3 has %4: %5"),
+            {numeral(own.clusters), literal(std::string(kindName(own.kind))), numeral(primaryLba),
+             numeral(theirs.clusters), literal(std::string(kindName(theirs.kind)))});
     }
-    std::erase_if(backup.notes, [](const std::string& note) {
-        return note.starts_with("the label string says");
-    });
+    std::erase_if(backup.notes, saysLabelStringDisagrees);
 }
 
 // FAT32 keeps its backup BPB_BkBootSec sectors on; FAT12 and FAT16 keep none.
@@ -100,7 +99,7 @@ Structure describeFat(const SectorSource& source, std::uint64_t lba, const Bytes
     const auto compare = [&](Structure& s, std::uint64_t other, const VolumePosition& otherAt) {
         // Once found, the other copy is compared field by field, whatever it says.
         checkOtherCopy(
-            source, s, other, "FAT boot sector",
+            source, s, other, say(SV_WORDS("gpt", "FAT boot sector")),
             [](const Bytes& bytes) { return looksLikeFatBoot(bytes); },
             [&](const Bytes& bytes) { return decodeFatBoot(bytes, size, otherAt); });
     };
@@ -140,12 +139,15 @@ Structure describeFsInfo(const SectorSource& source, std::uint64_t lba, const By
         }
         const Structure owner = describeFat(source, lba - span, *boot);
         Structure s = decodeFsInfo(sector, size, {lba, lba - span, owner.copy});
-        s.notes.push_back("FSInfo of the " + std::string(copyName(owner.copy)) +
-                          " boot sector at sector " + std::to_string(lba - span));
+        const Words bootAt = numeral(lba - span);
+        s.notes.push_back(
+            owner.copy == Copy::Primary
+                ? say(SV_WORDS("fat", "FSInfo of the primary boot sector at sector %1"), {bootAt})
+                : say(SV_WORDS("fat", "FSInfo of the backup boot sector at sector %1"), {bootAt}));
         return s;
     }
     Structure s = decodeFsInfo(sector, size, {lba, lba, Copy::Primary});
-    s.notes.push_back("no FAT32 boot sector before it that names it");
+    s.notes.push_back(say(SV_WORDS("fat", "no FAT32 boot sector before it that names it")));
     return s;
 }
 
@@ -169,7 +171,7 @@ Structure describeNtfs(const SectorSource& source, std::uint64_t lba, const Byte
     const VolumePosition otherAt{other, at.volumeStart,
                                  at.copy == Copy::Primary ? Copy::Backup : Copy::Primary};
     checkOtherCopy(
-        source, s, other, "NTFS boot sector",
+        source, s, other, say(SV_WORDS("gpt", "NTFS boot sector")),
         [](const Bytes& bytes) { return looksLikeNtfsBoot(bytes); },
         [&](const Bytes& bytes) { return decodeNtfsBoot(bytes, size, otherAt); });
     return s;
@@ -205,7 +207,9 @@ Structure describeExfat(const SectorSource& source, std::uint64_t lba, const Byt
             s.checks.push_back(
                 exfatChecksumCheck(bytes.subspan(std::size_t{exfatSize} * 11), bytes, exfatSize));
         } else {
-            s.checks.push_back({"boot region checksum", false, "the boot region cannot be read"});
+            s.checks.push_back({CheckId::ExfatBootChecksum,
+                                say(SV_WORDS("fat", "boot region checksum")), false,
+                                say(SV_WORDS("fat", "the boot region cannot be read"))});
         }
     }
     const std::uint64_t region = exfatRegionSectors(sector, size);
@@ -215,7 +219,7 @@ Structure describeExfat(const SectorSource& source, std::uint64_t lba, const Byt
     // The main region's flags and use change as the volume is used; the
     // backup keeps them as they were written.
     checkOtherCopy(
-        source, s, other, "exFAT boot sector",
+        source, s, other, say(SV_WORDS("gpt", "exFAT boot sector")),
         [](const Bytes& bytes) { return looksLikeExfatBoot(bytes); },
         [&](const Bytes& bytes) { return decodeExfatBoot(bytes, size, otherAt); },
         {"VolumeFlags", "PercentInUse"});
@@ -255,12 +259,14 @@ std::optional<Structure> describeExfatRegionSector(const SectorSource& source, s
             s = decodeExfatChecksum(sector, region, exfatSize, at);
         } else if (index >= 1 && index <= 8 && extended) {
             s = decodeExfatExtendedBoot(sector, size, at);
-            s->notes.push_back("extended boot sector " + std::to_string(index) +
-                               " of the exFAT boot region at sector " + std::to_string(lba - k));
+            s->notes.push_back(say(SV_WORDS("fat",
+                                            "extended boot sector %1 of the exFAT boot "
+                                            "region at sector %2"),
+                                   {numeral(index), numeral(lba - k)}));
         }
         if (s && span > 1) {
-            s->notes.push_back("the last " + std::to_string(size) + " bytes of a " +
-                               std::to_string(exfatSize) + "-byte exFAT sector");
+            s->notes.push_back(say(SV_WORDS("fat", "the last %1 bytes of a %2-byte exFAT sector"),
+                                   {numeral(size), numeral(exfatSize)}));
         }
         return s;
     }

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "structures/model/byte_fields.h"
+#include "structures/volumes/exfat_boot.h"
+#include "structures/volumes/fat_boot.h"
 
 namespace {
 
@@ -58,9 +60,7 @@ Structure decodeNtfsBoot(std::span<const std::uint8_t> sector, std::uint32_t dri
     s.sectorSize = driveSectorSize;
     if (layout.bytesPerSector != 0 && layout.bytesPerSector != driveSectorSize) {
         s.sectorSize = layout.bytesPerSector;
-        s.notes.push_back("the boot sector says " + std::to_string(layout.bytesPerSector) +
-                          " bytes per sector, the drive has " + std::to_string(driveSectorSize) +
-                          "; decoded in the boot sector's sectors");
+        s.notes.push_back(bootSectorSaysSize(layout.bytesPerSector, driveSectorSize));
     }
     const std::uint32_t size = s.sectorSize;
     const std::uint64_t clusterBytes = layout.sectorsPerCluster * layout.bytesPerSector;
@@ -69,52 +69,62 @@ Structure decodeNtfsBoot(std::span<const std::uint8_t> sector, std::uint32_t dri
         return driveSectorAt(at.volumeStart, cluster, clusterBytes, driveSectorSize);
     };
 
-    b.add(s, "JumpInstruction", 0, 3, "jump to the boot code");
-    b.add(s, "OemID", 3, 8, labelText(b.text(3, 8)));
-    b.add(s, "BytesPerSector", 11, 2, std::to_string(layout.bytesPerSector) + " bytes per sector");
-    b.add(s, "SectorsPerCluster", 13, 1,
-          layout.sectorsPerCluster == 0 ? std::string("0: no cluster size")
-                                        : std::to_string(layout.sectorsPerCluster) +
-                                              " sectors per cluster, " + binarySize(clusterBytes));
-    b.add(s, "ReservedSectors", 14, 2, std::to_string(b.u16(14)) + " reserved sectors");
-    b.add(s, "Unused1", 16, 5, "unused (0 on NTFS)");
-    b.add(s, "MediaDescriptor", 21, 1,
-          hexNumber(b.u8(21), 2) + (b.u8(21) == 0xF8 ? ": fixed disk" : ""));
-    b.add(s, "Unused2", 22, 2, "unused");
-    b.add(s, "SectorsPerTrack", 24, 2, std::to_string(b.u16(24)) + " sectors per track");
-    b.add(s, "NumberOfHeads", 26, 2, std::to_string(b.u16(26)) + " heads");
-    b.add(s, "HiddenSectors", 28, 4,
-          std::to_string(b.u32(28)) + " hidden sectors before the volume");
-    b.add(s, "Unused3", 32, 4, "unused");
-    b.add(s, "Unused4", 36, 4, "unused (80 00 80 00 as written)");
+    const Words unused = say(SV_WORDS("partition-table", "unused"));
+    b.add(s, literal("JumpInstruction"), 0, 3, say(SV_WORDS("fat", "jump to the boot code")));
+    b.add(s, literal("OemID"), 3, 8, labelWords(b.text(3, 8)));
+    b.add(s, literal("BytesPerSector"), 11, 2,
+          say(SV_WORDS("fat", "%1 bytes per sector"), {numeral(layout.bytesPerSector)}));
+    b.add(s, literal("SectorsPerCluster"), 13, 1,
+          layout.sectorsPerCluster == 0
+              ? say(SV_WORDS("volume", "0: no cluster size"))
+              : say(SV_WORDS("fat", "%1 sectors per cluster, %2"),
+                    {numeral(layout.sectorsPerCluster), sizeWords(clusterBytes)}));
+    b.add(s, literal("ReservedSectors"), 14, 2,
+          say(SV_WORDS("volume", "%1 reserved sectors"), {numeral(b.u16(14))}));
+    b.add(s, literal("Unused1"), 16, 5, say(SV_WORDS("volume", "unused (0 on NTFS)")));
+    const Words media = literal(hexNumber(b.u8(21), 2));
+    b.add(s, literal("MediaDescriptor"), 21, 1,
+          b.u8(21) == 0xF8 ? say(SV_WORDS("fat", "%1: fixed disk"), {media}) : media);
+    b.add(s, literal("Unused2"), 22, 2, unused);
+    b.add(s, literal("SectorsPerTrack"), 24, 2,
+          say(SV_WORDS("fat", "%1 sectors per track"), {numeral(b.u16(24))}));
+    b.add(s, literal("NumberOfHeads"), 26, 2,
+          say(SV_WORDS("fat", "%1 heads"), {numeral(b.u16(26))}));
+    b.add(s, literal("HiddenSectors"), 28, 4,
+          say(SV_WORDS("fat", "%1 hidden sectors before the volume"), {numeral(b.u32(28))}));
+    b.add(s, literal("Unused3"), 32, 4, unused);
+    b.add(s, literal("Unused4"), 36, 4, say(SV_WORDS("volume", "unused (80 00 80 00 as written)")));
     const auto backup = driveSectorAt(at.volumeStart, layout.totalSectors, size, driveSectorSize);
-    b.add(s, "TotalSectors", 40, 8,
-          sectorsText(layout.totalSectors, size) +
-              "; the backup boot sector lies in the sector after them",
+    b.add(s, literal("TotalSectors"), 40, 8,
+          say(SV_WORDS("volume", "%1; the backup boot sector lies in the sector after them"),
+              {sectorsWords(layout.totalSectors, size)}),
           backup);
-    b.add(s, "MftClusterNumber", 48, 8, "$MFT at cluster " + std::to_string(layout.mftCluster),
+    b.add(s, literal("MftClusterNumber"), 48, 8,
+          say(SV_WORDS("volume", "$MFT at cluster %1"), {numeral(layout.mftCluster)}),
           clusterSector(layout.mftCluster));
-    b.add(s, "MftMirrClusterNumber", 56, 8,
-          "$MFTMirr at cluster " + std::to_string(layout.mftMirrorCluster),
+    b.add(s, literal("MftMirrClusterNumber"), 56, 8,
+          say(SV_WORDS("volume", "$MFTMirr at cluster %1"), {numeral(layout.mftMirrorCluster)}),
           clusterSector(layout.mftMirrorCluster));
-    b.add(s, "ClustersPerMftRecord", 64, 1,
-          layout.mftRecordBytes == 0
-              ? std::string("no record size")
-              : std::to_string(layout.mftRecordBytes) + " bytes per MFT record");
-    b.add(s, "Unused5", 65, 3, "unused");
+    b.add(s, literal("ClustersPerMftRecord"), 64, 1,
+          layout.mftRecordBytes == 0 ? say(SV_WORDS("volume", "no record size"))
+                                     : say(SV_WORDS("volume", "%1 bytes per MFT record"),
+                                           {numeral(layout.mftRecordBytes)}));
+    b.add(s, literal("Unused5"), 65, 3, unused);
     const std::uint64_t indexBytes = sizeInBytes(b.u8(68), clusterBytes);
-    b.add(s, "ClustersPerIndexBuffer", 68, 1,
-          indexBytes == 0 ? std::string("no index buffer size")
-                          : std::to_string(indexBytes) + " bytes per index buffer");
-    b.add(s, "Unused6", 69, 3, "unused");
-    b.add(s, "VolumeSerialNumber", 72, 8, "volume serial " + ntfsSerialText(layout.serial));
-    b.add(s, "Checksum", 80, 4, "unused checksum");
-    b.add(s, "EndOfSectorMarker", 510, 2,
-          b.u16(510) == 0xAA55 ? "55 AA: boot signature" : "no boot signature");
+    b.add(s, literal("ClustersPerIndexBuffer"), 68, 1,
+          indexBytes == 0
+              ? say(SV_WORDS("volume", "no index buffer size"))
+              : say(SV_WORDS("volume", "%1 bytes per index buffer"), {numeral(indexBytes)}));
+    b.add(s, literal("Unused6"), 69, 3, unused);
+    b.add(s, literal("VolumeSerialNumber"), 72, 8,
+          say(SV_WORDS("fat", "volume serial %1"), {literal(ntfsSerialText(layout.serial))}));
+    b.add(s, literal("Checksum"), 80, 4, say(SV_WORDS("volume", "unused checksum")));
+    b.add(s, literal("EndOfSectorMarker"), 510, 2, bootSignatureWords(b.u16(510) == 0xAA55));
     if (layout.bytesPerSector == 0 || layout.sectorsPerCluster == 0) {
-        s.checks.push_back(
-            {"BPB", false,
-             layout.bytesPerSector == 0 ? "0 bytes per sector" : "no valid sectors per cluster"});
+        s.checks.push_back({CheckId::NtfsBpb, literal("BPB"), false,
+                            layout.bytesPerSector == 0
+                                ? say(SV_WORDS("fat", "%1 bytes per sector"), {numeral(0)})
+                                : say(SV_WORDS("volume", "no valid sectors per cluster"))});
     }
     return s;
 }

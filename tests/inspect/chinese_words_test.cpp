@@ -1,12 +1,13 @@
-// The decoders' words as the windows say them: the phrase books are well
-// formed, composed phrases are said part by part, and every word the decoders
-// give for the disks the real tools made — sound and damaged — is said in
-// Chinese, save the structures' own field names, type names, numbers and
-// labels.
+// The decoders' words as the windows show them: every text of both windows
+// for the disks the real tools made — sound, damaged, failing, cut short or
+// grown — is in Chinese, save the structure's own literals (its field names,
+// numbers, hex, type names, labels), the kind's name for machines, units and
+// the acronyms and names Chinese keeps.
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
 #include <QString>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -15,8 +16,6 @@
 #include <vector>
 
 #include "inspect/structure_text.h"
-#include "inspect/words/in_chinese.h"
-#include "inspect/words/phrase.h"
 #include "structures/describe.h"
 #include "structures/partitions/partition_map.h"
 #include "structures/partitions/partition_types.h"
@@ -24,127 +23,115 @@
 
 namespace {
 
-// --- The phrase books ---------------------------------------------------------
-
-std::vector<Phrase> allPhrases() {
-    std::vector<Phrase> phrases;
-    for (const auto book : {partitionTablePhrases(), gptPhrases(), fatPhrases(), volumePhrases()})
-        phrases.insert(phrases.end(), book.begin(), book.end());
-    return phrases;
-}
-
-TEST(PhraseBooks, EachChinesePhraseTakesTheEnglishPartsOnce) {
-    static const QRegularExpression hole(QStringLiteral("\\{(\\d*)\\}"));
-    for (const Phrase& phrase : allPhrases()) {
-        const QString english = QString::fromUtf8(phrase.english.data(), phrase.english.size());
-        const QString chinese = QString::fromUtf8(phrase.chinese.data(), phrase.chinese.size());
-        const auto parts = english.count(QStringLiteral("{}"));
-        std::multiset<int> taken;
-        int next = 0;
-        for (const auto& m : hole.globalMatch(chinese))
-            taken.insert(m.captured(1).isEmpty() ? ++next : m.captured(1).toInt());
-        std::multiset<int> each;
-        for (int i = 1; i <= parts; ++i) each.insert(i);
-        EXPECT_EQ(taken, each) << phrase.english << " → " << phrase.chinese;
-        EXPECT_FALSE(english.contains(QStringLiteral("{}{}"))) << phrase.english;
-    }
-}
-
-TEST(PhraseBooks, NoPhraseIsSaidTwoWays) {
-    std::map<std::string_view, std::string_view> said;
-    for (const Phrase& phrase : allPhrases()) {
-        const auto [at, added] = said.emplace(phrase.english, phrase.chinese);
-        EXPECT_TRUE(added || at->second == phrase.chinese)
-            << phrase.english << ": " << at->second << " / " << phrase.chinese;
-    }
-}
-
-// --- Saying a text -------------------------------------------------------------
-
-struct Said {
-    const char* english;
-    const char* chinese;
+// A text as a window shows it, and the literals the words in it carry.
+struct ShownText {
+    QString text;
+    std::vector<QString> literals;
 };
 
-class Saying : public testing::TestWithParam<Said> {};
-
-TEST_P(Saying, SaysThePhraseAndItsParts) {
-    EXPECT_EQ(inChinese(GetParam().english), GetParam().chinese);
+void literalsOf(const Words& words, std::vector<QString>& literals) {
+    if (words.phrase.source.empty()) {
+        if (!words.literal.empty()) literals.push_back(QString::fromStdString(words.literal));
+        return;
+    }
+    for (const Words& argument : words.arguments) literalsOf(argument, literals);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Phrases, Saying,
-    testing::Values(
-        // Words no book knows come back as they are.
-        Said{"BPB_BytsPerSec", "BPB_BytsPerSec"}, Said{"0x83", "0x83"}, Said{"", ""},
-        Said{"not bootable", "不可引导"},
-        Said{"cylinder 4, head 52, sector 49", "柱面 4，磁头 52，扇区 49"},
-        // A phrase inside a phrase inside a phrase; the type name stays.
-        Said{"Linux (0x83), sectors 2048 to 67583 (65536 sectors, 32.0 MiB), bootable",
-             "Linux (0x83)，扇区 2048 到 67583（65536 扇区，32.0 MiB），可引导"},
-        Said{"partition entry 2", "分区项 2"},
-        // A label or a partition's name is the disk's own text, however it reads.
-        Said{"volume label \"reserved\"", "卷标 \"reserved\""},
-        Said{"Linux filesystem, sectors 2048 to 4095 (2048 sectors, 1.0 MiB), \"unused\"",
-             "Linux filesystem，扇区 2048 到 4095（2048 扇区，1.0 MiB），\"unused\""},
-        Said{"\"none\"", "\"none\""}, Said{"none", "无"},
-        // Lists of a hybrid MBR's entries: each item said whole.
-        Said{"entry 2 gives no partition of the GPT: type 0xEF, sectors 2048 to 4095; entry 3 "
-             "gives no partition of the GPT: type 0x07, sectors 4096 to 8191",
-             "分区项 2 不对应 GPT 的任何分区：类型 0xEF，扇区 2048 到 4095；分区项 3 不对应 GPT "
-             "的任何分区：类型 0x07，扇区 4096 到 8191"},
-        Said{"entry 1 and entry 2 share sectors from 91; entry 2 and entry 3 share sectors from "
-             "4096",
-             "分区项 1 与 分区项 2 共用扇区，始于扇区 91；分区项 2 与 分区项 3 共用扇区，始于扇区 "
-             "4096"}));
+ShownText shownWith(QString text, std::initializer_list<const Words*> words) {
+    ShownText shownText{std::move(text), {}};
+    for (const Words* each : words) literalsOf(*each, shownText.literals);
+    return shownText;
+}
 
-// --- Every word of the test disks ---------------------------------------------
+// Whether a word of three letters or more is no English: an acronym in upper
+// case (with digits, "CRC32"), a structure's field name ("BPB_TotSec32"), hex
+// ("0xEE"), a name Chinese keeps as it is, or an ext feature as dumpe2fs
+// names it.
+bool isName(const QString& word) {
+    static const QRegularExpression upper(QStringLiteral("^[A-Z0-9_]+$"));
+    static const QRegularExpression hex(QStringLiteral("^0x[0-9A-Fa-f]+$"));
+    static const std::set<QString> kept = {
+        QStringLiteral("exFAT"),    QStringLiteral("FSInfo"),      QStringLiteral("inode"),
+        QStringLiteral("$MFT"),     QStringLiteral("$MFTMirr"),    QStringLiteral("RRaA"),
+        QStringLiteral("rrAa"),     QStringLiteral("ext"),         QStringLiteral("ext2"),
+        QStringLiteral("KiB"),      QStringLiteral("MiB"),         QStringLiteral("GiB"),
+        QStringLiteral("TiB"),      QStringLiteral("extent"),      QStringLiteral("extents"),
+        QStringLiteral("bigalloc"), QStringLiteral("casefold"),    QStringLiteral("encrypt"),
+        QStringLiteral("verity"),   QStringLiteral("project"),     QStringLiteral("quota"),
+        QStringLiteral("mmp"),      QStringLiteral("compression"), QStringLiteral("filetype"),
+        QStringLiteral("dirdata")};
+    return upper.match(word).hasMatch() || word.contains(QLatin1Char('_')) ||
+           hex.match(word).hasMatch() || kept.contains(word);
+}
 
-// The English words left in a text: runs of lower-case letters that are no
-// identifier (those carry a capital, a digit or an underscore), outside quotes
-// and outside the names given in keep.
-std::vector<std::string> englishLeftIn(QString text, const std::vector<QString>& keep) {
-    static const QRegularExpression quoted(QStringLiteral("\"[^\"]*\""));
+// Whether a literal says itself rightly: a label in quotes, or, the names the
+// disk gives taken out of it (type names, partition names, the volumes' kinds,
+// UUIDs and versions, the kinds' names for machines), words none of which is
+// English in lower case ("BPB_BytsPerSec", "0x83", "32.0 MiB"). A literal
+// "512 bytes" or "none" is English a decoder should have said as a phrase.
+bool isNameLiteral(QString literal, const std::vector<QString>& names) {
     static const QRegularExpression token(QStringLiteral("[A-Za-z0-9_$]+"));
-    static const QRegularExpression plain(QStringLiteral("^[a-z]{2,}$"));
-    static const std::set<QString> identifiers = {
-        // ext features and states, as dumpe2fs names them
-        QStringLiteral("extent"), QStringLiteral("bigalloc"), QStringLiteral("casefold"),
-        QStringLiteral("encrypt"), QStringLiteral("verity"), QStringLiteral("project"),
-        QStringLiteral("quota"), QStringLiteral("mmp"), QStringLiteral("compression"),
-        QStringLiteral("filetype"), QStringLiteral("dirdata"), QStringLiteral("extents"),
-        // a term Chinese keeps
-        QStringLiteral("inode")};
-    text.remove(quoted);
-    for (const QString& name : keep) text.replace(name, QStringLiteral(" "));
+    static const QRegularExpression lower(QStringLiteral("^[a-z]{3,}$"));
+    if (literal.size() >= 2 && literal.startsWith(QLatin1Char('"')) &&
+        literal.endsWith(QLatin1Char('"')))
+        return true;
+    for (const QString& name : names) literal.replace(name, QStringLiteral(" "));
+    for (const auto& m : token.globalMatch(literal))
+        if (lower.match(m.captured(0)).hasMatch() && !isName(m.captured(0))) return false;
+    return true;
+}
+
+// The English words left in a text once the names its literals give are
+// taken out: each run of three letters or more that is no name.
+std::vector<std::string> englishLeftIn(const ShownText& shownText,
+                                       const std::vector<QString>& names) {
+    static const QRegularExpression token(QStringLiteral("[A-Za-z0-9_$]+"));
+    static const QRegularExpression letters(QStringLiteral("[A-Za-z]{3,}"));
+    QString text = shownText.text;
+    // The longest first, so that no literal is cut by a shorter one inside it;
+    // each only where it stands as a word of its own.
+    std::vector<QString> literals = shownText.literals;
+    std::erase_if(literals, [&](const QString& literal) { return !isNameLiteral(literal, names); });
+    std::sort(literals.begin(), literals.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& literal : literals) {
+        text.replace(QRegularExpression(QStringLiteral("(?<![A-Za-z])") +
+                                        QRegularExpression::escape(literal) +
+                                        QStringLiteral("(?![A-Za-z])")),
+                     QStringLiteral(" "));
+    }
     std::vector<std::string> left;
     for (const auto& m : token.globalMatch(text)) {
         const QString word = m.captured(0);
-        if (plain.match(word).hasMatch() && !identifiers.contains(word))
-            left.push_back(word.toStdString());
+        if (letters.match(word).hasMatch() && !isName(word)) left.push_back(word.toStdString());
     }
     return left;
 }
 
 // Each text the windows show for a structure or a map, as they show it.
-void collect(const Field& field, std::vector<QString>& texts) {
-    texts.push_back(fieldName(field));
-    texts.push_back(fieldMeaning(field));
+void collect(const Field& field, std::vector<ShownText>& texts) {
+    texts.push_back(shownWith(fieldName(field), {&field.name}));
+    texts.push_back(shownWith(fieldMeaning(field), {&field.meaning}));
     for (const Field& child : field.children) collect(child, texts);
 }
 
-std::vector<QString> textsOf(const Structure& structure) {
-    std::vector<QString> texts;
+void collect(const Check& check, std::vector<ShownText>& texts) {
+    texts.push_back(shownWith(checkLine(check), {&check.name, &check.detail}));
+}
+
+std::vector<ShownText> textsOf(std::uint64_t lba, const Structure& structure) {
+    std::vector<ShownText> texts;
+    texts.push_back({headingOf(lba, structure), {QString::fromStdString(kindName(structure))}});
     for (const Field& field : structure.fields) collect(field, texts);
-    for (const Check& check : structure.checks) texts.push_back(checkLine(check));
-    for (const std::string& note : structure.notes) texts.push_back(noteLine(note));
+    for (const Check& check : structure.checks) collect(check, texts);
+    for (const Words& note : structure.notes) texts.push_back(shownWith(noteLine(note), {&note}));
     return texts;
 }
 
-std::vector<QString> textsOf(const PartitionMap& map) {
-    std::vector<QString> texts;
-    for (const Check& check : map.checks) texts.push_back(checkLine(check));
-    for (const std::string& note : map.notes) texts.push_back(noteLine(note));
+std::vector<ShownText> textsOf(const PartitionMap& map) {
+    std::vector<ShownText> texts;
+    for (const Check& check : map.checks) collect(check, texts);
+    for (const Words& note : map.notes) texts.push_back(shownWith(noteLine(note), {&note}));
     return texts;
 }
 
@@ -260,34 +247,44 @@ protected:
     // English words left in it.
     static void expectChinese(const SectorSource& source, const std::string& what) {
         const PartitionMap map = readPartitionMap(source);
-        std::vector<QString> keep = {QString::fromLatin1(DamagedSource::kFailure)};
+        // The names the disk gives: every MBR type's, the partitions' types
+        // and names, the volumes' kinds ("xfs", "swap"), UUIDs and versions,
+        // and the kinds' names for machines ("protective-mbr", "luks").
+        std::vector<QString> names;
+        const auto name = [&names](const std::string& text) {
+            if (!text.empty()) names.push_back(QString::fromStdString(text));
+        };
         for (unsigned type = 0; type < 256; ++type)
-            keep.push_back(QString::fromStdString(mbrTypeName(static_cast<std::uint8_t>(type))));
-        // Type names, and the volumes' kinds ("xfs", "swap"), UUIDs (whose hex
-        // may spell "afed") and versions, are names.
-        const auto keepVolume = [&keep](const FileSystemInfo& volume) {
-            for (const std::string* name : {&volume.kind, &volume.uuid, &volume.version})
-                keep.push_back(QString::fromStdString(*name));
+            name(mbrTypeName(static_cast<std::uint8_t>(type)));
+        const auto nameVolume = [&name](const FileSystemInfo& volume) {
+            for (const std::string* text : {&volume.kind, &volume.uuid, &volume.version})
+                name(*text);
         };
         for (const MapPartition& p : map.partitions) {
-            if (!p.typeName.empty()) keep.push_back(QString::fromStdString(p.typeName));
-            keepVolume(p.fileSystem);
+            name(p.typeName);
+            name(p.name);
+            nameVolume(p.fileSystem);
         }
-        if (map.volume) keepVolume(*map.volume);
+        if (map.volume) nameVolume(*map.volume);
+        name(DamagedSource::kFailure);
+        std::vector<std::pair<std::uint64_t, Structure>> structures;
+        for (const std::uint64_t lba : sectorsToDescribe(source, map)) {
+            structures.emplace_back(lba, describeSector(source, lba, sectorAt(source, lba)));
+            name(kindName(structures.back().second));
+        }
         // The longest first, so that no name is cut by a shorter one inside it.
-        std::sort(keep.begin(), keep.end(),
+        std::sort(names.begin(), names.end(),
                   [](const QString& a, const QString& b) { return a.size() > b.size(); });
-        std::erase_if(keep, [](const QString& name) { return name.isEmpty(); });
 
         std::map<std::string, std::string> left;  // word → a text it is in
-        const auto look = [&](const std::vector<QString>& texts, std::uint64_t lba) {
-            for (const QString& text : texts)
-                for (const std::string& word : englishLeftIn(text, keep))
-                    left.emplace(word, "sector " + std::to_string(lba) + ": " + text.toStdString());
+        const auto look = [&](const std::vector<ShownText>& texts, std::uint64_t lba) {
+            for (const ShownText& shownText : texts)
+                for (const std::string& word : englishLeftIn(shownText, names))
+                    left.emplace(word, "sector " + std::to_string(lba) + ": " +
+                                           shownText.text.toStdString());
         };
         look(textsOf(map), 0);
-        for (const std::uint64_t lba : sectorsToDescribe(source, map))
-            look(textsOf(describeSector(source, lba, sectorAt(source, lba))), lba);
+        for (const auto& [lba, structure] : structures) look(textsOf(lba, structure), lba);
         for (const auto& [word, text] : left)
             ADD_FAILURE() << what << ": \"" << word << "\" in " << text;
     }

@@ -78,8 +78,8 @@ TEST_P(FatType, ComesFromTheClusterCount) {
     const Structure s = decodeFatBoot(sector, 512, {0, 0, Copy::Primary});
     EXPECT_EQ(s.kind, bpb.kind);
     ASSERT_FALSE(s.checks.empty());
-    EXPECT_TRUE(s.checks[0].passed) << s.checks[0].detail;
-    EXPECT_NE(s.checks[0].detail.find(std::to_string(bpb.clusters) + " data clusters"),
+    EXPECT_TRUE(s.checks[0].passed) << english(s.checks[0].detail);
+    EXPECT_NE(english(s.checks[0].detail).find(std::to_string(bpb.clusters) + " data clusters"),
               std::string::npos);
 }
 
@@ -108,7 +108,7 @@ TEST(FatType, LabelThatDisagreesIsSaid) {
     const Structure s = decodeFatBoot(
         bootSector({"", 512, 4, 1, 512, 65 + 4 * 100, 16, 0, "FAT16   ", {}, 0}), 512, {});
     ASSERT_EQ(s.notes.size(), 1u);
-    EXPECT_EQ(s.notes[0], "the label string says FAT16, the cluster count makes it FAT12");
+    EXPECT_EQ(english(s.notes[0]), "the label string says FAT16, the cluster count makes it FAT12");
 }
 
 struct Damage {
@@ -145,7 +145,8 @@ TEST_P(DamagedBpb, IsSaidAndDecoded) {
     EXPECT_EQ(s.sectorSize, 512u);
     bool said = false;
     for (const Check& check : s.checks) {
-        if (check.name == "BPB" && !check.passed && check.detail.rfind(damage.said, 0) == 0)
+        if (check.id == CheckId::FatBpb && !check.passed &&
+            english(check.detail).rfind(damage.said, 0) == 0)
             said = true;
     }
     EXPECT_TRUE(said);
@@ -180,10 +181,11 @@ TEST(BpbSectorSize, OtherThanTheDrivesIsDecodedAsItSays) {
     EXPECT_EQ(s.sectorSize, 4096u);
     ASSERT_FALSE(s.notes.empty());
     EXPECT_EQ(
-        s.notes[0],
+        english(s.notes[0]),
         "the BPB says 4096 bytes per sector, the drive has 512; decoded in the BPB's sectors");
-    const auto backupField = std::find_if(s.fields.begin(), s.fields.end(),
-                                          [](const Field& f) { return f.name == "BPB_BkBootSec"; });
+    const auto backupField = std::find_if(s.fields.begin(), s.fields.end(), [](const Field& f) {
+        return english(f.name) == "BPB_BkBootSec";
+    });
     ASSERT_NE(backupField, s.fields.end());
     EXPECT_EQ(backupField->target, 48u);
     EXPECT_EQ(describeSector(source, 48).copy, Copy::Backup);

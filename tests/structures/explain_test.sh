@@ -73,7 +73,7 @@ fat_against_fsck() {
     same "hidden sectors" "$(field BPB_HiddSec)" "$(sed -n -E 's/^ *([0-9]+) hidden sectors.*/\1/p' "$WORK/fsck")"
     same "sectors per track, heads" "$(field BPB_SecPerTrk)/$(field BPB_NumHeads)" \
         "$(sed -n -E 's|^([0-9]+) sectors/track, ([0-9]+) heads.*|\1/\2|p' "$WORK/fsck")"
-    same "data clusters" "$(jq -r '.checks[] | select(.name == "cluster count") | .detail' "$WORK/x.json" | cut -d' ' -f1)" \
+    same "data clusters" "$(jq -r '.checks[] | select(.id == "fat-cluster-count") | .detail' "$WORK/x.json" | cut -d' ' -f1)" \
         "$(sed -n -E 's/^ *([0-9]+) data clusters.*/\1/p' "$WORK/fsck")"
     if [ "$kind" != fat32 ]; then
         same "root directory entries" "$(field BPB_RootEntCnt)" "$(sed -n -E 's/^ *([0-9]+) root directory entries.*/\1/p' "$WORK/fsck")"
@@ -277,14 +277,14 @@ fat32_backup_damaged)
                 jq -r --argjson o "$o" '.fields[] | select(.offset <= $o and $o < .offset + .length)
                                         | .name' "$WORK/x.json"
             done | sort -u | paste -sd,)
-            ours=$(jq -r '.checks[] | select(.name | startswith("against the")) | .detail' \
+            ours=$(jq -r '.checks[] | select(.id | startswith("boot-sector-against-")) | .detail' \
                 "$WORK/x.json" | sed -n 's/^differs from .* in //p' | tr -d ' ' | tr , '\n' |
                 sort -u | paste -sd,)
             same "fields differing between the copies (sector $lba)" "$ours" "$theirs"
         done
         # The backup's own count: fsck.fat's, with the backup in the primary's place.
         explain "$WORK/vol.img" 512 6
-        count=$(jq -r '.checks[] | select(.name == "cluster count" and (.passed | not)) | .detail' \
+        count=$(jq -r '.checks[] | select(.id == "fat-cluster-count" and (.passed | not)) | .detail' \
             "$WORK/x.json")
         dd if="$WORK/vol.img" of="$WORK/vol.img" bs=512 skip=6 count=1 conv=notrunc status=none
         fsck.fat -nv "$WORK/vol.img" >"$WORK/fsck" 2>&1 || true

@@ -47,7 +47,7 @@ TEST_P(ImageSector, IsNamedAndPassesItsChecks) {
     EXPECT_EQ(copyName(s.copy), copyName(hit.copy));
     EXPECT_FALSE(s.fields.empty());
     for (const Check& check : s.checks)
-        EXPECT_TRUE(check.passed) << check.name << ": " << check.detail;
+        EXPECT_TRUE(check.passed) << english(check.name) << ": " << english(check.detail);
 }
 
 // The NTFS volume's last sector holds its backup: the partition is 16 MiB.
@@ -161,52 +161,52 @@ MemorySectorSource volumeCopy(std::uint64_t startMib, std::uint64_t sectors) {
     return MemorySectorSource(bytes, 512);
 }
 
-// The check of that name, or one that fails saying it is missing.
-Check findCheck(const Structure& s, const std::string& name) {
+// The check id, or one that fails saying it is missing.
+Check findCheck(const Structure& s, CheckId id) {
     for (const Check& check : s.checks) {
-        if (check.name == name) return check;
+        if (check.id == id) return check;
     }
-    return {name, false, "missing"};
+    return {id, literal(std::string(checkIdName(id))), false, literal("missing")};
 }
 
 TEST(DamagedCopies, Fat32BackupThatDiffersNamesTheField) {
     MemorySectorSource volume = volumeCopy(kEsp, 16);
     volume.bytes()[6 * 512 + 71] = 'X';  // the backup's BS_VolLab
-    const Check check = findCheck(describeSector(volume, 0), "against the backup");
+    const Check check = findCheck(describeSector(volume, 0), CheckId::BootSectorAgainstBackup);
     EXPECT_FALSE(check.passed);
-    EXPECT_EQ(check.detail, "differs from the backup at sector 6 in BS_VolLab");
+    EXPECT_EQ(english(check.detail), "differs from the backup at sector 6 in BS_VolLab");
 }
 
 TEST(DamagedCopies, ExfatChecksumCatchesAChangedExtendedSector) {
     MemorySectorSource volume = volumeCopy(kExfat, 24);
     volume.bytes()[3 * 512 + 100] ^= 1;
-    const Check check = findCheck(describeSector(volume, 0), "boot region checksum");
+    const Check check = findCheck(describeSector(volume, 0), CheckId::ExfatBootChecksum);
     EXPECT_FALSE(check.passed);
     EXPECT_EQ(describeSector(volume, 11).checks.at(0).passed, false);
     // The backup region is whole.
-    EXPECT_TRUE(findCheck(describeSector(volume, 12), "boot region checksum").passed);
+    EXPECT_TRUE(findCheck(describeSector(volume, 12), CheckId::ExfatBootChecksum).passed);
 }
 
 TEST(DamagedCopies, NtfsBackupPastATruncatedImageIsSaid) {
     MemorySectorSource volume = volumeCopy(kNtfs, 64);
-    const Check check = findCheck(describeSector(volume, 0), "against the backup");
+    const Check check = findCheck(describeSector(volume, 0), CheckId::BootSectorAgainstBackup);
     EXPECT_FALSE(check.passed);
-    EXPECT_EQ(check.detail, "the backup at sector 32767 lies past the end of the drive");
+    EXPECT_EQ(english(check.detail), "the backup at sector 32767 lies past the end of the drive");
 }
 
 TEST(DamagedCopies, NtfsBackupWithAnotherSizeNamesTheField) {
     MemorySectorSource volume = volumeCopy(kNtfs, 16 * kMiB / 512);
     volume.bytes()[32767 * 512 + 40] ^= 0x10;  // the backup's TotalSectors
-    const Check check = findCheck(describeSector(volume, 0), "against the backup");
+    const Check check = findCheck(describeSector(volume, 0), CheckId::BootSectorAgainstBackup);
     EXPECT_FALSE(check.passed);
-    EXPECT_EQ(check.detail, "differs from the backup at sector 32767 in TotalSectors");
+    EXPECT_EQ(english(check.detail), "differs from the backup at sector 32767 in TotalSectors");
 }
 
 TEST(DamagedCopies, UnreadableBackupIsSaid) {
     MemorySectorSource volume = volumeCopy(kEsp, 16);
     volume.failing.insert(6);
-    const Check check = findCheck(describeSector(volume, 0), "against the backup");
-    EXPECT_EQ(check.detail, "the backup at sector 6 cannot be read");
+    const Check check = findCheck(describeSector(volume, 0), CheckId::BootSectorAgainstBackup);
+    EXPECT_EQ(english(check.detail), "the backup at sector 6 cannot be read");
 }
 
 // Sectors that only look like boot structures, planted after the FAT16

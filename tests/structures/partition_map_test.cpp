@@ -19,15 +19,15 @@ namespace {
 
 using test_disks::mbrEntry;
 
-const Check* findCheck(const PartitionMap& map, const std::string& name) {
+const Check* findCheck(const PartitionMap& map, CheckId id) {
     const auto found = std::find_if(map.checks.begin(), map.checks.end(),
-                                    [&name](const Check& check) { return check.name == name; });
+                                    [id](const Check& check) { return check.id == id; });
     return found == map.checks.end() ? nullptr : &*found;
 }
 
 bool notesSay(const PartitionMap& map, const std::string& words) {
-    return std::any_of(map.notes.begin(), map.notes.end(), [&words](const std::string& note) {
-        return note.find(words) != std::string::npos;
+    return std::any_of(map.notes.begin(), map.notes.end(), [&words](const Words& note) {
+        return english(note).find(words) != std::string::npos;
     });
 }
 
@@ -58,7 +58,8 @@ TEST(DosMap, PrimariesAndLogicalsWithAbsoluteStarts) {
     EXPECT_TRUE(map.partitions[0].bootable);
     EXPECT_EQ(map.partitions[1].type, "f");
     EXPECT_TRUE(map.partitions[1].extended);
-    for (const Check& check : map.checks) EXPECT_TRUE(check.passed) << check.name << check.detail;
+    for (const Check& check : map.checks)
+        EXPECT_TRUE(check.passed) << english(check.name) << english(check.detail);
 }
 
 struct ChainDamage {
@@ -74,10 +75,11 @@ TEST_P(BrokenChain, IsStoppedAndSaid) {
     MemorySectorSource disk = mbrDisk();
     GetParam().damage(disk);
     const PartitionMap map = readPartitionMap(disk, FileSystems::Skip);
-    const Check* chain = findCheck(map, "EBR chain");
+    const Check* chain = findCheck(map, CheckId::EbrChain);
     ASSERT_NE(chain, nullptr);
     EXPECT_FALSE(chain->passed);
-    EXPECT_NE(chain->detail.find(GetParam().said), std::string::npos) << chain->detail;
+    EXPECT_NE(english(chain->detail).find(GetParam().said), std::string::npos)
+        << english(chain->detail);
     EXPECT_EQ(map.partitions.size(), GetParam().partitions);
 }
 
@@ -111,12 +113,12 @@ TEST(DosMap, PartitionsPastTheEndOrOverlappingAreSaid) {
     MemorySectorSource disk = mbrDisk();
     mbrEntry(disk.bytes().data(), 2, 0x83, 3900, 1000);  // past the end, into the extended
     const PartitionMap map = readPartitionMap(disk, FileSystems::Skip);
-    ASSERT_NE(findCheck(map, "partitions lie within the drive"), nullptr);
-    EXPECT_FALSE(findCheck(map, "partitions lie within the drive")->passed);
-    EXPECT_FALSE(findCheck(map, "partitions do not overlap")->passed);
-    EXPECT_NE(
-        findCheck(map, "partitions do not overlap")->detail.find("partition 2 and partition 3"),
-        std::string::npos);
+    ASSERT_NE(findCheck(map, CheckId::PartitionsWithinDrive), nullptr);
+    EXPECT_FALSE(findCheck(map, CheckId::PartitionsWithinDrive)->passed);
+    EXPECT_FALSE(findCheck(map, CheckId::PartitionsOverlapFree)->passed);
+    EXPECT_NE(english(findCheck(map, CheckId::PartitionsOverlapFree)->detail)
+                  .find("partition 2 and partition 3"),
+              std::string::npos);
 }
 
 MemorySectorSource gptDisk(std::uint32_t layoutSize, std::uint32_t driveSize) {
@@ -134,14 +136,15 @@ TEST(GptMap, SoundTableFromThePrimaryBothAgreeing) {
     EXPECT_EQ(map.partitions[1].sectors, 200u);
     EXPECT_EQ(map.partitions[1].type, "22222222-2222-2222-2222-222222222222");
     EXPECT_EQ(map.partitions[1].uuid, "02020202-0202-0202-0202-020202020202");
-    ASSERT_NE(findCheck(map, "primary and backup GPT agree"), nullptr);
-    for (const Check& check : map.checks) EXPECT_TRUE(check.passed) << check.name << check.detail;
+    ASSERT_NE(findCheck(map, CheckId::GptCopiesAgree), nullptr);
+    for (const Check& check : map.checks)
+        EXPECT_TRUE(check.passed) << english(check.name) << english(check.detail);
 }
 
 struct GptDamage {
     const char* name;
     std::uint64_t byte;  // flipped
-    const char* failed;  // the check that fails
+    CheckId failed;      // the check that fails
     Copy from;           // the table the partitions come from
 };
 
@@ -163,10 +166,11 @@ TEST_P(DamagedGpt, IsSaidAndTheSoundTableUsed) {
 INSTANTIATE_TEST_SUITE_P(
     Table, DamagedGpt,
     testing::Values(
-        GptDamage{"PrimaryHeader", 512 + 60, "primary header CRC32", Copy::Backup},
-        GptDamage{"PrimaryEntries", 1024 + 56, "primary entry array CRC32", Copy::Backup},
-        GptDamage{"BackupHeader", 8191 * 512 + 60, "backup header CRC32", Copy::Primary},
-        GptDamage{"BackupEntries", 8159 * 512 + 40, "backup entry array CRC32", Copy::Primary}),
+        GptDamage{"PrimaryHeader", 512 + 60, CheckId::GptPrimaryHeaderCrc32, Copy::Backup},
+        GptDamage{"PrimaryEntries", 1024 + 56, CheckId::GptPrimaryEntryArrayCrc32, Copy::Backup},
+        GptDamage{"BackupHeader", 8191 * 512 + 60, CheckId::GptBackupHeaderCrc32, Copy::Primary},
+        GptDamage{"BackupEntries", 8159 * 512 + 40, CheckId::GptBackupEntryArrayCrc32,
+                  Copy::Primary}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GptMap, BothTablesDamagedTheyAreReadAsTheyStandAndSaid) {
@@ -194,7 +198,8 @@ TEST_P(OtherSectorSize, IsSaidAndDecodedAsTheTableSays) {
     EXPECT_TRUE(notesSay(map, "GPT header lies at byte " + std::to_string(layout)));
     ASSERT_EQ(map.partitions.size(), 2u);
     EXPECT_EQ(map.partitions[0].start, 100u);
-    for (const Check& check : map.checks) EXPECT_TRUE(check.passed) << check.name << check.detail;
+    for (const Check& check : map.checks)
+        EXPECT_TRUE(check.passed) << english(check.name) << english(check.detail);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OtherSectorSize,
@@ -260,8 +265,8 @@ TEST(TableSector, A4096ByteSectorHoldingA512ByteLayoutSaysWhatItHolds) {
     EXPECT_EQ(first->kind, StructureKind::ProtectiveMbr);
     EXPECT_EQ(first->sectorSize, 512u);
     const auto& notes = first->notes;
-    EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [](const std::string& note) {
-        return note == "bytes 512 to 1023 of this sector hold gpt-header (primary)";
+    EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [](const Words& note) {
+        return english(note) == "bytes 512 to 1023 of this sector hold gpt-header (primary)";
     }));
 }
 
@@ -289,7 +294,7 @@ TEST_P(PieceOfALargerSector, IsNamedOnlyForWhatItHolds) {
     ASSERT_EQ(structure.has_value(), GetParam().kind.has_value());
     if (!structure) return;
     EXPECT_EQ(structure->kind, *GetParam().kind);
-    EXPECT_EQ(structure->fields.at(0).name, GetParam().firstField);
+    EXPECT_EQ(english(structure->fields.at(0).name), GetParam().firstField);
     EXPECT_EQ(structure->sectorSize, 4096u);
 }
 

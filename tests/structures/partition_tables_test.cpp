@@ -67,9 +67,9 @@ TEST_P(ChsTriplet, IsDecodedFromItsPackedBits) {
     std::copy(GetParam().stored.begin(), GetParam().stored.end(), sector.begin() + 447);
     const Structure mbr = decodeMbr(sector, 512);
     const Field& entry = mbr.fields.at(3);
-    ASSERT_EQ(entry.name, "partition entry 1");
-    EXPECT_EQ(entry.children.at(1).name, "first CHS");
-    EXPECT_EQ(entry.children.at(1).meaning, GetParam().meaning);
+    ASSERT_EQ(english(entry.name), "partition entry 1");
+    EXPECT_EQ(english(entry.children.at(1).name), "first CHS");
+    EXPECT_EQ(english(entry.children.at(1).meaning), GetParam().meaning);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -91,13 +91,13 @@ TEST(Mbr, EntriesPointAtTheirPartitionsInSectorsAndBytes) {
     EXPECT_EQ(entry.offset, 462u);
     EXPECT_EQ(entry.length, 16u);
     EXPECT_EQ(entry.target, 2048u);
-    EXPECT_EQ(entry.meaning,
+    EXPECT_EQ(english(entry.meaning),
               "W95 FAT32 (LBA) (0x0C), sectors 2048 to 1050623 (1048576 sectors, 4.0 GiB), "
               "bootable");
     EXPECT_EQ(entry.children.at(5).raw, "00 00 10 00");
     // An unused entry points nowhere.
     EXPECT_FALSE(mbr.fields.at(3).target.has_value());
-    EXPECT_EQ(mbr.fields.at(3).meaning, "unused");
+    EXPECT_EQ(english(mbr.fields.at(3).meaning), "unused");
 }
 
 TEST(Mbr, AnEntryOfType0xEEMakesItProtective) {
@@ -138,9 +138,9 @@ TEST(Ebr, ItsLogicalCountsFromItselfItsNextFromTheExtendedPartition) {
     mbrEntry(sector.data(), 1, 0x05, 8192, 6144);
     const Structure ebr = decodeEbr(sector, 512, 10000, 5000);
     EXPECT_EQ(ebr.kind, StructureKind::Ebr);
-    EXPECT_EQ(ebr.fields.at(0).name, "logical partition");
+    EXPECT_EQ(english(ebr.fields.at(0).name), "logical partition");
     EXPECT_EQ(ebr.fields.at(0).target, 12048u);
-    EXPECT_EQ(ebr.fields.at(1).name, "next EBR");
+    EXPECT_EQ(english(ebr.fields.at(1).name), "next EBR");
     EXPECT_EQ(ebr.fields.at(1).target, 13192u);
     EXPECT_TRUE(ebr.notes.empty());
 }
@@ -151,16 +151,16 @@ TEST(GptHeader, PrimaryOrBackupToldByItsOwnLbaFieldsAndItsCrcChecked) {
     const std::span<const std::uint8_t> bytes(disk);
     const Structure primary = decodeGptHeader(bytes.subspan(512, 512), 512, 1);
     EXPECT_EQ(primary.copy, Copy::Primary);
-    EXPECT_TRUE(primary.checks.at(0).passed) << primary.checks.at(0).detail;
+    EXPECT_TRUE(primary.checks.at(0).passed) << english(primary.checks.at(0).detail);
     const Structure backup = decodeGptHeader(bytes.subspan(199 * 512, 512), 512, 199);
     EXPECT_EQ(backup.copy, Copy::Backup);
-    EXPECT_EQ(backup.fields.at(6).name, "primary LBA");
+    EXPECT_EQ(english(backup.fields.at(6).name), "primary LBA");
     EXPECT_EQ(backup.fields.at(6).target, 1u);
     EXPECT_TRUE(backup.checks.at(1).passed);
 
     disk[512 + 60] ^= 1;  // inside the disk GUID
     const Structure damaged = decodeGptHeader(bytes.subspan(512, 512), 512, 1);
-    EXPECT_EQ(damaged.checks.at(0).name, "header CRC32");
+    EXPECT_EQ(damaged.checks.at(0).id, CheckId::GptHeaderCrc32);
     EXPECT_FALSE(damaged.checks.at(0).passed);
     // Read at another place than its own LBA says.
     EXPECT_FALSE(decodeGptHeader(bytes.subspan(512, 512), 512, 7).checks.at(1).passed);
@@ -174,12 +174,12 @@ TEST(GptEntries, EachEntryWithItsFieldsAndAnUnknownTypeAsItself) {
     EXPECT_EQ(entries.kind, StructureKind::GptEntries);
     ASSERT_EQ(entries.fields.size(), 4u);
     const Field& first = entries.fields.at(0);
-    EXPECT_EQ(first.name, "partition entry 1");
+    EXPECT_EQ(english(first.name), "partition entry 1");
     EXPECT_EQ(first.target, 40u);
-    EXPECT_EQ(first.children.at(0).meaning,
+    EXPECT_EQ(english(first.children.at(0).meaning),
               "11111111-1111-1111-1111-111111111111 (a type no table here knows)");
-    EXPECT_EQ(first.children.at(5).meaning, "\"p\"");
-    EXPECT_EQ(entries.fields.at(1).meaning, "unused");
+    EXPECT_EQ(english(first.children.at(5).meaning), "\"p\"");
+    EXPECT_EQ(english(entries.fields.at(1).meaning), "unused");
 }
 
 }  // namespace

@@ -65,14 +65,14 @@ parts says
 $ours"
 }
 
-# check_passed NAME: whether parts --json reported the check NAME passed.
+# check_passed ID: whether parts --json reported the check ID passed.
 check_passed() {
-    jq -e --arg name "$1" '[.partitiontable.checks[] | select(.name == $name) | .passed]
+    jq -e --arg id "$1" '[.partitiontable.checks[] | select(.id == $id) | .passed]
                            | length > 0 and all' "$WORK/out" >/dev/null
 }
 
 check_failed() {
-    jq -e --arg name "$1" '[.partitiontable.checks[] | select(.name == $name) | .passed]
+    jq -e --arg id "$1" '[.partitiontable.checks[] | select(.id == $id) | .passed]
                            | length > 0 and (all | not)' "$WORK/out" >/dev/null ||
         fail "the check '$1' did not fail: $(jq -c .partitiontable.checks "$WORK/out")"
 }
@@ -84,9 +84,9 @@ crc_verdict_matches_sgdisk() {
     local disk=$1 verdict part ours theirs
     verdict=$(sgdisk -v "$disk" 2>&1 || true)
     parts --json "$disk"
-    for part in "Main header:primary header CRC32" "Backup header:backup header CRC32" \
-        "Main partition table:primary entry array CRC32" \
-        "Backup partition table:backup entry array CRC32"; do
+    for part in "Main header:gpt-primary-header-crc32" "Backup header:gpt-backup-header-crc32" \
+        "Main partition table:gpt-primary-entry-array-crc32" \
+        "Backup partition table:gpt-backup-entry-array-crc32"; do
         theirs=$(sed -n "s/^${part%%:*}: //p" <<<"$verdict" | head -1)
         ours=ERROR
         check_passed "${part#*:}" && ours=OK
@@ -97,13 +97,13 @@ $(jq -c .partitiontable.checks "$WORK/out")"
 }
 
 # Which of our checks fails exactly when sgdisk -v or sfdisk -l says a
-# problem: the check's name, then the words of the problem (an ERE).
+# problem: the check's id, then the words of the problem (an ERE).
 readonly -a VERDICTS=(
-    "backup header at the drive's end|secondary header's self-pointer|backup GPT table is not on the end"
-    "usable sectors within the drive|GPT claims the disk is larger than it is"
-    "protective MBR covers the drive|GPT PMBR size mismatch"
-    "hybrid MBR entries match the GPT|has no corresponding GPT partition"
-    "hybrid MBR entries do not overlap|MBR partitions [0-9]+ and [0-9]+ overlap")
+    "gpt-backup-header-at-drive-end|secondary header's self-pointer|backup GPT table is not on the end"
+    "gpt-usable-sectors-within-drive|GPT claims the disk is larger than it is"
+    "protective-mbr-covers-drive|GPT PMBR size mismatch"
+    "hybrid-mbr-entries-match-gpt|has no corresponding GPT partition"
+    "hybrid-mbr-entries-overlap-free|MBR partitions [0-9]+ and [0-9]+ overlap")
 
 # verdicts_match_the_tools DISK: each check of VERDICTS fails exactly when
 # sgdisk -v or sfdisk -l on DISK says its problem.
@@ -114,7 +114,7 @@ verdicts_match_the_tools() {
     for verdict in "${VERDICTS[@]}"; do
         name=${verdict%%|*}
         ours=ok theirs=ok
-        jq -e --arg name "$name" '[.partitiontable.checks[] | select(.name == $name) | .passed]
+        jq -e --arg id "$name" '[.partitiontable.checks[] | select(.id == $id) | .passed]
                                   | all' "$WORK/out" >/dev/null || ours=problem
         grep -qE "${verdict#*|}" <<<"$said" && theirs=problem
         [ "$ours" = "$theirs" ] || fail "$disk: '$name' is $ours, the tools say $theirs: \
@@ -122,9 +122,9 @@ $(jq -c .partitiontable.checks "$WORK/out")"
     done
 }
 
-# detail NAME: the detail of parts --json's check NAME.
+# detail ID: the detail of parts --json's check ID.
 detail() {
-    jq -r --arg name "$1" '.partitiontable.checks[] | select(.name == $name) | .detail' "$WORK/out"
+    jq -r --arg id "$1" '.partitiontable.checks[] | select(.id == $id) | .detail' "$WORK/out"
 }
 
 # explain_lba LBA DISK: explain --json of sector LBA, in $WORK/x.json.
@@ -190,8 +190,8 @@ gpt_primary_crc_wrong)
     disk=$(copy_of gpt.img)
     put "$disk" $((512 + 56)) ff
     crc_verdict_matches_sgdisk "$disk"
-    check_failed "primary header CRC32"
-    check_passed "backup header CRC32" || fail "the backup is sound"
+    check_failed "gpt-primary-header-crc32"
+    check_passed "gpt-backup-header-crc32" || fail "the backup is sound"
     [ "$(jq -r .partitiontable.entriesfrom "$WORK/out")" = backup ] || fail "not from the backup"
     jq -r '.partitiontable.notes[]' "$WORK/out" | grep -q 'primary GPT is damaged.*from the backup' ||
         fail "no note that the backup was used: $(jq -c .partitiontable.notes "$WORK/out")"
@@ -206,7 +206,7 @@ gpt_entries_crc_wrong)
     disk=$(copy_of gpt.img)
     put "$disk" $((1024 + 56)) 58
     crc_verdict_matches_sgdisk "$disk"
-    check_failed "primary entry array CRC32"
+    check_failed "gpt-primary-entry-array-crc32"
     [ "$(jq -r .partitiontable.entriesfrom "$WORK/out")" = backup ] || fail "not from the backup"
     ;;
 ebr_chain_loops)
@@ -215,8 +215,8 @@ ebr_chain_loops)
     last_ebr=$(mmls "$disk" | awk '/Extended Table/ { n = $3 + 0 } END { print n }')
     put "$disk" $((last_ebr * 512 + 462)) 00 00 00 00 05 00 00 00 00 00 00 00 00 08 00 00
     parts --json "$disk"
-    check_failed "EBR chain"
-    jq -r '.partitiontable.checks[] | select(.name == "EBR chain") | .detail' "$WORK/out" |
+    check_failed "ebr-chain"
+    jq -r '.partitiontable.checks[] | select(.id == "ebr-chain") | .detail' "$WORK/out" |
         grep -q 'loops' || fail "the loop is not named: $(jq -c .partitiontable.checks "$WORK/out")"
     [ "$(jq '.partitiontable.partitions | length' "$WORK/out")" -eq 6 ] ||
         fail "the partitions before the loop are not all there"
@@ -226,8 +226,8 @@ ebr_points_outside)
     disk=$(copy_of mbr.img)
     put "$disk" $((51200 * 512 + 462 + 8)) 00 00 00 10
     parts --json "$disk"
-    check_failed "EBR chain"
-    jq -r '.partitiontable.checks[] | select(.name == "EBR chain") | .detail' "$WORK/out" |
+    check_failed "ebr-chain"
+    jq -r '.partitiontable.checks[] | select(.id == "ebr-chain") | .detail' "$WORK/out" |
         grep -q 'outside the extended partition' || fail "not said: $(cat "$WORK/out")"
     ;;
 partition_past_end)
@@ -236,28 +236,28 @@ partition_past_end)
     disk=$(copy_of mbr.img)
     put "$disk" $((446 + 16 * 2 + 12)) 00 00 10 00
     same_as_sfdisk "$disk"
-    check_failed "partitions lie within the drive"
+    check_failed "partitions-within-drive"
     ;;
 partitions_overlap)
     # The second primary made to reach into the extended partition.
     disk=$(copy_of mbr.img)
     put "$disk" $((446 + 16 + 12)) 00 80 00 00
     same_as_sfdisk "$disk"
-    check_failed "partitions do not overlap"
-    check_passed "partitions lie within the drive" || fail "all of them lie within the drive"
+    check_failed "partitions-overlap-free"
+    check_passed "partitions-within-drive" || fail "all of them lie within the drive"
     ;;
 unreadable_table_sectors)
     # A disk whose second EBR and primary GPT array cannot be read (the
     # command line's fault simulation): the chain stops there and says why,
     # the GPT comes from its backup; sector 0 unreadable fails the command.
     SECTORVIEW_FAULTS="bad=69632" parts --json "$IMAGES/mbr.img"
-    check_failed "EBR chain"
-    jq -r '.partitiontable.checks[] | select(.name == "EBR chain") | .detail' "$WORK/out" |
+    check_failed "ebr-chain"
+    jq -r '.partitiontable.checks[] | select(.id == "ebr-chain") | .detail' "$WORK/out" |
         grep -q 'the EBR at sector 69632 cannot be read' || fail "not said: $(cat "$WORK/out")"
     [ "$(jq -c '[.partitiontable.partitions[].number]' "$WORK/out")" = '[1,2,3,5]' ] ||
         fail "the partitions before it: $(cat "$WORK/out")"
     SECTORVIEW_FAULTS="bad=10" parts --json "$IMAGES/gpt.img"
-    check_failed "primary entry array"
+    check_failed "gpt-primary-entry-array"
     [ "$(jq -r .partitiontable.entriesfrom "$WORK/out")" = backup ] || fail "not from the backup"
     status=0
     SECTORVIEW_FAULTS="bad=0" timeout 60 "$CLI" parts "$IMAGES/gpt.img" >"$WORK/out" 2>"$WORK/err" ||
@@ -278,7 +278,7 @@ large_gpt)
     crc_verdict_matches_sgdisk "$disk"
     # The protective entry reaches as far as 32 bits count, as sfdisk wants it.
     verdicts_match_the_tools "$disk"
-    check_passed "protective MBR covers the drive" || fail "the protective entry: $(cat "$WORK/out")"
+    check_passed "protective-mbr-covers-drive" || fail "the protective entry: $(cat "$WORK/out")"
     ;;
 truncated_gpt)
     # The image cut in the middle of its last partition: the backup GPT is
@@ -286,9 +286,9 @@ truncated_gpt)
     disk=$(copy_of gpt.img)
     truncate -s $((640000 * 512)) "$disk"
     parts --json "$disk"
-    check_passed "primary header CRC32" || fail "the primary is sound"
-    check_failed "backup header"
-    check_failed "partitions lie within the drive"
+    check_passed "gpt-primary-header-crc32" || fail "the primary is sound"
+    check_failed "gpt-backup-header"
+    check_failed "partitions-within-drive"
     [ "$(jq -r .partitiontable.entriesfrom "$WORK/out")" = primary ] || fail "not from the primary"
     ;;
 hybrid_mbr)
@@ -305,12 +305,12 @@ hybrid_mbr)
                 | select(.start == $s and .start + .size - 1 == $e) | .number' "$WORK/out")
             echo "entry $n gives partition $number of the GPT: sectors $first to $last"
         done | paste -sd ';' | sed 's/;/; /g')
-    [ "$(detail "hybrid MBR entries match the GPT")" = "$expected" ] ||
-        fail "the hybrid entries: $(detail "hybrid MBR entries match the GPT"), fdisk: $expected"
+    [ "$(detail "hybrid-mbr-entries-match-gpt")" = "$expected" ] ||
+        fail "the hybrid entries: $(detail "hybrid-mbr-entries-match-gpt"), fdisk: $expected"
     explain_lba 0 "$disk"
     [ "$(jq -r .kind "$WORK/x.json")" = hybrid-mbr ] || fail "sector 0: $(jq -r .kind "$WORK/x.json")"
-    [ "$(jq -c '[.checks[].name]' "$WORK/x.json")" = \
-        '["hybrid MBR entries match the GPT","hybrid MBR entries do not overlap"]' ] ||
+    [ "$(jq -c '[.checks[].id]' "$WORK/x.json")" = \
+        '["hybrid-mbr-entries-match-gpt","hybrid-mbr-entries-overlap-free"]' ] ||
         fail "the checks of sector 0 are not the MBR's own: $(jq -c .checks "$WORK/x.json")"
     ;;
 hybrid_mbr_overlap)
@@ -321,19 +321,19 @@ hybrid_mbr_overlap)
     put "$disk" $((446 + 32 + 8)) 00 28 00 00
     verdicts_match_the_tools "$disk"
     theirs=$(sgdisk -v "$disk" | sed -n -E 's/.*MBR partitions ([0-9]+) and ([0-9]+) overlap.*/\1 \2/p')
-    ours=$(detail "hybrid MBR entries do not overlap" | grep -oE 'entry [0-9]+ and entry [0-9]+' |
+    ours=$(detail "hybrid-mbr-entries-overlap-free" | grep -oE 'entry [0-9]+ and entry [0-9]+' |
         sed -E 's/entry ([0-9]+) and entry ([0-9]+)/\1 \2/')
     [ -n "$theirs" ] && [ "$ours" = "$theirs" ] || fail "overlapping entries: ours $ours, sgdisk $theirs"
     theirs=$(sgdisk -v "$disk" | tr '\n' ' ' | grep -oE 'MBR partition [0-9]+, of type 0x[0-9A-Fa-f]+' |
         sed -E 's/MBR partition ([0-9]+), of type (.*)/\1 \2/' | tr 'A-F' 'a-f')
-    ours=$(detail "hybrid MBR entries match the GPT" | grep -oE 'entry [0-9]+ gives no partition of the GPT: type 0x[0-9A-F]+' |
+    ours=$(detail "hybrid-mbr-entries-match-gpt" | grep -oE 'entry [0-9]+ gives no partition of the GPT: type 0x[0-9A-F]+' |
         sed -E 's/entry ([0-9]+) .* type (.*)/\1 \2/' | tr 'A-F' 'a-f')
     [ -n "$theirs" ] && [ "$ours" = "$theirs" ] || fail "unmatched entries: ours $ours, sgdisk $theirs"
-    check_passed "partitions do not overlap" || fail "the GPT's partitions do not overlap"
+    check_passed "partitions-overlap-free" || fail "the GPT's partitions do not overlap"
     explain_lba 0 "$disk"
-    jq -e '[.checks[] | select(.name == "hybrid MBR entries do not overlap") | .passed] == [false]' \
+    jq -e '[.checks[] | select(.id == "hybrid-mbr-entries-overlap-free") | .passed] == [false]' \
         "$WORK/x.json" >/dev/null || fail "sector 0 does not say its entries overlap: $(jq -c .checks "$WORK/x.json")"
-    ! jq -e '.checks[] | select(.name == "partitions do not overlap")' "$WORK/x.json" >/dev/null ||
+    ! jq -e '.checks[] | select(.id == "partitions-overlap-free")' "$WORK/x.json" >/dev/null ||
         fail "sector 0 carries the GPT's overlap check: $(jq -c .checks "$WORK/x.json")"
     ;;
 gpt_cut_short | gpt_grown)
@@ -350,19 +350,19 @@ gpt_cut_short | gpt_grown)
     read -r entry_last drive_last < <(sfdisk -l "$disk" 2>&1 |
         sed -n -E 's/.*PMBR size mismatch \(([0-9]+) != ([0-9]+)\).*/\1 \2/p' | head -1)
     [ -n "$drive_last" ] || fail "sfdisk finds no PMBR size mismatch"
-    detail "protective MBR covers the drive" |
+    detail "protective-mbr-covers-drive" |
         grep -qx "its type 0xEE entry covers sectors 1 to $entry_last; the drive's last sector is $drive_last" ||
-        fail "the protective entry: $(detail "protective MBR covers the drive")"
+        fail "the protective entry: $(detail "protective-mbr-covers-drive")"
     explain_lba 0 "$disk"
-    jq -e '[.checks[] | select(.name == "protective MBR covers the drive") | .passed] == [false]' \
+    jq -e '[.checks[] | select(.id == "protective-mbr-covers-drive") | .passed] == [false]' \
         "$WORK/x.json" >/dev/null || fail "sector 0 does not say it: $(jq -c .checks "$WORK/x.json")"
     if [ "$case_name" = gpt_cut_short ]; then
-        check_failed "partitions lie in the usable sectors"
+        check_failed "partitions-in-usable-sectors"
     else
         # The backup lies where the header says, not at the drive's last sector.
         crc_verdict_matches_sgdisk "$disk"
         same_as_sfdisk "$disk"
-        check_passed "partitions lie in the usable sectors" || fail "they do"
+        check_passed "partitions-in-usable-sectors" || fail "they do"
         explain_lba 655359 "$disk"
         [ "$(jq -r '.kind + " " + .copy' "$WORK/x.json")" = "gpt-header backup" ] ||
             fail "the backup header: $(jq -c '{kind, copy}' "$WORK/x.json")"

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
+#include <string>
+
+#include "structures/model/check_id.h"
+
 namespace {
 
 struct EnglishCase {
@@ -33,6 +39,18 @@ TEST(Words, RenderInEnglish) {
          "2 entries of 128 bytes"},
     };
     for (const auto& c : cases) EXPECT_EQ(english(c.words), c.expected) << c.what;
+}
+
+// Scripts key on these names: each check has its own, in kebab case.
+TEST(CheckIdName, EveryCheckHasItsOwnNameForMachines) {
+    const std::regex kebab("[a-z0-9]+(-[a-z0-9]+)*");
+    std::set<std::string> seen;
+    for (int id = 0; id <= static_cast<int>(CheckId::BootSectorAgainstPrimary); ++id) {
+        const std::string name(checkIdName(static_cast<CheckId>(id)));
+        EXPECT_TRUE(std::regex_match(name, kebab)) << name;
+        EXPECT_NE(name, "unknown") << "check " << id;
+        EXPECT_TRUE(seen.insert(name).second) << name << " twice";
+    }
 }
 
 }  // namespace

@@ -1,0 +1,73 @@
+#include "structures/model/check_id.h"
+
+std::string_view checkIdName(CheckId id) {
+    switch (id) {
+        case CheckId::MbrReadable:
+            return "mbr-readable";
+        case CheckId::EbrChain:
+            return "ebr-chain";
+        case CheckId::ProtectiveMbrCoversDrive:
+            return "protective-mbr-covers-drive";
+        case CheckId::HybridMbrEntriesMatchGpt:
+            return "hybrid-mbr-entries-match-gpt";
+        case CheckId::HybridMbrEntriesOverlapFree:
+            return "hybrid-mbr-entries-overlap-free";
+        case CheckId::PartitionsWithinDrive:
+            return "partitions-within-drive";
+        case CheckId::PartitionsOverlapFree:
+            return "partitions-overlap-free";
+        case CheckId::PartitionsInUsableSectors:
+            return "partitions-in-usable-sectors";
+        case CheckId::GptPartitionOrder:
+            return "gpt-partition-order";
+        case CheckId::GptPrimaryHeader:
+            return "gpt-primary-header";
+        case CheckId::GptBackupHeader:
+            return "gpt-backup-header";
+        case CheckId::GptPrimaryHeaderCrc32:
+            return "gpt-primary-header-crc32";
+        case CheckId::GptBackupHeaderCrc32:
+            return "gpt-backup-header-crc32";
+        case CheckId::GptPrimaryHeaderLba:
+            return "gpt-primary-header-lba";
+        case CheckId::GptBackupHeaderLba:
+            return "gpt-backup-header-lba";
+        case CheckId::GptPrimaryEntryArray:
+            return "gpt-primary-entry-array";
+        case CheckId::GptBackupEntryArray:
+            return "gpt-backup-entry-array";
+        case CheckId::GptPrimaryEntryArrayCrc32:
+            return "gpt-primary-entry-array-crc32";
+        case CheckId::GptBackupEntryArrayCrc32:
+            return "gpt-backup-entry-array-crc32";
+        case CheckId::GptCopiesAgree:
+            return "gpt-copies-agree";
+        case CheckId::GptBackupHeaderAtDriveEnd:
+            return "gpt-backup-header-at-drive-end";
+        case CheckId::GptUsableSectorsWithinDrive:
+            return "gpt-usable-sectors-within-drive";
+        case CheckId::GptHeaderCrc32:
+            return "gpt-header-crc32";
+        case CheckId::GptHeaderLba:
+            return "gpt-header-lba";
+        case CheckId::GptEntryArrayShape:
+            return "gpt-entry-array-shape";
+        case CheckId::FatBpb:
+            return "fat-bpb";
+        case CheckId::FatClusterCount:
+            return "fat-cluster-count";
+        case CheckId::ExfatBytesPerSectorShift:
+            return "exfat-bytes-per-sector-shift";
+        case CheckId::ExfatSectorsPerClusterShift:
+            return "exfat-sectors-per-cluster-shift";
+        case CheckId::ExfatBootChecksum:
+            return "exfat-boot-checksum";
+        case CheckId::NtfsBpb:
+            return "ntfs-bpb";
+        case CheckId::BootSectorAgainstBackup:
+            return "boot-sector-against-backup";
+        case CheckId::BootSectorAgainstPrimary:
+            return "boot-sector-against-primary";
+    }
+    return "unknown";
+}
