@@ -9,7 +9,7 @@
 #include "cli/partition_table_text.h"
 #include "disk/sector_reader.h"
 #include "structures/model/reader_sector_source.h"
-#include "structures/partitions/partition_map.h"
+#include "structures/partitions/read_partition_map.h"
 
 int runPartsCommand(const MappedDrives& drives, const CommandLine& line, std::ostream& out,
                     std::ostream& err) {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "structures/partitions/partition_map.h"
 #include "structures/partitions/partition_sectors.h"
+#include "structures/partitions/read_partition_map.h"
 #include "tests/support/memory_sector_source.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

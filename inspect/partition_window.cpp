@@ -12,6 +12,7 @@
 #include "inspect/stoppable_sector_source.h"
 #include "inspect/structure_text.h"
 #include "structures/model/reader_sector_source.h"
+#include "structures/partitions/read_partition_map.h"
 #include "widgets/app_service.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include "disk/boot_signature_scan.h"
 #include "structures/model/read_failure.h"
 #include "structures/partitions/partition_sectors.h"
+#include "structures/partitions/read_partition_map.h"
 #include "structures/volume_start.h"
 #include "structures/volumes/file_system_sectors.h"
 

@@ -8,7 +8,7 @@
 #include "structures/model/rescaled_sector_source.h"
 #include "structures/partitions/gpt_table.h"
 #include "structures/partitions/mbr_table.h"
-#include "structures/partitions/partition_map.h"
+#include "structures/partitions/read_partition_map.h"
 
 namespace {
 

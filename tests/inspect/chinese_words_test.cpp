@@ -17,8 +17,8 @@
 
 #include "inspect/structure_text.h"
 #include "structures/describe.h"
-#include "structures/partitions/partition_map.h"
 #include "structures/partitions/partition_types.h"
+#include "structures/partitions/read_partition_map.h"
 #include "tests/support/file_sector_source.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "structures/partitions/partition_map.h"
 #include "structures/partitions/partition_sectors.h"
+#include "structures/partitions/read_partition_map.h"
 #include "tests/structures/test_disks.h"
 #include "tests/support/memory_sector_source.h"
 

@@ -1,4 +1,4 @@
-#include "structures/partitions/partition_map.h"
+#include "structures/partitions/read_partition_map.h"
 
 #include <optional>
 #include <utility>
