@@ -11,7 +11,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "structures/describe.h"
-#include "structures/model/byte_fields.h"
+#include "structures/model/field_words.h"
 #include "structures/volumes/file_system.h"
 #include "tests/support/memory_sector_source.h"
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -36,3 +38,8 @@
 // sequence is not valid in that encoding.
 [[nodiscard]] std::optional<std::string> encodingToUtf8(std::string_view text,
                                                         const char* encoding);
+
+// UTF-16LE code units (a GPT partition name, an exFAT or NTFS label) as
+// UTF-8, up to the first NUL unit or the end; an odd last byte is left out
+// and a lone surrogate becomes U+FFFD, so the result is always valid UTF-8.
+[[nodiscard]] std::string utf16LeToUtf8(std::span<const std::uint8_t> bytes);

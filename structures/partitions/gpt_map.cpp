@@ -1,6 +1,5 @@
 #include <vector>
 
-#include "structures/model/byte_fields.h"
 #include "structures/model/read_failure.h"
 #include "structures/partitions/gpt_table.h"
 #include "structures/partitions/map_readers.h"

@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/code_page.h"
 #include "structures/model/byte_fields.h"
+#include "structures/model/field_words.h"
 #include "structures/partitions/partition_types.h"
 
 namespace {
@@ -16,39 +18,6 @@ constexpr std::uint32_t kMinHeaderSize = 92;
 constexpr std::uint32_t kMinEntrySize = 128;
 // No real table comes near this; a larger one is damage, and is not read.
 constexpr std::uint64_t kMaxEntryArrayBytes = 16u << 20;
-
-// UTF-16LE code units, up to the first NUL, as UTF-8.
-std::string utf16Name(std::span<const std::uint8_t> bytes) {
-    std::string out;
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        std::uint32_t unit = bytes[i] | (bytes[i + 1] << 8);
-        if (unit == 0) break;
-        if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < bytes.size()) {
-            const std::uint32_t low = bytes[i + 2] | (bytes[i + 3] << 8);
-            if (low >= 0xDC00 && low < 0xE000) {
-                unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-                i += 2;
-            }
-        }
-        if (unit >= 0xD800 && unit < 0xE000) unit = 0xFFFD;  // a lone surrogate
-        if (unit < 0x80) {
-            out += static_cast<char>(unit);
-        } else if (unit < 0x800) {
-            out += static_cast<char>(0xC0 | (unit >> 6));
-            out += static_cast<char>(0x80 | (unit & 0x3F));
-        } else if (unit < 0x10000) {
-            out += static_cast<char>(0xE0 | (unit >> 12));
-            out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (unit & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (unit >> 18));
-            out += static_cast<char>(0x80 | ((unit >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (unit & 0x3F));
-        }
-    }
-    return out;
-}
 
 Words typeMeaning(const std::string& guid) {
     const std::string name = gptTypeName(guid);
@@ -156,25 +125,65 @@ std::string guidText(std::span<const std::uint8_t> b) {
     return text;
 }
 
+namespace {
+
+// The header's fields, as the UEFI specification lays them out.
+namespace header_at {
+constexpr FieldPlace kSignature{0, 8, {}};
+constexpr FieldPlace kRevision{8, 4, {}};
+constexpr FieldPlace kHeaderSize{12, 4, {}};
+constexpr FieldPlace kHeaderCrc{16, 4, {}};
+constexpr FieldPlace kReserved{20, 4, {}};
+constexpr FieldPlace kMyLba{24, 8, {}};
+constexpr FieldPlace kAlternateLba{32, 8, {}};
+constexpr FieldPlace kFirstUsable{40, 8, {}};
+constexpr FieldPlace kLastUsable{48, 8, {}};
+constexpr FieldPlace kDiskGuid{56, 16, {}};
+constexpr FieldPlace kEntriesLba{72, 8, {}};
+constexpr FieldPlace kEntryCount{80, 4, {}};
+constexpr FieldPlace kEntrySize{84, 4, {}};
+constexpr FieldPlace kEntriesCrc{88, 4, {}};
+}  // namespace header_at
+
+// An entry's fields, from the entry's first byte.
+namespace entry_at {
+constexpr FieldPlace kTypeGuid{0, 16, {}};
+constexpr FieldPlace kUniqueGuid{16, 16, {}};
+constexpr FieldPlace kFirstLba{32, 8, {}};
+constexpr FieldPlace kLastLba{40, 8, {}};
+constexpr FieldPlace kAttributes{48, 8, {}};
+constexpr FieldPlace kName{56, 72, {}};
+}  // namespace entry_at
+
+// place moved by at bytes: an entry's field where the entry lies in a sector.
+constexpr FieldPlace at(FieldPlace place, std::uint32_t offset) {
+    return {place.offset + offset, place.length, place.name};
+}
+
+}  // namespace
+
 std::optional<GptHeader> parseGptHeader(std::span<const std::uint8_t> sector) {
+    using namespace header_at;
     const ByteFields bytes(sector);
-    if (bytes.text(0, 8) != "EFI PART") return std::nullopt;
+    if (bytes.text(kSignature.offset, kSignature.length) != "EFI PART") return std::nullopt;
     GptHeader header;
-    header.revision = bytes.u32(8);
-    header.headerSize = bytes.u32(12);
-    header.storedCrc = bytes.u32(16);
-    header.myLba = bytes.u64(24);
-    header.alternateLba = bytes.u64(32);
-    header.firstUsable = bytes.u64(40);
-    header.lastUsable = bytes.u64(48);
-    header.diskGuid = guidText(bytes.span(56, 16));
-    header.entriesLba = bytes.u64(72);
-    header.entryCount = bytes.u32(80);
-    header.entrySize = bytes.u32(84);
-    header.entriesCrc = bytes.u32(88);
+    header.revision = static_cast<std::uint32_t>(bytes.number(kRevision));
+    header.headerSize = static_cast<std::uint32_t>(bytes.number(kHeaderSize));
+    header.storedCrc = static_cast<std::uint32_t>(bytes.number(kHeaderCrc));
+    header.myLba = bytes.number(kMyLba);
+    header.alternateLba = bytes.number(kAlternateLba);
+    header.firstUsable = bytes.number(kFirstUsable);
+    header.lastUsable = bytes.number(kLastUsable);
+    header.diskGuid = guidText(bytes.span(kDiskGuid));
+    header.entriesLba = bytes.number(kEntriesLba);
+    header.entryCount = static_cast<std::uint32_t>(bytes.number(kEntryCount));
+    header.entrySize = static_cast<std::uint32_t>(bytes.number(kEntrySize));
+    header.entriesCrc = static_cast<std::uint32_t>(bytes.number(kEntriesCrc));
     if (header.headerSize >= kMinHeaderSize && header.headerSize <= sector.size()) {
         std::vector<std::uint8_t> copy(sector.begin(), sector.begin() + header.headerSize);
-        std::fill(copy.begin() + 16, copy.begin() + 20, 0);
+        // The CRC is computed with its own field zeroed.
+        const auto crc = copy.begin() + header_at::kHeaderCrc.offset;
+        std::fill(crc, crc + header_at::kHeaderCrc.length, 0);
         header.computedCrc = gptCrc32(copy);
     } else {
         header.computedCrc = ~header.storedCrc;  // no CRC can be computed over such a size
@@ -183,13 +192,11 @@ std::optional<GptHeader> parseGptHeader(std::span<const std::uint8_t> sector) {
 }
 
 GptEntry parseGptEntry(std::span<const std::uint8_t> entry) {
+    using namespace entry_at;
     const ByteFields bytes(entry);
-    return {guidText(bytes.span(0, 16)),
-            guidText(bytes.span(16, 16)),
-            bytes.u64(32),
-            bytes.u64(40),
-            bytes.u64(48),
-            utf16Name(bytes.span(56, 72))};
+    return {guidText(bytes.span(kTypeGuid)), guidText(bytes.span(kUniqueGuid)),
+            bytes.number(kFirstLba),         bytes.number(kLastLba),
+            bytes.number(kAttributes),       utf16LeToUtf8(bytes.span(kName))};
 }
 
 Structure decodeGptHeader(std::span<const std::uint8_t> sector, std::uint32_t sectorSize,
@@ -201,36 +208,40 @@ Structure decodeGptHeader(std::span<const std::uint8_t> sector, std::uint32_t se
     if (!header) return gpt;
     // A backup header says so itself: it lies after the one it backs up.
     gpt.copy = header->myLba > header->alternateLba ? Copy::Backup : Copy::Primary;
+    using namespace header_at;
     const ByteFields bytes(sector);
     const bool backup = gpt.copy == Copy::Backup;
     const auto sectorAt = [](std::uint64_t where) {
         return say(SV_WORDS("partition-table", "sector %1"), {numeral(where)});
     };
-    bytes.add(gpt, say(SV_WORDS("gpt", "signature")), 0, 8, literal("\"EFI PART\""));
-    bytes.add(gpt, say(SV_WORDS("gpt", "revision")), 8, 4,
+    bytes.add(gpt, say(SV_WORDS("gpt", "signature")), kSignature, literal("\"EFI PART\""));
+    bytes.add(gpt, say(SV_WORDS("gpt", "revision")), kRevision,
               literal(std::to_string(header->revision >> 16) + "." +
                       std::to_string(header->revision & 0xFFFF)));
-    bytes.add(gpt, say(SV_WORDS("gpt", "header size")), 12, 4, bytesWords(header->headerSize));
-    bytes.add(gpt, say(SV_WORDS("gpt", "header CRC32")), 16, 4,
+    bytes.add(gpt, say(SV_WORDS("gpt", "header size")), kHeaderSize,
+              bytesWords(header->headerSize));
+    bytes.add(gpt, say(SV_WORDS("gpt", "header CRC32")), kHeaderCrc,
               literal(hexNumber(header->storedCrc, 8)));
-    bytes.add(gpt, say(SV_WORDS("partition-table", "reserved")), 20, 4,
-              literal(hexNumber(bytes.u32(20), 8)));
-    bytes.add(gpt, say(SV_WORDS("gpt", "my LBA")), 24, 8,
+    bytes.add(gpt, say(SV_WORDS("partition-table", "reserved")), kReserved,
+              literal(hexNumber(bytes.number(kReserved), 8)));
+    bytes.add(gpt, say(SV_WORDS("gpt", "my LBA")), kMyLba,
               backup ? say(SV_WORDS("gpt", "sector %1: a backup"), {numeral(header->myLba)})
                      : say(SV_WORDS("gpt", "sector %1: the primary"), {numeral(header->myLba)}));
     bytes.add(gpt,
-              backup ? say(SV_WORDS("gpt", "primary LBA")) : say(SV_WORDS("gpt", "backup LBA")), 32,
-              8, sectorAt(header->alternateLba), header->alternateLba);
-    bytes.add(gpt, say(SV_WORDS("gpt", "first usable LBA")), 40, 8, sectorAt(header->firstUsable));
-    bytes.add(gpt, say(SV_WORDS("gpt", "last usable LBA")), 48, 8, sectorAt(header->lastUsable));
-    bytes.add(gpt, say(SV_WORDS("gpt", "disk GUID")), 56, 16, literal(header->diskGuid));
-    bytes.add(gpt, say(SV_WORDS("gpt", "partition entries LBA")), 72, 8,
+              backup ? say(SV_WORDS("gpt", "primary LBA")) : say(SV_WORDS("gpt", "backup LBA")),
+              kAlternateLba, sectorAt(header->alternateLba), header->alternateLba);
+    bytes.add(gpt, say(SV_WORDS("gpt", "first usable LBA")), kFirstUsable,
+              sectorAt(header->firstUsable));
+    bytes.add(gpt, say(SV_WORDS("gpt", "last usable LBA")), kLastUsable,
+              sectorAt(header->lastUsable));
+    bytes.add(gpt, say(SV_WORDS("gpt", "disk GUID")), kDiskGuid, literal(header->diskGuid));
+    bytes.add(gpt, say(SV_WORDS("gpt", "partition entries LBA")), kEntriesLba,
               sectorAt(header->entriesLba), header->entriesLba);
-    bytes.add(gpt, say(SV_WORDS("gpt", "number of partition entries")), 80, 4,
+    bytes.add(gpt, say(SV_WORDS("gpt", "number of partition entries")), kEntryCount,
               numeral(header->entryCount));
-    bytes.add(gpt, say(SV_WORDS("gpt", "size of a partition entry")), 84, 4,
+    bytes.add(gpt, say(SV_WORDS("gpt", "size of a partition entry")), kEntrySize,
               bytesWords(header->entrySize));
-    bytes.add(gpt, say(SV_WORDS("gpt", "partition entries CRC32")), 88, 4,
+    bytes.add(gpt, say(SV_WORDS("gpt", "partition entries CRC32")), kEntriesCrc,
               literal(hexNumber(header->entriesCrc, 8)));
 
     gpt.checks.push_back(
@@ -258,29 +269,30 @@ Structure decodeGptEntries(std::span<const std::uint8_t> sector, std::uint32_t s
     entries.copy = copy;
     entries.sectorSize = sectorSize;
     if (entrySize < kMinEntrySize) return entries;
+    using namespace entry_at;
     const ByteFields bytes(sector);
-    for (std::uint32_t at = 0; at + entrySize <= sector.size(); at += entrySize) {
-        const std::uint32_t number = firstEntry + at / entrySize;
-        const GptEntry entry = parseGptEntry(bytes.span(at, entrySize));
+    for (std::uint32_t offset = 0; offset + entrySize <= sector.size(); offset += entrySize) {
+        const std::uint32_t number = firstEntry + offset / entrySize;
+        const GptEntry entry = parseGptEntry(bytes.span(offset, entrySize));
         Structure parts;
-        bytes.add(parts, say(SV_WORDS("gpt", "partition type GUID")), at, 16,
+        bytes.add(parts, say(SV_WORDS("gpt", "partition type GUID")), at(kTypeGuid, offset),
                   typeMeaning(entry.typeGuid));
-        bytes.add(parts, say(SV_WORDS("gpt", "unique partition GUID")), at + 16, 16,
+        bytes.add(parts, say(SV_WORDS("gpt", "unique partition GUID")), at(kUniqueGuid, offset),
                   literal(entry.uniqueGuid));
-        bytes.add(parts, say(SV_WORDS("partition-table", "first LBA")), at + 32, 8,
+        bytes.add(parts, say(SV_WORDS("partition-table", "first LBA")), at(kFirstLba, offset),
                   say(SV_WORDS("partition-table", "sector %1"), {numeral(entry.firstLba)}),
                   entry.used() ? std::optional<std::uint64_t>(entry.firstLba) : std::nullopt);
-        bytes.add(parts, say(SV_WORDS("gpt", "last LBA")), at + 40, 8,
+        bytes.add(parts, say(SV_WORDS("gpt", "last LBA")), at(kLastLba, offset),
                   say(SV_WORDS("partition-table", "sector %1"), {numeral(entry.lastLba)}));
-        bytes.add(parts, say(SV_WORDS("gpt", "attributes")), at + 48, 8,
+        bytes.add(parts, say(SV_WORDS("gpt", "attributes")), at(kAttributes, offset),
                   attributesMeaning(entry.attributes));
-        bytes.add(parts, say(SV_WORDS("gpt", "partition name")), at + 56, 72,
+        bytes.add(parts, say(SV_WORDS("gpt", "partition name")), at(kName, offset),
                   labelWords(entry.name));
         Words meaning = say(SV_WORDS("partition-table", "unused"));
         if (entry.used()) meaning = usedEntryMeaning(entry, sectorSize);
         Structure whole;
         bytes.add(whole, say(SV_WORDS("partition-table", "partition entry %1"), {numeral(number)}),
-                  at, entrySize, meaning,
+                  offset, entrySize, meaning,
                   entry.used() ? std::optional<std::uint64_t>(entry.firstLba) : std::nullopt);
         whole.fields.front().children = std::move(parts.fields);
         entries.fields.push_back(std::move(whole.fields.front()));

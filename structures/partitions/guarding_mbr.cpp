@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "structures/model/byte_fields.h"
+#include "structures/model/field_words.h"
 #include "structures/partitions/map_readers.h"
 
 namespace {

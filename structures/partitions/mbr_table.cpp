@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "structures/model/byte_fields.h"
+#include "structures/model/field_words.h"
 #include "structures/partitions/partition_types.h"
+#include "structures/volumes/exfat_boot.h"
+#include "structures/volumes/fat_boot.h"
+#include "structures/volumes/ntfs_boot.h"
 
 namespace {
 
@@ -137,16 +141,9 @@ std::optional<MbrTable> parseMbrTable(std::span<const std::uint8_t> sector) {
 }
 
 bool looksLikeVolumeBootSector(std::span<const std::uint8_t> sector) {
-    const ByteFields bytes(sector);
-    const std::string name = bytes.text(3, 8);
-    if (name == "NTFS" || name == "EXFAT") return true;
-    const std::uint16_t bytesPerSector = bytes.u16(11);
-    const std::uint8_t sectorsPerCluster = bytes.u8(13);
-    const auto powerOfTwo = [](unsigned n) { return n != 0 && (n & (n - 1)) == 0; };
-    const bool jump = bytes.u8(0) == 0xEB || bytes.u8(0) == 0xE9;
-    return jump && bytesPerSector >= 128 && bytesPerSector <= 4096 && powerOfTwo(bytesPerSector) &&
-           powerOfTwo(sectorsPerCluster) && bytes.u16(14) != 0 && bytes.u8(16) != 0 &&
-           bytes.u8(21) >= 0xF0;
+    // The volumes' own answers, so that the map and the decoders never
+    // disagree on what a sector 0 is.
+    return looksLikeFatBoot(sector) || looksLikeNtfsBoot(sector) || looksLikeExfatBoot(sector);
 }
 
 Structure decodeMbr(std::span<const std::uint8_t> sector, std::uint32_t sectorSize) {

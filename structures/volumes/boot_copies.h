@@ -2,22 +2,13 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "structures/model/sector_source.h"
 #include "structures/model/structure.h"
 
-// Reading neighbours for the dispatcher, and telling a boot sector apart from
-// its backup.
-
-// byteCount bytes from the start of sector lba (whole sectors are read);
-// nothing when any of them cannot be read or lies past the end.
-[[nodiscard]] std::optional<std::vector<std::uint8_t>> readBytes(const SectorSource& source,
-                                                                 std::uint64_t lba,
-                                                                 std::uint64_t byteCount);
+// Telling a boot sector from its backup, and checking the two against
+// each other.
 
 // The check "against the primary" or "against the backup": self and the
 // other copy at otherLba field by field, the named fields left out (those a

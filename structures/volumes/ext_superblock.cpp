@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "structures/model/byte_fields.h"
+#include "structures/model/field_words.h"
 
 namespace {
 

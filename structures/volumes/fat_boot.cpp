@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "structures/model/byte_fields.h"
+#include "structures/model/field_words.h"
 
 namespace {
 
@@ -16,6 +17,32 @@ bool validMedia(std::uint8_t media) {
 bool validSectorSize(std::uint32_t bytes) {
     return bytes >= 512 && bytes <= 4096 && std::has_single_bit(bytes);
 }
+
+// The BIOS parameter block, as Microsoft's FAT specification lays it out:
+// read by the layout and listed by the decoder from this one table.
+namespace bpb {
+constexpr FieldPlace kJmpBoot{0, 3, "BS_jmpBoot"};
+constexpr FieldPlace kOemName{3, 8, "BS_OEMName"};
+constexpr FieldPlace kBytsPerSec{11, 2, "BPB_BytsPerSec"};
+constexpr FieldPlace kSecPerClus{13, 1, "BPB_SecPerClus"};
+constexpr FieldPlace kRsvdSecCnt{14, 2, "BPB_RsvdSecCnt"};
+constexpr FieldPlace kNumFats{16, 1, "BPB_NumFATs"};
+constexpr FieldPlace kRootEntCnt{17, 2, "BPB_RootEntCnt"};
+constexpr FieldPlace kTotSec16{19, 2, "BPB_TotSec16"};
+constexpr FieldPlace kMedia{21, 1, "BPB_Media"};
+constexpr FieldPlace kFatSz16{22, 2, "BPB_FATSz16"};
+constexpr FieldPlace kSecPerTrk{24, 2, "BPB_SecPerTrk"};
+constexpr FieldPlace kNumHeads{26, 2, "BPB_NumHeads"};
+constexpr FieldPlace kHiddSec{28, 4, "BPB_HiddSec"};
+constexpr FieldPlace kTotSec32{32, 4, "BPB_TotSec32"};
+constexpr FieldPlace kFatSz32{36, 4, "BPB_FATSz32"};
+constexpr FieldPlace kExtFlags{40, 2, "BPB_ExtFlags"};
+constexpr FieldPlace kFsVer{42, 2, "BPB_FSVer"};
+constexpr FieldPlace kRootClus{44, 4, "BPB_RootClus"};
+constexpr FieldPlace kFsInfo{48, 2, "BPB_FSInfo"};
+constexpr FieldPlace kBkBootSec{50, 2, "BPB_BkBootSec"};
+constexpr FieldPlace kReserved{52, 12, "BPB_Reserved"};
+}  // namespace bpb
 
 constexpr Phrase kLabelStringDisagrees =
     SV_WORDS("fat", "the label string says %1, the cluster count makes it %2");
@@ -97,42 +124,42 @@ Words perFat(std::uint64_t n, std::uint32_t sectorSize) {
 }
 
 void addCommonFields(Structure& s, const ByteFields& b, std::uint32_t sectorSize) {
-    b.add(s, literal("BS_jmpBoot"), 0, 3, say(SV_WORDS("fat", "jump to the boot code")));
-    b.add(s, literal("BS_OEMName"), 3, 8, labelWords(b.text(3, 8)));
-    b.add(s, literal("BPB_BytsPerSec"), 11, 2,
-          plural(b.u16(11), SV_WORDS("fat", "1 byte per sector"),
+    b.add(s, bpb::kJmpBoot, say(SV_WORDS("fat", "jump to the boot code")));
+    b.add(s, bpb::kOemName, labelWords(b.text(3, 8)));
+    b.add(s, bpb::kBytsPerSec,
+          plural(b.u16(bpb::kBytsPerSec.offset), SV_WORDS("fat", "1 byte per sector"),
                  SV_WORDS("fat", "%1 bytes per sector")));
-    const std::uint32_t perCluster = b.u8(13);
-    b.add(s, literal("BPB_SecPerClus"), 13, 1,
+    const std::uint32_t perCluster = b.u8(bpb::kSecPerClus.offset);
+    b.add(s, bpb::kSecPerClus,
           plural(perCluster, SV_WORDS("fat", "1 sector per cluster, %1"),
                  SV_WORDS("fat", "%1 sectors per cluster, %2"),
-                 {sizeWords(std::uint64_t{perCluster} * b.u16(11))}));
-    b.add(s, literal("BPB_RsvdSecCnt"), 14, 2,
-          sectorsWith(b.u16(14), sectorSize, SV_WORDS("fat", "1 sector, %1 reserved"),
+                 {sizeWords(std::uint64_t{perCluster} * b.u16(bpb::kBytsPerSec.offset))}));
+    b.add(s, bpb::kRsvdSecCnt,
+          sectorsWith(b.u16(bpb::kRsvdSecCnt.offset), sectorSize, SV_WORDS("fat", "1 sector, %1 reserved"),
                       SV_WORDS("fat", "%1 sectors, %2 reserved")));
-    b.add(s, literal("BPB_NumFATs"), 16, 1,
-          plural(b.u8(16), SV_WORDS("fat", "1 FAT"), SV_WORDS("fat", "%1 FATs")));
-    b.add(s, literal("BPB_RootEntCnt"), 17, 2,
-          plural(b.u16(17), SV_WORDS("fat", "1 root directory entry"),
+    b.add(s, bpb::kNumFats,
+          plural(b.u8(bpb::kNumFats.offset), SV_WORDS("fat", "1 FAT"), SV_WORDS("fat", "%1 FATs")));
+    b.add(s, bpb::kRootEntCnt,
+          plural(b.u16(bpb::kRootEntCnt.offset), SV_WORDS("fat", "1 root directory entry"),
                  SV_WORDS("fat", "%1 root directory entries")));
-    b.add(s, literal("BPB_TotSec16"), 19, 2,
-          b.u16(19) == 0 ? say(SV_WORDS("fat", "0: the count is in BPB_TotSec32"))
-                         : inTheVolume(b.u16(19), sectorSize));
-    b.add(s, literal("BPB_Media"), 21, 1, mediaMeaning(b.u8(21)));
-    b.add(s, literal("BPB_FATSz16"), 22, 2,
-          b.u16(22) == 0 ? say(SV_WORDS("fat", "0: the FAT size is in BPB_FATSz32"))
-                         : perFat(b.u16(22), sectorSize));
-    b.add(s, literal("BPB_SecPerTrk"), 24, 2,
-          plural(b.u16(24), SV_WORDS("fat", "1 sector per track"),
+    b.add(s, bpb::kTotSec16,
+          b.u16(bpb::kTotSec16.offset) == 0 ? say(SV_WORDS("fat", "0: the count is in BPB_TotSec32"))
+                         : inTheVolume(b.u16(bpb::kTotSec16.offset), sectorSize));
+    b.add(s, bpb::kMedia, mediaMeaning(b.u8(bpb::kMedia.offset)));
+    b.add(s, bpb::kFatSz16,
+          b.u16(bpb::kFatSz16.offset) == 0 ? say(SV_WORDS("fat", "0: the FAT size is in BPB_FATSz32"))
+                         : perFat(b.u16(bpb::kFatSz16.offset), sectorSize));
+    b.add(s, bpb::kSecPerTrk,
+          plural(b.u16(bpb::kSecPerTrk.offset), SV_WORDS("fat", "1 sector per track"),
                  SV_WORDS("fat", "%1 sectors per track")));
-    b.add(s, literal("BPB_NumHeads"), 26, 2,
-          plural(b.u16(26), SV_WORDS("fat", "1 head"), SV_WORDS("fat", "%1 heads")));
-    b.add(s, literal("BPB_HiddSec"), 28, 4,
-          plural(b.u32(28), SV_WORDS("fat", "1 hidden sector before the volume"),
+    b.add(s, bpb::kNumHeads,
+          plural(b.u16(bpb::kNumHeads.offset), SV_WORDS("fat", "1 head"), SV_WORDS("fat", "%1 heads")));
+    b.add(s, bpb::kHiddSec,
+          plural(b.u32(bpb::kHiddSec.offset), SV_WORDS("fat", "1 hidden sector before the volume"),
                  SV_WORDS("fat", "%1 hidden sectors before the volume")));
-    b.add(s, literal("BPB_TotSec32"), 32, 4,
-          b.u32(32) == 0 ? say(SV_WORDS("fat", "0: the count is in BPB_TotSec16"))
-                         : inTheVolume(b.u32(32), sectorSize));
+    b.add(s, bpb::kTotSec32,
+          b.u32(bpb::kTotSec32.offset) == 0 ? say(SV_WORDS("fat", "0: the count is in BPB_TotSec16"))
+                         : inTheVolume(b.u32(bpb::kTotSec32.offset), sectorSize));
 }
 
 void addExtendedFields(Structure& s, const ByteFields& b, std::uint32_t at) {
@@ -155,28 +182,28 @@ void addExtendedFields(Structure& s, const ByteFields& b, std::uint32_t at) {
 
 void addFat32Fields(Structure& s, const ByteFields& b, std::uint32_t sectorSize,
                     std::uint32_t driveSectorSize, const VolumePosition& at) {
-    b.add(s, literal("BPB_FATSz32"), 36, 4, perFat(b.u32(36), sectorSize));
-    const std::uint16_t flags = b.u16(40);
-    b.add(s, literal("BPB_ExtFlags"), 40, 2,
+    b.add(s, bpb::kFatSz32, perFat(b.u32(bpb::kFatSz32.offset), sectorSize));
+    const std::uint16_t flags = b.u16(bpb::kExtFlags.offset);
+    b.add(s, bpb::kExtFlags,
           (flags & 0x80) ? say(SV_WORDS("fat", "only FAT %1 is active"), {numeral(flags & 0x0F)})
                          : say(SV_WORDS("fat", "every FAT is mirrored")));
-    b.add(s, literal("BPB_FSVer"), 42, 2,
+    b.add(s, bpb::kFsVer,
           say(SV_WORDS("fat", "version %1"),
               {literal(std::to_string(b.u8(43)) + "." + std::to_string(b.u8(42)))}));
-    b.add(s, literal("BPB_RootClus"), 44, 4,
-          say(SV_WORDS("fat", "root directory at cluster %1"), {numeral(b.u32(44))}));
-    const std::uint16_t fsInfo = b.u16(48);
-    b.add(s, literal("BPB_FSInfo"), 48, 2,
+    b.add(s, bpb::kRootClus,
+          say(SV_WORDS("fat", "root directory at cluster %1"), {numeral(b.u32(bpb::kRootClus.offset))}));
+    const std::uint16_t fsInfo = b.u16(bpb::kFsInfo.offset);
+    b.add(s, bpb::kFsInfo,
           say(SV_WORDS("fat", "FSInfo at sector %1 of the volume"), {numeral(fsInfo)}),
           volumeSector(at, fsInfo, sectorSize, driveSectorSize));
-    const std::uint16_t backup = b.u16(50);
+    const std::uint16_t backup = b.u16(bpb::kBkBootSec.offset);
     const bool hasBackup = backup != 0 && backup != 0xFFFF;
-    b.add(s, literal("BPB_BkBootSec"), 50, 2,
+    b.add(s, bpb::kBkBootSec,
           hasBackup ? say(SV_WORDS("fat", "backup boot sector at sector %1 of the volume"),
                           {numeral(backup)})
                     : say(SV_WORDS("fat", "no backup boot sector")),
           hasBackup ? volumeSector(at, backup, sectorSize, driveSectorSize) : std::nullopt);
-    b.add(s, literal("BPB_Reserved"), 52, 12, say(SV_WORDS("partition-table", "reserved")));
+    b.add(s, bpb::kReserved, say(SV_WORDS("partition-table", "reserved")));
     addExtendedFields(s, b, 64);
 }
 
@@ -186,10 +213,10 @@ bool looksLikeFatBoot(std::span<const std::uint8_t> sector) {
     if (sector.size() < 512) return false;
     const ByteFields b(sector);
     const bool jump = (b.u8(0) == 0xEB && b.u8(2) == 0x90) || b.u8(0) == 0xE9;
-    if (!jump || !validMedia(b.u8(21)) || b.u8(16) == 0) return false;
-    const std::uint32_t perCluster = b.u8(13);
-    const bool saneBpb = validSectorSize(b.u16(11)) && perCluster != 0 &&
-                         std::has_single_bit(perCluster) && b.u16(14) != 0;
+    if (!jump || !validMedia(b.u8(bpb::kMedia.offset)) || b.u8(bpb::kNumFats.offset) == 0) return false;
+    const std::uint32_t perCluster = b.u8(bpb::kSecPerClus.offset);
+    const bool saneBpb = validSectorSize(b.u16(bpb::kBytsPerSec.offset)) && perCluster != 0 &&
+                         std::has_single_bit(perCluster) && b.u16(bpb::kRsvdSecCnt.offset) != 0;
     const bool typeString = b.text(54, 3) == "FAT" || b.text(82, 3) == "FAT";
     return saneBpb || typeString;
 }
@@ -197,14 +224,14 @@ bool looksLikeFatBoot(std::span<const std::uint8_t> sector) {
 FatLayout fatLayoutOf(std::span<const std::uint8_t> sector) {
     const ByteFields b(sector);
     FatLayout layout;
-    layout.bytesPerSector = b.u16(11);
-    layout.sectorsPerCluster = b.u8(13);
-    layout.reservedSectors = b.u16(14);
-    layout.fats = b.u8(16);
-    layout.rootEntries = b.u16(17);
-    layout.totalSectors = b.u16(19) != 0 ? b.u16(19) : b.u32(32);
-    layout.fat32Layout = b.u16(22) == 0;
-    layout.fatSectors = layout.fat32Layout ? b.u32(36) : b.u16(22);
+    layout.bytesPerSector = b.u16(bpb::kBytsPerSec.offset);
+    layout.sectorsPerCluster = b.u8(bpb::kSecPerClus.offset);
+    layout.reservedSectors = b.u16(bpb::kRsvdSecCnt.offset);
+    layout.fats = b.u8(bpb::kNumFats.offset);
+    layout.rootEntries = b.u16(bpb::kRootEntCnt.offset);
+    layout.totalSectors = b.u16(bpb::kTotSec16.offset) != 0 ? b.u16(bpb::kTotSec16.offset) : b.u32(bpb::kTotSec32.offset);
+    layout.fat32Layout = b.u16(bpb::kFatSz16.offset) == 0;
+    layout.fatSectors = layout.fat32Layout ? b.u32(bpb::kFatSz32.offset) : b.u16(bpb::kFatSz16.offset);
     layout.kind = layout.fat32Layout ? StructureKind::Fat32Boot : StructureKind::Fat16Boot;
     if (!layout.fat32Layout && b.text(54, 5) == "FAT12") layout.kind = StructureKind::Fat12Boot;
     if (layout.bytesPerSector == 0 || layout.sectorsPerCluster == 0) return layout;

@@ -3,7 +3,8 @@
 #include <vector>
 
 #include "structures/model/byte_fields.h"
-#include "structures/volumes/boot_copies.h"
+#include "structures/model/field_words.h"
+#include "structures/model/sector_bytes.h"
 #include "structures/volumes/exfat_boot.h"
 #include "structures/volumes/ext_superblock.h"
 #include "structures/volumes/fat_boot.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "structures/model/byte_fields.h"
+#include "structures/model/sector_bytes.h"
 #include "structures/volumes/boot_copies.h"
 #include "structures/volumes/exfat_boot.h"
 #include "structures/volumes/ext_superblock.h"

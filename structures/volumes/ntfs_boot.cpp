@@ -4,6 +4,7 @@
 #include <string>
 
 #include "structures/model/byte_fields.h"
+#include "structures/model/field_words.h"
 #include "structures/volumes/exfat_boot.h"
 #include "structures/volumes/fat_boot.h"
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/code_page.h"
 #include "structures/model/byte_fields.h"
 #include "structures/volumes/fat_boot.h"
 #include "structures/volumes/ntfs_boot.h"
@@ -39,37 +40,6 @@ std::string trimmed(std::string text) {
 }
 
 }  // namespace
-
-std::string utf16ToUtf8(std::span<const std::uint8_t> bytes, std::size_t count) {
-    std::string text;
-    for (std::size_t i = 0; i < count && 2 * i + 1 < bytes.size(); ++i) {
-        std::uint32_t c = bytes[2 * i] | (bytes[2 * i + 1] << 8);
-        if (c >= 0xD800 && c <= 0xDBFF && 2 * i + 3 < bytes.size()) {
-            const std::uint32_t low = bytes[2 * i + 2] | (bytes[2 * i + 3] << 8);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                ++i;
-            }
-        }
-        if (c == 0) break;
-        if (c < 0x80) {
-            text += static_cast<char>(c);
-        } else if (c < 0x800) {
-            text += static_cast<char>(0xC0 | (c >> 6));
-            text += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            text += static_cast<char>(0xE0 | (c >> 12));
-            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            text += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            text += static_cast<char>(0xF0 | (c >> 18));
-            text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            text += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return text;
-}
 
 std::string fatLabel(const SectorSource& source, std::uint64_t startLba,
                      std::span<const std::uint8_t> boot) {
@@ -125,7 +95,7 @@ std::string exfatLabel(const SectorSource& source, std::uint64_t startLba,
         if (type == 0x00) break;
         if (type != 0x83) continue;
         const std::size_t count = std::min<std::size_t>((*dir)[entry + 1], 11);
-        return utf16ToUtf8(std::span<const std::uint8_t>(*dir).subspan(entry + 2, 22), count);
+        return utf16LeToUtf8(std::span<const std::uint8_t>(*dir).subspan(entry + 2, 2 * count));
     }
     return {};
 }
@@ -164,8 +134,8 @@ std::string ntfsLabel(const SectorSource& source, std::uint64_t startLba,
             const std::uint32_t valueLength = a.u32(16);
             const std::uint64_t valueOffset = attribute + a.u16(20);
             if (valueOffset + valueLength > r.size()) return {};
-            return utf16ToUtf8(std::span<const std::uint8_t>(r).subspan(valueOffset, valueLength),
-                               valueLength / 2);
+            return utf16LeToUtf8(
+                std::span<const std::uint8_t>(r).subspan(valueOffset, valueLength));
         }
         attribute += length;
     }

@@ -19,6 +19,3 @@
                                      std::span<const std::uint8_t> boot);
 [[nodiscard]] std::string ntfsLabel(const SectorSource& source, std::uint64_t startLba,
                                     std::span<const std::uint8_t> boot);
-
-// count UTF-16LE code units as UTF-8.
-[[nodiscard]] std::string utf16ToUtf8(std::span<const std::uint8_t> bytes, std::size_t count);

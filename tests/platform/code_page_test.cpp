@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/code_page.h"
 
@@ -71,6 +72,27 @@ TEST(CharsetTest, ResultLinesKeepTheirBytesOnAGbkTerminal) {
     EXPECT_EQ(gbkToCharset(line, "GBK"), line);
     EXPECT_EQ(gbkToCharset(line, "gb18030"), line);
     EXPECT_EQ(gbkToCharset(line, "UTF-8"), "柱面号:       0");
+}
+
+// GPT partition names and exFAT and NTFS labels: always valid UTF-8, so a
+// damaged name can still go into JSON.
+TEST(Utf16LeTest, DecodesUpToTheFirstNul) {
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        std::string utf8;
+    } cases[] = {
+        {"ASCII", {'E', 0, 'F', 0, 'I', 0}, "EFI"},
+        {"stops at NUL", {'a', 0, 0, 0, 'b', 0}, "a"},
+        {"two and three UTF-8 bytes", {0xE9, 0x00, 0x2D, 0x4E}, "\xC3\xA9\xE4\xB8\xAD"},
+        {"a surrogate pair", {0x3D, 0xD8, 0x00, 0xDE}, "\xF0\x9F\x98\x80"},
+        {"a lone high surrogate", {0x3D, 0xD8, 'x', 0}, "\xEF\xBF\xBDx"},
+        {"a lone low surrogate", {0x00, 0xDE}, "\xEF\xBF\xBD"},
+        {"a high surrogate last", {'a', 0, 0x3D, 0xD8}, "a\xEF\xBF\xBD"},
+        {"an odd last byte left out", {'a', 0, 'b'}, "a"},
+        {"nothing", {}, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(utf16LeToUtf8(c.bytes), c.utf8) << c.what;
 }
 
 }  // namespace
