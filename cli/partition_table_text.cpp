@@ -4,7 +4,9 @@
 #include <array>
 #include <vector>
 
-#include "structures/model/byte_fields.h"
+#include "cli/check_line.h"
+#include "disk/number_text.h"
+#include "structures/model/field_words.h"
 
 namespace {
 
@@ -22,7 +24,7 @@ std::string typeText(const PartitionMap& map, const MapPartition& partition) {
 // The file system column: the kind, or "?" where sectors could not be read
 // or signatures disagree (the notes say which).
 std::string kindText(const FileSystemInfo& fileSystem) {
-    if (fileSystem.kind.empty() && !fileSystem.problem.empty()) return "?";
+    if (fileSystem.kind.empty() && fileSystem.problem) return "?";
     return fileSystem.kind;
 }
 
@@ -91,8 +93,7 @@ void printPartitionTable(std::ostream& out, const PartitionMap& map, const std::
     }
     if (!map.checks.empty()) out << "\nChecks:\n";
     for (const Check& check : map.checks) {
-        out << (check.passed ? "  ok      " : "  FAILED  ") << english(check.name) << ": "
-            << english(check.detail) << '\n';
+        out << "  " << checkLine(check) << '\n';
     }
     if (!map.notes.empty()) out << "\nNotes:\n";
     for (const Words& note : map.notes) out << "  " << english(note) << '\n';

@@ -4,6 +4,7 @@
 #include <iomanip>
 #include <string>
 
+#include "cli/check_line.h"
 #include "cli/partition_map_json.h"
 #include "cli/words_json.h"
 
@@ -49,8 +50,7 @@ void writeStructureText(std::ostream& out, const Structure& structure) {
     }
     if (!structure.checks.empty()) out << '\n';
     for (const Check& check : structure.checks) {
-        out << (check.passed ? "ok      " : "FAILED  ") << english(check.name) << ": "
-            << english(check.detail) << '\n';
+        out << checkLine(check) << '\n';
     }
     if (!structure.notes.empty()) out << '\n';
     for (const Words& note : structure.notes) out << "Note: " << english(note) << '\n';

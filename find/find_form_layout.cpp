@@ -28,17 +28,6 @@ QAccessibleInterface* FindWindowAccessible(const QString& className, QObject* ob
     return nullptr;
 }
 
-// Flat: one plain line for a border instead of a sunken edge. Named after
-// the label beside it.
-QLineEdit* field(QWidget* parent, const char* name, QLabel* beside, int left, int top, int width,
-                 int height) {
-    auto* edit = placeControl(new QLineEdit(parent), name, left, top, width, height);
-    edit->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid palette(window-text); }"));
-    edit->setAccessibleName(beside->text());
-    beside->setBuddy(edit);
-    return edit;
-}
-
 QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption, int left, int top,
                     int width, int height) {
     auto* box = placeControl(new QCheckBox(QString::fromUtf8(caption), parent), name, left, top,
@@ -74,7 +63,7 @@ void TFmFind::buildLayout() {
     LstHits->setAccessibleName(QString::fromUtf8("查找结果"));
 
     LblPattern = makeLabel(this, "LblPattern", "查找内容", 12, 182, 80, 16);
-    EdtPattern = field(this, "EdtPattern", LblPattern, 97, 179, 340, 22);
+    EdtPattern = makeFieldBeside(this, "EdtPattern", LblPattern, 97, 179, 340, 22);
     LblKind = makeLabel(this, "LblKind", "类    型", 12, 208, 80, 16);
     CmbKind = placeControl(new QComboBox(this), "CmbKind", 97, 205, 144, 22);
     CmbKind->addItems({QString::fromUtf8("十六进制"), QString::fromUtf8("文本 UTF-8"),
@@ -87,7 +76,7 @@ void TFmFind::buildLayout() {
     ChkIgnoreCase = checkBox(this, "ChkIgnoreCase", "忽略大小写", 250, 207, 187, 18);
     ChkAtOffset = checkBox(this, "ChkAtOffset", "在每个扇区的偏移", 12, 233, 160, 18);
     LblAtOffsetTail = makeLabel(this, "LblAtOffsetTail", "处", 246, 233, 16, 16);
-    EdtAtOffset = field(this, "EdtAtOffset", LblAtOffsetTail, 175, 231, 66, 22);
+    EdtAtOffset = makeFieldBeside(this, "EdtAtOffset", LblAtOffsetTail, 175, 231, 66, 22);
     EdtAtOffset->setText(QStringLiteral("0"));
     // Read as "在每个扇区的偏移 … 处": the check box says what the number is.
     EdtAtOffset->setAccessibleName(ChkAtOffset->text());

@@ -9,18 +9,21 @@
 #include "disk/selected_drive.h"
 #include "inspect/beside.h"
 #include "inspect/disk_band.h"
+#include "inspect/shown_words.h"
 #include "inspect/stoppable_sector_source.h"
 #include "inspect/structure_text.h"
+#include "structures/model/field_words.h"
 #include "structures/model/reader_sector_source.h"
 #include "structures/partitions/read_partition_map.h"
 #include "widgets/app_service.h"
 
 namespace {
 
+// The size as the decoders say it ("32.0 MiB", "512 字节"); a count too
+// large to multiply out says nothing.
 QString sizeText(std::uint64_t sectors, std::uint32_t sectorSize) {
-    const double mib = static_cast<double>(sectors) * sectorSize / (1024.0 * 1024.0);
-    return mib >= 1024 ? QStringLiteral("%1 GiB").arg(mib / 1024, 0, 'f', 1)
-                       : QStringLiteral("%1 MiB").arg(mib, 0, 'f', 1);
+    const auto size = sectorsSize(sectors, sectorSize);
+    return size ? shown(*size) : QString();
 }
 
 QString partitionName(const MapPartition& p) {

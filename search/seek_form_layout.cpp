@@ -12,15 +12,11 @@
 
 namespace {
 
-// Read-only and flat: one plain line for a border instead of a sunken edge.
-// Named after the label beside it.
+// Read-only: the scan writes them.
 QLineEdit* field(QWidget* parent, const char* name, QLabel* beside, int left, int top, int width,
                  int height) {
-    auto* edit = placeControl(new QLineEdit(parent), name, left, top, width, height);
+    auto* edit = makeFieldBeside(parent, name, beside, left, top, width, height);
     edit->setReadOnly(true);
-    edit->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid palette(window-text); }"));
-    edit->setAccessibleName(beside->text());
-    beside->setBuddy(edit);
     return edit;
 }
 
