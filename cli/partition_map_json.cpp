@@ -46,13 +46,13 @@ nlohmann::ordered_json partitionJson(const PartitionMap& map, const MapPartition
 }  // namespace
 
 nlohmann::ordered_json fileSystemJson(const FileSystemInfo& fileSystem) {
-    if (fileSystem.kind.empty() && fileSystem.problem.empty()) return nullptr;
+    if (fileSystem.kind.empty() && !fileSystem.problem) return nullptr;
     nlohmann::ordered_json json{{"type", textOrNull(fileSystem.kind)},
                                 {"label", textOrNull(fileSystem.label)},
                                 {"uuid", textOrNull(fileSystem.uuid)},
                                 {"version", textOrNull(fileSystem.version)},
                                 {"usage", textOrNull(fileSystem.usage)}};
-    if (!fileSystem.problem.empty()) json["problem"] = fileSystem.problem;
+    if (fileSystem.problem) json["problem"] = english(*fileSystem.problem);
     return json;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "structures/model/byte_fields.h"
+#include "structures/model/field_words.h"
 #include "structures/model/rescaled_sector_source.h"
 #include "structures/volumes/volume.h"
 
@@ -57,8 +58,8 @@ std::optional<Structure> describeVolumeStart(const SectorSource& source, const P
     Structure s;
     s.sectorSize = driveSize;
     if (info.kind.empty()) {
-        if (info.problem.empty()) return std::nullopt;
-        s.notes.push_back(literal(info.problem));  // unnamed: what could not be read says why
+        if (!info.problem) return std::nullopt;
+        s.notes.push_back(*info.problem);  // unnamed: what could not be read says why
         return s;
     }
     s.kind = StructureKind::Volume;
@@ -84,7 +85,7 @@ std::optional<Structure> describeVolumeStart(const SectorSource& source, const P
                     {numeral(at), numeral(lba + at / driveSize)}));
         }
     }
-    if (!info.problem.empty()) s.notes.push_back(literal(info.problem));
+    if (info.problem) s.notes.push_back(*info.problem);
     s.volume = info;
     return s;
 }

@@ -1388,5 +1388,29 @@
         <source>the whole drive: %1</source>
         <translation>整个磁盘：%1</translation>
     </message>
+    <message>
+        <source>sectors %1 to %2 cannot be read: %3</source>
+        <translation>扇区 %1 到 %2 无法读取：%3</translation>
+    </message>
+    <message>
+        <source>the memory file takes no bytes: %1</source>
+        <translation>内存文件无法写入：%1</translation>
+    </message>
+    <message>
+        <source>no memory file to probe in: %1</source>
+        <translation>无法创建用于探测的内存文件：%1</translation>
+    </message>
+    <message>
+        <source>no memory file of the volume&apos;s size: %1</source>
+        <translation>无法创建与卷同样大小的内存文件：%1</translation>
+    </message>
+    <message>
+        <source>the probe cannot start</source>
+        <translation>探测无法开始</translation>
+    </message>
+    <message>
+        <source>more than one signature is there, and none is taken</source>
+        <translation>此处有多个签名，一个也不采用</translation>
+    </message>
 </context>
 </TS>

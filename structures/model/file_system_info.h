@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "structures/model/words.h"
+
 // The volume found at a partition's start, or a whole drive's, as a partition
 // map shows it. Our own decoders name FAT, exFAT, NTFS and ext; libblkid names
 // the rest (xfs, btrfs, crypto_LUKS, LVM2_member, swap, iso9660,
@@ -27,6 +29,6 @@ struct FileSystemInfo {
     std::vector<std::uint8_t> magic;
     // Why the volume is not named, or named from less than was asked: the
     // sectors that could not be read (what lies in them is not guessed), or
-    // two signatures at once; "" when none.
-    std::string problem;
+    // two signatures at once; nothing when none.
+    std::optional<Words> problem;
 };

@@ -17,10 +17,9 @@ void detectFileSystems(const SectorSource& source, PartitionMap& map) {
             continue;
         }
         partition.fileSystem = identifyVolume(source, partition.start, partition.sectors);
-        if (!partition.fileSystem.problem.empty()) {
-            map.notes.push_back(
-                say(SV_WORDS("volume", "partition %1: %2"),
-                    {numeral(partition.number), literal(partition.fileSystem.problem)}));
+        if (partition.fileSystem.problem) {
+            map.notes.push_back(say(SV_WORDS("volume", "partition %1: %2"),
+                                    {numeral(partition.number), *partition.fileSystem.problem}));
         }
     }
 }
@@ -29,9 +28,8 @@ void detectFileSystems(const SectorSource& source, PartitionMap& map) {
 // image of a partition, a floppy, a disk given whole to mkfs or mkswap.
 void detectWholeDriveVolume(const SectorSource& source, PartitionMap& map) {
     map.volume = identifyVolume(source, 0, map.sectorCount);
-    if (!map.volume->problem.empty()) {
-        map.notes.push_back(
-            say(SV_WORDS("volume", "the whole drive: %1"), {literal(map.volume->problem)}));
+    if (map.volume->problem) {
+        map.notes.push_back(say(SV_WORDS("volume", "the whole drive: %1"), {*map.volume->problem}));
     }
 }
 

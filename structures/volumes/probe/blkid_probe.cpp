@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "structures/model/read_failure.h"
+
 namespace {
 
 constexpr std::uint64_t kHeadBytes = 2 * 1024 * 1024;
@@ -44,8 +46,15 @@ private:
     blkid_probe probe_;
 };
 
-std::string systemError(const char* what) {
-    return std::string(what) + ": " + std::strerror(errno);
+// What the system said of the last call, after what failed.
+Words systemError(Phrase what) {
+    return say(what, {literal(std::strerror(errno))});
+}
+
+// problem with another one after it, as a list.
+void addProblem(std::optional<Words>& problem, Words another) {
+    problem = problem ? say(SV_WORDS("partition-table", "%1; %2"), {*problem, std::move(another)})
+                      : std::move(another);
 }
 
 bool writeAll(int fd, const std::vector<std::uint8_t>& bytes, std::uint64_t at) {
@@ -62,18 +71,20 @@ bool writeAll(int fd, const std::vector<std::uint8_t>& bytes, std::uint64_t at) 
 
 // Copies count sectors from first (counted from the volume's start) into the
 // file; "" when done, else why not.
-std::string copyRegion(const SectorSource& source, std::uint64_t startLba, std::uint64_t first,
-                       std::uint64_t count, int fd) {
+std::optional<Words> copyRegion(const SectorSource& source, std::uint64_t startLba,
+                                std::uint64_t first, std::uint64_t count, int fd) {
     std::vector<std::uint8_t> bytes;
     std::string why;
     const std::uint64_t lba = startLba + first;
     if (!source.read(lba, static_cast<std::uint32_t>(count), bytes, why)) {
-        return "sectors " + std::to_string(lba) + " to " + std::to_string(lba + count - 1) +
-               " cannot be read: " + (why.empty() ? "the read failed" : why);
+        return say(SV_WORDS("volume", "sectors %1 to %2 cannot be read: %3"),
+                   {numeral(lba), numeral(lba + count - 1),
+                    why.empty() ? say(SV_WORDS("partition-table", "the read failed"))
+                                : readFailureWords(why)});
     }
     if (!writeAll(fd, bytes, first * source.sectorSize()))
-        return systemError("the memory file takes no bytes");
-    return {};
+        return systemError(SV_WORDS("volume", "the memory file takes no bytes: %1"));
+    return std::nullopt;
 }
 
 std::string valueOf(blkid_probe probe, const char* name) {
@@ -95,12 +106,12 @@ FileSystemInfo probeWithBlkid(const SectorSource& source, std::uint64_t startLba
 
     const MemoryFile file;
     if (file.fd() < 0) {
-        info.problem = systemError("no memory file to probe in");
+        info.problem = systemError(SV_WORDS("volume", "no memory file to probe in: %1"));
         return info;
     }
     const std::uint64_t bytes = sectors * size;
     if (ftruncate(file.fd(), static_cast<off_t>(bytes)) != 0) {
-        info.problem = systemError("no memory file of the volume's size");
+        info.problem = systemError(SV_WORDS("volume", "no memory file of the volume's size: %1"));
         return info;
     }
     const std::uint64_t head = std::min(sectors, (kHeadBytes + size - 1) / size);
@@ -109,11 +120,10 @@ FileSystemInfo probeWithBlkid(const SectorSource& source, std::uint64_t startLba
     for (const auto& [first, count] :
          {std::pair{std::uint64_t{0}, head}, std::pair{tailFirst, sectors - tailFirst}}) {
         if (count == 0) continue;
-        const std::string why = copyRegion(source, startLba, first, count, file.fd());
-        if (why.empty()) {
-            read = true;
+        if (auto why = copyRegion(source, startLba, first, count, file.fd())) {
+            addProblem(info.problem, std::move(*why));
         } else {
-            info.problem += (info.problem.empty() ? "" : "; ") + why;
+            read = true;
         }
     }
     if (!read) return info;
@@ -122,7 +132,7 @@ FileSystemInfo probeWithBlkid(const SectorSource& source, std::uint64_t startLba
     blkid_probe pr = probe.get();
     if (pr == nullptr ||
         blkid_probe_set_device(pr, file.fd(), 0, static_cast<blkid_loff_t>(bytes))) {
-        info.problem += (info.problem.empty() ? "" : "; ") + std::string("the probe cannot start");
+        addProblem(info.problem, say(SV_WORDS("volume", "the probe cannot start")));
         return info;
     }
     blkid_probe_set_sectorsize(pr, size);
@@ -134,8 +144,8 @@ FileSystemInfo probeWithBlkid(const SectorSource& source, std::uint64_t startLba
     const int found = blkid_do_safeprobe(pr);
     if (found == -2) {
         // libblkid's ambivalent result, which blkid -p names nothing for too.
-        info.problem += (info.problem.empty() ? "" : "; ") +
-                        std::string("more than one signature is there, and none is taken");
+        addProblem(info.problem,
+                   say(SV_WORDS("volume", "more than one signature is there, and none is taken")));
         return info;
     }
     if (found != 0) return info;
