@@ -102,10 +102,9 @@ def structure_of_the_bad_sector(app, window):
     check(first(structure, "tree", "字段").queryTable().nRows == 0, "no fields for it")
 
 
-def find_past_the_bad_sectors(app, window, image):
-    """"FAT" is found wherever the disk gives it: grep's places in the image,
-    less those in the bad sectors, and the end says what was passed over."""
-    # Back to the main window, as a user clicks into it, for its shortcut.
+def open_find_with(app, window, text):
+    """Opens the find window from the main one, as a user does (a click into
+    the main window, then Ctrl+F), and types text into its pattern."""
     click(first(window, "text", "柱面"))
     wait_for(lambda: window.getState().contains(pyatspi.STATE_ACTIVE), "the main window active")
     control_key(F_KEY)
@@ -117,8 +116,15 @@ def find_past_the_bad_sectors(app, window, image):
     pattern = first(finder, "text", "查找内容")
     pattern.queryComponent().grabFocus()
     wait_for(lambda: pattern.getState().contains(pyatspi.STATE_FOCUSED), "the pattern focused")
-    type_text("FAT")
-    wait_for(lambda: pattern.queryText().getText(0, -1) == "FAT", "the typed pattern")
+    type_text(text)
+    wait_for(lambda: pattern.queryText().getText(0, -1) == text, "the typed pattern")
+    return finder
+
+
+def find_past_the_bad_sectors(app, window, image):
+    """"FAT" is found wherever the disk gives it: grep's places in the image,
+    less those in the bad sectors, and the end says what was passed over."""
+    finder = open_find_with(app, window, "FAT")
     press(first(finder, "push button", "开始(S)"))
     box = wait_for(lambda: (alerts(app) or [None])[0], "the box at the end of the find",
                    seconds=60)

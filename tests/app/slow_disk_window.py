@@ -25,8 +25,7 @@ import time
 
 import pyatspi
 
-from failing_disk_window import type_into_fields
-from find_window_aloud import F_KEY, type_text
+from failing_disk_window import open_find_with, type_into_fields
 from read_beside_windows import T_KEY, control_key, heading
 from read_window_aloud import (BYTES, HEADS, RETURN_SYM, SECTORS, check, click, descendants,
                                failures, find_app, first, hex_rows, press, sector_bytes,
@@ -208,19 +207,7 @@ def find_during_a_slow_read(app, window, image):
     """The find window while its find waits on a read the disk holds: it
     answers and says it is finding; 停止 ends the find and 退出 hides the
     window, each within half a second."""
-    click(first(window, "text", "柱面"))
-    wait_for(lambda: window.getState().contains(pyatspi.STATE_ACTIVE), "the main window active")
-    control_key(F_KEY)
-    finder = wait_for(
-        lambda: next((w for w in (app.getChildAtIndex(i) for i in range(app.childCount))
-                      if w is not None and w.name == "查找"
-                      and w.getState().contains(pyatspi.STATE_SHOWING)), None),
-        "the find window after Ctrl+F")
-    pattern = first(finder, "text", "查找内容")
-    pattern.queryComponent().grabFocus()
-    wait_for(lambda: pattern.getState().contains(pyatspi.STATE_FOCUSED), "the pattern focused")
-    type_text("FAT")
-    wait_for(lambda: pattern.queryText().getText(0, -1) == "FAT", "the typed pattern")
+    finder = open_find_with(app, window, "FAT")
 
     start_find_into_a_slow_read(finder, image)
     start = time.monotonic()
