@@ -127,7 +127,7 @@ std::string guidText(std::span<const std::uint8_t> b) {
 
 namespace {
 
-// The header's fields, as the UEFI specification lays them out.
+// The header's fields, where UEFI puts them.
 namespace header_at {
 constexpr FieldPlace kSignature{0, 8, {}};
 constexpr FieldPlace kRevision{8, 4, {}};

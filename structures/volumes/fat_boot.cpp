@@ -18,7 +18,7 @@ bool validSectorSize(std::uint32_t bytes) {
     return bytes >= 512 && bytes <= 4096 && std::has_single_bit(bytes);
 }
 
-// The BIOS parameter block, as Microsoft's FAT specification lays it out:
+// The BIOS parameter block, where FAT puts each field:
 // read by the layout and listed by the decoder from this one table.
 namespace bpb {
 constexpr FieldPlace kJmpBoot{0, 3, "BS_jmpBoot"};
@@ -135,7 +135,8 @@ void addCommonFields(Structure& s, const ByteFields& b, std::uint32_t sectorSize
                  SV_WORDS("fat", "%1 sectors per cluster, %2"),
                  {sizeWords(std::uint64_t{perCluster} * b.u16(bpb::kBytsPerSec.offset))}));
     b.add(s, bpb::kRsvdSecCnt,
-          sectorsWith(b.u16(bpb::kRsvdSecCnt.offset), sectorSize, SV_WORDS("fat", "1 sector, %1 reserved"),
+          sectorsWith(b.u16(bpb::kRsvdSecCnt.offset), sectorSize,
+                      SV_WORDS("fat", "1 sector, %1 reserved"),
                       SV_WORDS("fat", "%1 sectors, %2 reserved")));
     b.add(s, bpb::kNumFats,
           plural(b.u8(bpb::kNumFats.offset), SV_WORDS("fat", "1 FAT"), SV_WORDS("fat", "%1 FATs")));
@@ -143,23 +144,27 @@ void addCommonFields(Structure& s, const ByteFields& b, std::uint32_t sectorSize
           plural(b.u16(bpb::kRootEntCnt.offset), SV_WORDS("fat", "1 root directory entry"),
                  SV_WORDS("fat", "%1 root directory entries")));
     b.add(s, bpb::kTotSec16,
-          b.u16(bpb::kTotSec16.offset) == 0 ? say(SV_WORDS("fat", "0: the count is in BPB_TotSec32"))
-                         : inTheVolume(b.u16(bpb::kTotSec16.offset), sectorSize));
+          b.u16(bpb::kTotSec16.offset) == 0
+              ? say(SV_WORDS("fat", "0: the count is in BPB_TotSec32"))
+              : inTheVolume(b.u16(bpb::kTotSec16.offset), sectorSize));
     b.add(s, bpb::kMedia, mediaMeaning(b.u8(bpb::kMedia.offset)));
     b.add(s, bpb::kFatSz16,
-          b.u16(bpb::kFatSz16.offset) == 0 ? say(SV_WORDS("fat", "0: the FAT size is in BPB_FATSz32"))
-                         : perFat(b.u16(bpb::kFatSz16.offset), sectorSize));
+          b.u16(bpb::kFatSz16.offset) == 0
+              ? say(SV_WORDS("fat", "0: the FAT size is in BPB_FATSz32"))
+              : perFat(b.u16(bpb::kFatSz16.offset), sectorSize));
     b.add(s, bpb::kSecPerTrk,
           plural(b.u16(bpb::kSecPerTrk.offset), SV_WORDS("fat", "1 sector per track"),
                  SV_WORDS("fat", "%1 sectors per track")));
     b.add(s, bpb::kNumHeads,
-          plural(b.u16(bpb::kNumHeads.offset), SV_WORDS("fat", "1 head"), SV_WORDS("fat", "%1 heads")));
+          plural(b.u16(bpb::kNumHeads.offset), SV_WORDS("fat", "1 head"),
+                 SV_WORDS("fat", "%1 heads")));
     b.add(s, bpb::kHiddSec,
           plural(b.u32(bpb::kHiddSec.offset), SV_WORDS("fat", "1 hidden sector before the volume"),
                  SV_WORDS("fat", "%1 hidden sectors before the volume")));
     b.add(s, bpb::kTotSec32,
-          b.u32(bpb::kTotSec32.offset) == 0 ? say(SV_WORDS("fat", "0: the count is in BPB_TotSec16"))
-                         : inTheVolume(b.u32(bpb::kTotSec32.offset), sectorSize));
+          b.u32(bpb::kTotSec32.offset) == 0
+              ? say(SV_WORDS("fat", "0: the count is in BPB_TotSec16"))
+              : inTheVolume(b.u32(bpb::kTotSec32.offset), sectorSize));
 }
 
 void addExtendedFields(Structure& s, const ByteFields& b, std::uint32_t at) {
@@ -191,7 +196,8 @@ void addFat32Fields(Structure& s, const ByteFields& b, std::uint32_t sectorSize,
           say(SV_WORDS("fat", "version %1"),
               {literal(std::to_string(b.u8(43)) + "." + std::to_string(b.u8(42)))}));
     b.add(s, bpb::kRootClus,
-          say(SV_WORDS("fat", "root directory at cluster %1"), {numeral(b.u32(bpb::kRootClus.offset))}));
+          say(SV_WORDS("fat", "root directory at cluster %1"),
+              {numeral(b.u32(bpb::kRootClus.offset))}));
     const std::uint16_t fsInfo = b.u16(bpb::kFsInfo.offset);
     b.add(s, bpb::kFsInfo,
           say(SV_WORDS("fat", "FSInfo at sector %1 of the volume"), {numeral(fsInfo)}),
@@ -213,7 +219,8 @@ bool looksLikeFatBoot(std::span<const std::uint8_t> sector) {
     if (sector.size() < 512) return false;
     const ByteFields b(sector);
     const bool jump = (b.u8(0) == 0xEB && b.u8(2) == 0x90) || b.u8(0) == 0xE9;
-    if (!jump || !validMedia(b.u8(bpb::kMedia.offset)) || b.u8(bpb::kNumFats.offset) == 0) return false;
+    if (!jump || !validMedia(b.u8(bpb::kMedia.offset)) || b.u8(bpb::kNumFats.offset) == 0)
+        return false;
     const std::uint32_t perCluster = b.u8(bpb::kSecPerClus.offset);
     const bool saneBpb = validSectorSize(b.u16(bpb::kBytsPerSec.offset)) && perCluster != 0 &&
                          std::has_single_bit(perCluster) && b.u16(bpb::kRsvdSecCnt.offset) != 0;
@@ -229,9 +236,11 @@ FatLayout fatLayoutOf(std::span<const std::uint8_t> sector) {
     layout.reservedSectors = b.u16(bpb::kRsvdSecCnt.offset);
     layout.fats = b.u8(bpb::kNumFats.offset);
     layout.rootEntries = b.u16(bpb::kRootEntCnt.offset);
-    layout.totalSectors = b.u16(bpb::kTotSec16.offset) != 0 ? b.u16(bpb::kTotSec16.offset) : b.u32(bpb::kTotSec32.offset);
+    layout.totalSectors = b.u16(bpb::kTotSec16.offset) != 0 ? b.u16(bpb::kTotSec16.offset)
+                                                            : b.u32(bpb::kTotSec32.offset);
     layout.fat32Layout = b.u16(bpb::kFatSz16.offset) == 0;
-    layout.fatSectors = layout.fat32Layout ? b.u32(bpb::kFatSz32.offset) : b.u16(bpb::kFatSz16.offset);
+    layout.fatSectors =
+        layout.fat32Layout ? b.u32(bpb::kFatSz32.offset) : b.u16(bpb::kFatSz16.offset);
     layout.kind = layout.fat32Layout ? StructureKind::Fat32Boot : StructureKind::Fat16Boot;
     if (!layout.fat32Layout && b.text(54, 5) == "FAT12") layout.kind = StructureKind::Fat12Boot;
     if (layout.bytesPerSector == 0 || layout.sectorsPerCluster == 0) return layout;
