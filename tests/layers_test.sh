@@ -12,14 +12,16 @@ root=$1
 
 # Each layer or room and what it may include besides itself. A layer that
 # stands on platform stands on its rooms too; within platform/, media/ (what
-# a drive's bytes come from) and udisks/ (the disk service) stand on nothing.
+# a drive's bytes come from) and udisks/ (the disk service) stand on result/
+# (the one answer of what can fail), which stands on nothing.
 # Within structures/, model/ (the decoded shape) holds up volumes/ (boot
 # structures), which holds up partitions/ (the maps naming each volume); the
 # top of structures/ describes a sector with them all.
 declare -A stands_on=(
-    [platform/media]=""
-    [platform/udisks]=""
-    [platform]="platform/media platform/udisks"
+    [platform/result]=""
+    [platform/media]="platform/result"
+    [platform/udisks]="platform/result"
+    [platform]="platform/media platform/udisks platform/result"
     [disk]="platform"
     [widgets]="disk platform"
     [host]="widgets disk platform"

@@ -22,6 +22,10 @@ cases=(
     'disk/probe.cpp|#include "tests/support/temp_files.h"|red'
     'cli/probe.cpp|#include <QString>|red'
     'platform/media/probe.h|#include <QByteArray>|red'
+    'platform/result/probe.h|#include "platform/media/medium.h"|red'
+    'platform/media/probe.cpp|#include "platform/result/result.h"|green'
+    'platform/udisks/probe.cpp|#include "platform/result/result.h"|green'
+    'disk/probe.cpp|#include "platform/result/result.h"|green'
     'platform/probe.cpp|#include "platform/udisks/udisks_open.h"|green'
     'platform/probe.cpp|#include "platform/media/medium.h"|green'
     'platform/udisks/probe.cpp|#include "platform/udisks/privileged_open.h"|green'
@@ -52,7 +56,7 @@ cases=(
 # An empty tree of the real layout.
 empty_tree() {
     rm -rf "${tree:?}"/*
-    mkdir -p "$tree"/{platform/media,platform/udisks,disk,widgets,host,browser,search,find,inspect,cli,app} \
+    mkdir -p "$tree"/{platform/result,platform/media,platform/udisks,disk,widgets,host,browser,search,find,inspect,cli,app} \
         "$tree"/structures/{model,volumes/probe,partitions}
 }
 
