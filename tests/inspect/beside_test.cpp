@@ -15,6 +15,7 @@
 #include "inspect/structure_window.h"
 #include "tests/browser/form_fixture.h"
 #include "tests/structures/test_disks.h"
+#include "tests/support/named_control.h"
 
 namespace {
 
@@ -142,7 +143,7 @@ TEST_F(BesideColumns, ExfatFieldNamesAndValuesReadWhole) {
     structure.open();
     ASSERT_EQ(structure.shown().kind, StructureKind::ExfatBoot);
     // The meaning, last, takes what room is left.
-    expectEveryTextFits(*structure.TreeFields, 4);
+    expectEveryTextFits(control<QTreeWidget>(structure, "TreeFields"), 4);
 }
 
 TEST_F(BesideColumns, EveryPartitionColumnReadsWholeTheTypeGuidToo) {
@@ -155,7 +156,8 @@ TEST_F(BesideColumns, EveryPartitionColumnReadsWholeTheTypeGuidToo) {
     PartitionWindow partitions(fm);
     partitions.open();
     ASSERT_EQ(partitions.shown().partitions.size(), 2u);
-    expectEveryTextFits(*partitions.LstPartitions, partitions.LstPartitions->columnCount());
+    QTreeWidget& list = control<QTreeWidget>(partitions, "LstPartitions");
+    expectEveryTextFits(list, list.columnCount());
 }
 
 }  // namespace
