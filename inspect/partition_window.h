@@ -41,14 +41,6 @@ public:
     void LstPartitionsClick();
     void PicDiskClick(int partition);
 
-    // Controls, named as their object names.
-    QLabel* LblTable;
-    QTreeWidget* LstPartitions;
-    QLabel* LblPicture;
-    DiskBand* PicDisk;
-    QLabel* LblChecks;
-    QListWidget* LstChecks;
-
     [[nodiscard]] const PartitionMap& shown() const { return map_; }
 
 private:
@@ -63,6 +55,14 @@ private:
     void readMap();
     void showMap(MapRead read);
     void showLateMap();
+
+    // Controls, named as their object names.
+    QLabel* LblTable;
+    QTreeWidget* LstPartitions;
+    QLabel* LblPicture;
+    DiskBand* PicDisk;
+    QLabel* LblChecks;
+    QListWidget* LstChecks;
 
     BesideHost& host_;
     PartitionMap map_;

@@ -87,7 +87,7 @@ void StructureWindow::describe(std::uint64_t lba, const std::vector<std::uint8_t
         return;
     }
     showDescription(Described{lba, 0, Structure{}, std::nullopt});
-    LblKind->setText(readingHeading(lba));
+    LblHeading->setText(readingHeading(lba));
 }
 
 void StructureWindow::request(std::uint64_t lba, const std::vector<std::uint8_t>& bytes) {
@@ -123,8 +123,9 @@ void StructureWindow::showLateDescription() {
 void StructureWindow::showDescription(const Described& described) {
     const bool hadFields = !structure_.fields.empty();
     structure_ = described.structure;
-    LblKind->setText(described.unreadable ? unreadableHeading(described.lba, *described.unreadable)
-                                          : headingOf(described.lba, structure_));
+    LblHeading->setText(described.unreadable
+                            ? unreadableHeading(described.lba, *described.unreadable)
+                            : headingOf(described.lba, structure_));
     // A control whose content stays the same is left alone: scrolling
     // through data sectors repaints the heading only.
     if (hadFields || !structure_.fields.empty()) fillTree();

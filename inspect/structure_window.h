@@ -45,13 +45,6 @@ public:
     void BtnFollowClick();
     void VstByteClick(std::uint32_t byteOffset);
 
-    // Controls, named as their object names.
-    QLabel* LblKind;
-    QTreeWidget* TreeFields;
-    QLabel* LblChecks;
-    QListWidget* LstChecks;
-    QPushButton* BtnFollow;
-
     [[nodiscard]] const Structure& shown() const { return structure_; }
 
 protected:
@@ -74,6 +67,13 @@ private:
     void fillChecks();
     const QTreeWidgetItem* selectedField() const;
     QTreeWidgetItem* innermostAt(QTreeWidgetItem* parent, std::uint32_t byteOffset) const;
+
+    // Controls, named as their object names.
+    QLabel* LblHeading;  // the sector and what it is: "扇区 0：主引导记录 (mbr)，主"
+    QTreeWidget* TreeFields;
+    QLabel* LblChecks;
+    QListWidget* LstChecks;
+    QPushButton* BtnFollow;
 
     BesideHost& host_;
     Structure structure_;

@@ -21,9 +21,9 @@ void StructureWindow::buildLayout() {
     setAttribute(Qt::WA_QuitOnClose, false);
     resize(760, 520);
 
-    LblKind = new QLabel(this);
-    LblKind->setObjectName(QStringLiteral("LblKind"));
-    LblKind->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    LblHeading = new QLabel(this);
+    LblHeading->setObjectName(QStringLiteral("LblHeading"));
+    LblHeading->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
 
     TreeFields = new QTreeWidget(this);
     TreeFields->setObjectName(QStringLiteral("TreeFields"));
@@ -54,7 +54,7 @@ void StructureWindow::buildLayout() {
     connect(BtnFollow, &QPushButton::clicked, this, [this] { BtnFollowClick(); });
 
     auto* column = new QVBoxLayout(this);
-    column->addWidget(LblKind);
+    column->addWidget(LblHeading);
     column->addWidget(TreeFields, 1);
     column->addWidget(LblChecks);
     column->addWidget(LstChecks);

@@ -21,6 +21,7 @@
 #include "platform/faulty_device_api.h"
 #include "search/seek_form.h"
 #include "tests/browser/form_fixture.h"
+#include "tests/support/named_control.h"
 #include "widgets/hex_grid.h"
 #include "widgets/strict_scroll_bar.h"
 
@@ -242,11 +243,10 @@ TEST_F(ScaledLayout, TheFindWindowSaysItsEndWhole) {
     fm.show();
     find.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&find));
-    find.findChild<QLineEdit*>(QStringLiteral("EdtPattern"))->setText(QStringLiteral("EFI PART"));
+    control<QLineEdit>(find, "EdtPattern").setText(QStringLiteral("EFI PART"));
     find.BtnBeginClick();
-    const QLabel* status = find.findChild<QLabel*>(QStringLiteral("LblStatus"));
-    ASSERT_TRUE(status->text().contains(QStringLiteral("无法读取")))
-        << status->text().toStdString();
+    const QString status = control<QLabel>(find, "LblStatus").text();
+    ASSERT_TRUE(status.contains(QStringLiteral("无法读取"))) << status.toStdString();
     expectEveryTextFits(find, scale());
 }
 

@@ -18,7 +18,6 @@
 #include <chrono>
 #include <memory>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -28,6 +27,7 @@
 #include "platform/faulty_device_api.h"
 #include "tests/support/fake_device_api.h"
 #include "tests/support/held_read_device.h"
+#include "tests/support/named_control.h"
 #include "tests/support/scoped_recording_service.h"
 #include "widgets/click_list_box.h"
 
@@ -38,14 +38,6 @@ using testing::HasSubstr;
 
 QString utf8(const char* text) {
     return QString::fromUtf8(text);
-}
-
-// A control of window by its object name; a missing one fails the test.
-template <typename Control>
-Control& control(const QWidget& window, const char* name) {
-    auto* found = window.findChild<Control*>(QString::fromLatin1(name));
-    if (!found) throw std::logic_error(std::string("no control named ") + name);
-    return *found;
 }
 
 // 40 cylinders × 255 heads × 63 sectors: 329 MB, read in 314 runs of 1 MiB,

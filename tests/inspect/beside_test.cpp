@@ -1,13 +1,16 @@
-// Where the windows beside the main one open on screens large and small, and
-// their columns as wide as the texts in them.
+// Where the windows beside the main one open on screens large and small,
+// their columns as wide as the texts in them, and the names their controls
+// answer to.
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QWidget>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "inspect/beside_place.h"
@@ -15,6 +18,7 @@
 #include "inspect/structure_window.h"
 #include "tests/browser/form_fixture.h"
 #include "tests/structures/test_disks.h"
+#include "tests/support/named_control.h"
 
 namespace {
 
@@ -142,7 +146,7 @@ TEST_F(BesideColumns, ExfatFieldNamesAndValuesReadWhole) {
     structure.open();
     ASSERT_EQ(structure.shown().kind, StructureKind::ExfatBoot);
     // The meaning, last, takes what room is left.
-    expectEveryTextFits(*structure.TreeFields, 4);
+    expectEveryTextFits(control<QTreeWidget>(structure, "TreeFields"), 4);
 }
 
 TEST_F(BesideColumns, EveryPartitionColumnReadsWholeTheTypeGuidToo) {
@@ -155,7 +159,43 @@ TEST_F(BesideColumns, EveryPartitionColumnReadsWholeTheTypeGuidToo) {
     PartitionWindow partitions(fm);
     partitions.open();
     ASSERT_EQ(partitions.shown().partitions.size(), 2u);
-    expectEveryTextFits(*partitions.LstPartitions, partitions.LstPartitions->columnCount());
+    QTreeWidget& list = control<QTreeWidget>(partitions, "LstPartitions");
+    expectEveryTextFits(list, list.columnCount());
+}
+
+class BesideControls : public MainFormTest {};
+
+// Each window's controls answer to their names, and no other widget of it
+// carries one: a control renamed, added or dropped shows here.
+TEST_F(BesideControls, EveryControlCarriesItsName) {
+    addDrive(0, 2);
+    TFmMain& fm = open();
+    StructureWindow structure(fm);
+    PartitionWindow partitions(fm);
+    const struct {
+        const QWidget& window;
+        const char* name;
+        std::vector<std::string> controls;
+    } windows[] = {
+        {structure,
+         "FmStructure",
+         {"BtnFollow", "LblChecks", "LblHeading", "LstChecks", "TreeFields"}},
+        {partitions,
+         "FmPartitions",
+         {"LblChecks", "LblPicture", "LblTable", "LstChecks", "LstPartitions", "PicDisk"}},
+    };
+    for (const auto& w : windows) {
+        EXPECT_EQ(w.window.objectName().toStdString(), w.name);
+        std::vector<std::string> named;
+        for (const QWidget* child : w.window.findChildren<QWidget*>()) {
+            const QString name = child->objectName();
+            // Qt names the parts it makes itself (viewports, scroll bars) qt_….
+            if (!name.isEmpty() && !name.startsWith(QStringLiteral("qt_")))
+                named.push_back(name.toStdString());
+        }
+        std::sort(named.begin(), named.end());
+        EXPECT_EQ(named, w.controls) << w.name;
+    }
 }
 
 }  // namespace

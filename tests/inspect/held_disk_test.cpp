@@ -23,6 +23,7 @@
 #include "inspect/structure_window.h"
 #include "tests/support/fake_device_api.h"
 #include "tests/support/held_read_device.h"
+#include "tests/support/named_control.h"
 #include "widgets/app_service.h"
 #include "widgets/strict_scroll_bar.h"
 
@@ -87,20 +88,22 @@ private:
 TEST_F(HeldDiskTest, TheStructureWindowSaysItReadsAndDescribesTheLatestSector) {
     TFmMain form(held, state);
     StructureWindow beside(form);
+    const QLabel& heading = control<QLabel>(beside, "LblHeading");
+    const QTreeWidget& fields = control<QTreeWidget>(beside, "TreeFields");
     beside.open();
     held.waitUntilHeld();
-    EXPECT_EQ(beside.LblKind->text(), QStringLiteral("扇区 0：正在读取…"));
-    EXPECT_EQ(beside.TreeFields->topLevelItemCount(), 0);
+    EXPECT_EQ(heading.text(), QStringLiteral("扇区 0：正在读取…"));
+    EXPECT_EQ(fields.topLevelItemCount(), 0);
 
     form.SclBar->setPosition(2);
     const QString moved = QStringLiteral("扇区 %1：").arg(form.ViewLba);
-    EXPECT_EQ(beside.LblKind->text(), moved + QStringLiteral("正在读取…"));
+    EXPECT_EQ(heading.text(), moved + QStringLiteral("正在读取…"));
 
     held.letGo();
-    ASSERT_TRUE(readDone(*beside.LblKind, QStringLiteral("正在读取…")));
-    EXPECT_TRUE(beside.LblKind->text().startsWith(moved)) << beside.LblKind->text().toStdString();
+    ASSERT_TRUE(readDone(heading, QStringLiteral("正在读取…")));
+    EXPECT_TRUE(heading.text().startsWith(moved)) << heading.text().toStdString();
     EXPECT_EQ(beside.shown().kind, StructureKind::Unknown);
-    EXPECT_EQ(beside.TreeFields->topLevelItemCount(), 0);
+    EXPECT_EQ(fields.topLevelItemCount(), 0);
 }
 
 // The description of sector 0, held at the first EBR, is for a sector the
@@ -109,15 +112,16 @@ TEST_F(HeldDiskTest, TheStructureWindowSaysItReadsAndDescribesTheLatestSector) {
 TEST_F(HeldDiskTest, TheStructureWindowGivesUpALeftSectorAtTheHeldRead) {
     TFmMain form(held, state);
     StructureWindow beside(form);
+    const QLabel& heading = control<QLabel>(beside, "LblHeading");
     beside.open();
     held.waitUntilHeld();
     form.SclBar->setPosition(2);
     const QString moved = QStringLiteral("扇区 %1：").arg(form.ViewLba);
-    EXPECT_EQ(beside.LblKind->text(), moved + QStringLiteral("正在读取…"));
+    EXPECT_EQ(heading.text(), moved + QStringLiteral("正在读取…"));
 
     held.letGo();
-    ASSERT_TRUE(readDone(*beside.LblKind, QStringLiteral("正在读取…")));
-    EXPECT_TRUE(beside.LblKind->text().startsWith(moved)) << beside.LblKind->text().toStdString();
+    ASSERT_TRUE(readDone(heading, QStringLiteral("正在读取…")));
+    EXPECT_TRUE(heading.text().startsWith(moved)) << heading.text().toStdString();
     const std::vector<std::uint64_t> after = held.readsAfterTheHeldOne();
     ASSERT_FALSE(after.empty());
     EXPECT_EQ(after.front(), form.ViewLba * 512) << "read next: " << after.front() / 512;
@@ -126,19 +130,23 @@ TEST_F(HeldDiskTest, TheStructureWindowGivesUpALeftSectorAtTheHeldRead) {
 TEST_F(HeldDiskTest, ThePartitionWindowSaysItReadsAndDrawsNothingUntilTheMapComes) {
     TFmMain form(held, state);
     PartitionWindow beside(form);
+    const QLabel& table = control<QLabel>(beside, "LblTable");
+    const QTreeWidget& partitions = control<QTreeWidget>(beside, "LstPartitions");
     beside.open();
     held.waitUntilHeld();
-    EXPECT_TRUE(beside.LblTable->text().endsWith(QStringLiteral("：正在读取分区表…")));
-    EXPECT_EQ(beside.LstPartitions->topLevelItemCount(), 0);
-    EXPECT_TRUE(beside.PicDisk->accessibleDescription().contains(QStringLiteral("0 段")));
+    EXPECT_TRUE(table.text().endsWith(QStringLiteral("：正在读取分区表…")));
+    EXPECT_EQ(partitions.topLevelItemCount(), 0);
+    EXPECT_TRUE(control<DiskBand>(beside, "PicDisk")
+                    .accessibleDescription()
+                    .contains(QStringLiteral("0 段")));
 
     held.letGo();
-    ASSERT_TRUE(readDone(*beside.LblTable, QStringLiteral("正在读取分区表…")));
+    ASSERT_TRUE(readDone(table, QStringLiteral("正在读取分区表…")));
     // 1, the extended 2, the logicals 5 and 6
-    ASSERT_EQ(beside.LstPartitions->topLevelItemCount(), 4);
-    EXPECT_EQ(beside.LstPartitions->topLevelItem(2)->text(0), QStringLiteral("5"));
-    EXPECT_EQ(beside.LstPartitions->topLevelItem(2)->text(1), QStringLiteral("6144"));
-    EXPECT_EQ(beside.LstPartitions->topLevelItem(3)->text(1), QStringLiteral("10240"));
+    ASSERT_EQ(partitions.topLevelItemCount(), 4);
+    EXPECT_EQ(partitions.topLevelItem(2)->text(0), QStringLiteral("5"));
+    EXPECT_EQ(partitions.topLevelItem(2)->text(1), QStringLiteral("6144"));
+    EXPECT_EQ(partitions.topLevelItem(3)->text(1), QStringLiteral("10240"));
 }
 
 // A drive selected while the map of the one before is held at the first EBR
@@ -148,13 +156,15 @@ TEST_F(HeldDiskTest, ThePartitionWindowSaysItReadsAndDrawsNothingUntilTheMapCome
 TEST_F(HeldDiskTest, ThePartitionWindowGivesUpTheMapOfADriveLeftAtTheHeldRead) {
     TFmMain form(held, state);
     PartitionWindow beside(form);
+    const QLabel& table = control<QLabel>(beside, "LblTable");
+    const QTreeWidget& partitions = control<QTreeWidget>(beside, "LstPartitions");
     beside.open();
     held.waitUntilHeld();
     beside.driveSelected();
 
     held.letGo();
-    ASSERT_TRUE(readDone(*beside.LblTable, QStringLiteral("正在读取分区表…")));
-    EXPECT_EQ(beside.LstPartitions->topLevelItemCount(), 4);
+    ASSERT_TRUE(readDone(table, QStringLiteral("正在读取分区表…")));
+    EXPECT_EQ(partitions.topLevelItemCount(), 4);
     const std::vector<std::uint64_t> after = held.readsAfterTheHeldOne();
     ASSERT_FALSE(after.empty());
     EXPECT_EQ(after.front(), 0u) << "read next: " << after.front() / 512;

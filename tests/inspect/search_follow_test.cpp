@@ -12,6 +12,7 @@
 #include "inspect/structure_window.h"
 #include "search/seek_form.h"
 #include "tests/browser/form_fixture.h"
+#include "tests/support/named_control.h"
 #include "widgets/click_list_box.h"
 #include "widgets/strict_scroll_bar.h"
 
@@ -40,19 +41,19 @@ TEST_F(MainFormTest, AHitSelectedIsDescribedAndEveryHitTicked) {
     seek.EdtBgnTrk->setText(QStringLiteral("0"));
     seek.BtnBeginClick();                // the whole drive from cylinder 0, head 0
     ASSERT_EQ(seek.LstBox->count(), 3);  // the two hits and the note
-    EXPECT_NE(partitions.PicDisk->accessibleDescription().indexOf(QStringLiteral("2 个搜索结果")),
-              -1)
-        << partitions.PicDisk->accessibleDescription().toStdString();
+    const QString band = control<DiskBand>(partitions, "PicDisk").accessibleDescription();
+    EXPECT_NE(band.indexOf(QStringLiteral("2 个搜索结果")), -1) << band.toStdString();
 
     seek.LstBox->setItemIndex(1);
     seek.LstBoxClick();
     EXPECT_EQ(fm.ViewLba, 100u);
-    EXPECT_EQ(structure.LblKind->text(),
+    EXPECT_EQ(control<QLabel>(structure, "LblHeading").text(),
               QStringLiteral("扇区 100：未知 (unknown)，不是分区表，也不是引导结构"));
     seek.LstBox->setItemIndex(0);
     seek.LstBoxClick();
     EXPECT_EQ(fm.ViewLba, 0u);
-    EXPECT_EQ(structure.LblKind->text(), QStringLiteral("扇区 0：主引导记录 (mbr)，主"));
+    EXPECT_EQ(control<QLabel>(structure, "LblHeading").text(),
+              QStringLiteral("扇区 0：主引导记录 (mbr)，主"));
 }
 
 }  // namespace

@@ -11,10 +11,19 @@
 #include "inspect/structure_window.h"
 #include "platform/faulty_device_api.h"
 #include "tests/browser/form_fixture.h"
+#include "tests/support/named_control.h"
 #include "widgets/hex_grid.h"
 #include "widgets/strict_scroll_bar.h"
 
 namespace {
+
+QTreeWidget& fieldsOf(const StructureWindow& structure) {
+    return control<QTreeWidget>(structure, "TreeFields");
+}
+
+QString headingOf(const StructureWindow& structure) {
+    return control<QLabel>(structure, "LblHeading").text();
+}
 
 class StructureWindowTest : public MainFormTest {
 protected:
@@ -31,7 +40,7 @@ protected:
 
     QTreeWidgetItem* row(const QString& name, QTreeWidgetItem* under = nullptr) {
         const auto found =
-            structure->TreeFields->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+            fieldsOf(*structure).findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
         for (QTreeWidgetItem* item : found)
             if (!under || item->parent() == under) return item;
         return nullptr;
@@ -55,8 +64,8 @@ TEST_F(StructureWindowTest, AFieldSelectedMarksItsBytesAndAByteSelectsItsField) 
     entry->setSelected(true);
     EXPECT_EQ(form->Vst->accessibleDescription(), QStringLiteral("已标出字节 0x1BE–0x1CD"));
     emit form->Vst->byteClicked(0x1C2);  // the type byte
-    ASSERT_EQ(structure->TreeFields->selectedItems().size(), 1);
-    EXPECT_EQ(structure->TreeFields->selectedItems().front()->text(0), QStringLiteral("类型"));
+    ASSERT_EQ(fieldsOf(*structure).selectedItems().size(), 1);
+    EXPECT_EQ(fieldsOf(*structure).selectedItems().front()->text(0), QStringLiteral("类型"));
     EXPECT_EQ(form->Vst->accessibleDescription(), QStringLiteral("已标出字节 0x1C2–0x1C2"));
     structure->hide();
     EXPECT_FALSE(form->Vst->hasHighlight());
@@ -67,12 +76,12 @@ TEST_F(StructureWindowTest, FollowingAFieldLocatesWhereItPoints) {
     QTreeWidgetItem* start = row(QStringLiteral("起始 LBA"), row(QStringLiteral("分区项 1")));
     ASSERT_NE(start, nullptr);
     start->setSelected(true);
-    ASSERT_TRUE(structure->BtnFollow->isEnabled());
-    structure->BtnFollow->click();
+    ASSERT_TRUE(control<QPushButton>(*structure, "BtnFollow").isEnabled());
+    control<QPushButton>(*structure, "BtnFollow").click();
     EXPECT_EQ(form->EdtCurPos->text(), QStringLiteral("2048"));
     EXPECT_EQ(form->ViewLba, 2048u);
-    EXPECT_TRUE(structure->LblKind->text().startsWith(QStringLiteral("扇区 2048：")));
-    EXPECT_EQ(structure->TreeFields->topLevelItemCount(), 0);  // unknown: no fields
+    EXPECT_TRUE(headingOf(*structure).startsWith(QStringLiteral("扇区 2048：")));
+    EXPECT_EQ(fieldsOf(*structure).topLevelItemCount(), 0);  // unknown: no fields
     EXPECT_FALSE(form->Vst->hasHighlight());
 }
 
@@ -92,12 +101,12 @@ TEST(StructureWindowOverFaults, AnUnreadableSectorIsHeadedSo) {
         structure.open();
         form.SclBar->setPosition(5);  // the view's fifth sector
         ASSERT_EQ(form.ViewLba, 4u);
-        EXPECT_TRUE(structure.LblKind->text().startsWith(QStringLiteral("扇区 4：无法读取：")))
-            << structure.LblKind->text().toStdString();
-        EXPECT_EQ(structure.TreeFields->topLevelItemCount(), 0);
+        EXPECT_TRUE(headingOf(structure).startsWith(QStringLiteral("扇区 4：无法读取：")))
+            << headingOf(structure).toStdString();
+        EXPECT_EQ(fieldsOf(structure).topLevelItemCount(), 0);
         form.SclBar->setPosition(6);
-        EXPECT_TRUE(structure.LblKind->text().startsWith(QStringLiteral("扇区 5：未知")))
-            << structure.LblKind->text().toStdString();
+        EXPECT_TRUE(headingOf(structure).startsWith(QStringLiteral("扇区 5：未知")))
+            << headingOf(structure).toStdString();
     }
     AppService::install(previous);
 }
