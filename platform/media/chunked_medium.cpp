@@ -19,6 +19,7 @@ ChunkedMedium::ChunkedMedium(ImageFormat format, std::uint64_t sizeBytes,
 
 namespace {
 
+// A failed read names its range, then why.
 Failure<> readFailure(std::uint64_t offset, std::size_t length, const std::string& why) {
     return {"cannot read " + std::to_string(length) + " bytes at offset " + std::to_string(offset) +
             ": " + why};

@@ -343,13 +343,13 @@ private:
     Result<UniqueFd, UdisksRefusal> verified(UniqueFd fd, dev_t device) const {
         struct stat st {};
         const int flags = ::fcntl(fd.get(), F_GETFL);
-        std::string problem;  // why fd is not handed out
+        std::string why;
         if (flags < 0 || (flags & O_ACCMODE) != O_RDONLY) {
-            problem = "udisks2 handed over a descriptor that is not read-only";
+            why = "udisks2 handed over a descriptor that is not read-only";
         } else if (::fstat(fd.get(), &st) != 0 || !S_ISBLK(st.st_mode) || st.st_rdev != device) {
-            problem = "udisks2 handed over a descriptor of another device";
+            why = "udisks2 handed over a descriptor of another device";
         }
-        if (!problem.empty()) return refuse(UdisksRefusal::Failed, problem);
+        if (!why.empty()) return refuse(UdisksRefusal::Failed, why);
         return fd;
     }
 
