@@ -106,9 +106,9 @@ int main(int argc, char* argv[]) {
     // devices never change. Without udev the list stays as it was found.
     std::unique_ptr<HotPlug> hotPlug;
     if (commandLinePaths.empty()) {
-        std::string unwatched;
-        if (auto watch = DiskWatch::start(unwatched))
-            hotPlug = std::make_unique<HotPlug>(std::move(watch), linuxDevice, *mainForm, factsOf);
+        if (auto watch = DiskWatch::start())
+            hotPlug = std::make_unique<HotPlug>(std::move(watch).value(), linuxDevice, *mainForm,
+                                                factsOf);
     }
     // The hex view's context menu: one line per window beside the main one,
     // with its shortcut from anywhere in the main window, which also brings
@@ -147,8 +147,8 @@ int main(int argc, char* argv[]) {
     // told in the window too, once, over it.
     std::vector<UnreadableDrive> unreadable;
     for (std::size_t n = 0; n < commandLinePaths.size(); ++n) {
-        const std::string why = linuxDevice.problemOf(drivePathOf(static_cast<int>(n)));
-        if (!why.empty()) unreadable.push_back({commandLinePaths[n], why});
+        const Result<void> readable = linuxDevice.problemOf(drivePathOf(static_cast<int>(n)));
+        if (!readable) unreadable.push_back({commandLinePaths[n], readable.reason()});
     }
     if (!unreadable.empty()) {
         TFmMain* form = mainForm.get();

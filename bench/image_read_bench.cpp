@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/direct_image.h"
@@ -56,10 +57,9 @@ std::string shortName(const std::string& path) {
 
 // Benchmarks one image; false when it cannot be opened or read.
 bool benchImage(const std::string& path, int rounds) {
-    std::string why;
-    const auto format = detectImageFile(path, why);
+    const auto format = detectImageFile(path);
     if (!format) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), why.c_str());
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), format.reason().c_str());
         return false;
     }
     std::uint64_t trackedBytes = 0;
@@ -74,13 +74,13 @@ bool benchImage(const std::string& path, int rounds) {
                 std::fprintf(stderr, "%s: %s\n", path.c_str(), container.reason().c_str());
                 return false;
             }
-            const std::unique_ptr<Medium> opened = container.release();
+            const std::unique_ptr<Medium> opened = std::move(container).value();
             // Whole tracks only, as the scan reads them.
             diskBytes = opened->sizeBytes();
             trackedBytes = diskBytes / kTrackBytes * kTrackBytes;
             medium.push_back(timeReads(
                 [&](std::uint64_t offset, std::uint8_t* buffer, std::size_t length) {
-                    return opened->readAt(offset, buffer, length);
+                    return opened->readAt(offset, buffer, length).ok();
                 },
                 trackedBytes, kTrackBytes));
         }

@@ -31,11 +31,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string path = argv[1];
-    std::string why;
-    const auto format = detectImageFile(path, why);
+    const auto format = detectImageFile(path);
     if (!format || *format == ImageFormat::Raw) {
         std::fprintf(stderr, "%s: %s\n", path.c_str(),
-                     format ? "a raw image, no container" : why.c_str());
+                     format ? "a raw image, no container" : format.reason().c_str());
         return 1;
     }
     DirectImage image = openDirect(*format, path);

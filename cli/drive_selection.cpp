@@ -12,9 +12,9 @@ std::string describeDrive(const MappedDrives& drives, const char* devicePath) {
 }
 
 void noteUnreadableDrive(const MappedDrives& drives, const char* devicePath, std::ostream& err) {
-    const std::string why = drives.directory.problemOf(devicePath);
+    const Result<void> readable = drives.directory.problemOf(devicePath);
     errorLine(err) << "cannot read " << describeDrive(drives, devicePath) << ": "
-                   << (why.empty() ? "it does not answer" : shownReason(why)) << '\n';
+                   << (readable ? "it does not answer" : shownReason(readable.reason())) << '\n';
 }
 
 std::optional<SelectedDrive> selectDrive(const MappedDrives& drives, std::uint32_t driveNumber,

@@ -54,12 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream out(image, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    std::string why;
-    const auto format = detectImageFile(image.string(), why);
+    const auto format = detectImageFile(image.string());
     if (!format || *format == ImageFormat::Raw) return 0;
     const auto opened = openContainer(*format, image.string());
     if (opened) return 0;
-    why = opened.reason();
+    const std::string& why = opened.reason();
     FUZZ_CHECK(!why.empty());
     // An extent name that holds a folder is refused for its name, which the
     // reason quotes as the descriptor wrote it; no file was looked at.

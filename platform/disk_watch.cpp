@@ -39,7 +39,7 @@ int onDevice(sd_device_monitor*, sd_device* device, void* userdata) {
 
 }  // namespace
 
-std::unique_ptr<DiskWatch> DiskWatch::start(std::string& whyNot, std::string sysRoot) {
+Result<std::unique_ptr<DiskWatch>> DiskWatch::start(std::string sysRoot) {
     auto handles = std::make_unique<Handles>();
     handles->sysRoot = std::move(sysRoot);
     int result = sd_event_new(&handles->event);
@@ -50,8 +50,7 @@ std::unique_ptr<DiskWatch> DiskWatch::start(std::string& whyNot, std::string sys
     if (result >= 0) result = sd_device_monitor_attach_event(handles->monitor, handles->event);
     if (result >= 0) result = sd_device_monitor_start(handles->monitor, onDevice, handles.get());
     if (result < 0) {
-        whyNot = std::string("cannot watch udev for disks: ") + std::strerror(-result);
-        return nullptr;
+        return Failure{std::string("cannot watch udev for disks: ") + std::strerror(-result)};
     }
     return std::unique_ptr<DiskWatch>(new DiskWatch(std::move(handles)));
 }

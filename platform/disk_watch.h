@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/result/result.h"
+
 // Whole disks coming and going while the program runs, as udev announces
 // them (sd-device): a disk plugged in, a loop device attached, a disk pulled
 // out or a loop detached. The owner waits for fd() to be readable and then
@@ -16,8 +18,8 @@ public:
         std::string devicePath;  // /dev/sdb, /dev/loop3
     };
 
-    // Null, with whyNot, where udev cannot be watched (no udevd, no netlink).
-    static std::unique_ptr<DiskWatch> start(std::string& whyNot, std::string sysRoot = "/sys");
+    // Refused, saying why, where udev cannot be watched (no udevd, no netlink).
+    [[nodiscard]] static Result<std::unique_ptr<DiskWatch>> start(std::string sysRoot = "/sys");
     ~DiskWatch();
     DiskWatch(const DiskWatch&) = delete;
     DiskWatch& operator=(const DiskWatch&) = delete;

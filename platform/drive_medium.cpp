@@ -32,83 +32,78 @@ FileIdentity identityFrom(const struct stat& st) {
     return {false, st.st_dev, st.st_ino};
 }
 
+// The system's reason for error, with its number.
+Failure<SystemError> systemFailure(int error) {
+    return {systemMessage(error), SystemError{error}};
+}
+
+// Refused for what it is, when that is neither a regular file nor a block device.
+Failure<SystemError> noDisk(mode_t mode) {
+    return {"it is " + kindOfNonRegularMode(mode) + ", not a disk or a disk image", SystemError{}};
+}
+
 // The descriptor of path, read-only; through privilegedOpen when the node
 // refuses this user.
-Opened<int> openReadOnly(const std::string& path, const PrivilegedOpen& privilegedOpen) {
+Result<UniqueFd, SystemError> openReadOnly(const std::string& path,
+                                           const PrivilegedOpen& privilegedOpen) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd >= 0) return Opened<int>::opened(fd);
+    if (fd >= 0) return UniqueFd(fd);
     const int error = errno;
     // Only a disk's node is worth asking for: the disk service knows no file.
     struct stat st {};
     const bool blockDevice = ::stat(path.c_str(), &st) == 0 && S_ISBLK(st.st_mode);
     if ((error != EACCES && error != EPERM) || !blockDevice || !privilegedOpen) {
-        return Opened<int>::refused(systemMessage(error), error);
+        return systemFailure(error);
     }
-    UdisksOpen granted = privilegedOpen(path);
-    if (!granted)
-        return Opened<int>::refused(systemMessage(error) + "; " + granted.reason(), error);
-    return Opened<int>::opened(granted.release());
+    Result<UniqueFd, UdisksRefusal> granted = privilegedOpen(path);
+    if (!granted) {
+        return Failure{systemMessage(error) + "; " + granted.reason(), SystemError{error}};
+    }
+    return std::move(granted).value();
 }
 
 }  // namespace
 
-std::optional<FileIdentity> identityOf(const std::string& path, std::string& whyNot) {
+Result<FileIdentity, SystemError> identityOf(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        whyNot = systemMessage(errno);
-        return std::nullopt;
-    }
+    if (::stat(path.c_str(), &st) != 0) return systemFailure(errno);
     return identityFrom(st);
 }
 
-Opened<DriveMedium> openDriveMedium(const std::string& path, const PrivilegedOpen& privilegedOpen) {
-    using Result = Opened<DriveMedium>;
+Result<DriveMedium, SystemError> openDriveMedium(const std::string& path,
+                                                 const PrivilegedOpen& privilegedOpen) {
     // What is no disk is not even opened: opening a device can act on it,
     // and a socket cannot be opened at all.
     struct stat named {};
     if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode) && !S_ISBLK(named.st_mode)) {
-        return Result::refused("it is " + kindOfNonRegularMode(named.st_mode) +
-                               ", not a disk or a disk image");
+        return noDisk(named.st_mode);
     }
-    Opened<int> opened = openReadOnly(path, privilegedOpen);
-    if (!opened) return Result::refused(opened.reason(), opened.error());
-    const int fd = opened.release();
+    Result<UniqueFd, SystemError> opened = openReadOnly(path, privilegedOpen);
+    if (!opened) return opened.failure();
+    UniqueFd fd = std::move(opened).value();
 
     struct stat st {};
-    if (fstat(fd, &st) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return Result::refused(systemMessage(error), error);
-    }
-    if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode)) {
-        ::close(fd);
-        return Result::refused("it is " + kindOfNonRegularMode(st.st_mode) +
-                               ", not a disk or a disk image");
-    }
+    if (fstat(fd.get(), &st) != 0) return systemFailure(errno);
+    if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode)) return noDisk(st.st_mode);
     const FileIdentity identity = identityFrom(st);
 
     // Only image files can be containers; a disk is read as it is.
     if (S_ISREG(st.st_mode)) {
-        std::string unread;
-        const auto ends = readImageEnds(fd, unread);
-        if (!ends) {
-            const int error = errno;
-            ::close(fd);
-            return Result::refused(unread, error);
-        }
+        const auto ends = readImageEnds(fd.get());
+        if (!ends) return ends.failure();
         const ImageFormat format = detectImageFormat(ends->head, ends->tail);
         if (format != ImageFormat::Raw) {
-            ::close(fd);
+            fd.reset();
             auto container = openContainer(format, path);
             if (!container) {
-                return Result::refused(imageNamed(format) +
-                                       " that cannot be read: " + container.reason());
+                return Failure{imageNamed(format) + " that cannot be read: " + container.reason(),
+                               SystemError{}};
             }
-            return Result::opened(DriveMedium{container.release(), identity});
+            return DriveMedium{std::move(container).value(), identity};
         }
     }
-    std::string unusable;
-    std::unique_ptr<Medium> raw = RawMedium::adopt(fd, unusable);
-    if (!raw) return Result::refused(unusable);
-    return Result::opened(DriveMedium{std::move(raw), identity});
+    auto raw = RawMedium::adopt(fd.release());
+    // Its size could not be learnt: no want of rights, so no errno to act on.
+    if (!raw) return Failure{raw.reason(), SystemError{}};
+    return DriveMedium{std::move(raw).value(), identity};
 }

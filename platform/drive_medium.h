@@ -3,11 +3,10 @@
 #include <sys/types.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "platform/media/medium.h"
-#include "platform/media/opened.h"
+#include "platform/result/result.h"
 #include "platform/udisks/privileged_open.h"
 
 // Opening the disk or image behind a drive, once, and knowing it again.
@@ -22,9 +21,9 @@ struct FileIdentity {
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
-// What path names now (following links); nothing, with whyNot, when it names
-// nothing the system lets us look at.
-[[nodiscard]] std::optional<FileIdentity> identityOf(const std::string& path, std::string& whyNot);
+// What path names now (following links); refused with the system's reason
+// when it names nothing the system lets us look at.
+[[nodiscard]] Result<FileIdentity, SystemError> identityOf(const std::string& path);
 
 struct DriveMedium {
     std::unique_ptr<Medium> medium;
@@ -39,5 +38,5 @@ struct DriveMedium {
 // everything else is read as it is.
 // Refused with one line for the user, and the system's errno where there is
 // one.
-[[nodiscard]] Opened<DriveMedium> openDriveMedium(const std::string& path,
-                                                  const PrivilegedOpen& privilegedOpen);
+[[nodiscard]] Result<DriveMedium, SystemError> openDriveMedium(
+    const std::string& path, const PrivilegedOpen& privilegedOpen);

@@ -13,10 +13,13 @@ LinuxBackend::LinuxBackend(std::vector<std::string> driveMap, const Options& opt
               std::chrono::milliseconds(100), options.mapFiles}),
       device_(wrapWithFaultsFromEnvironment(linux_, options.messages, options.program)) {}
 
-UdisksOpen LinuxBackend::openThroughUdisks(const std::string& path) {
+Result<UniqueFd, UdisksRefusal> LinuxBackend::openThroughUdisks(const std::string& path) {
     if (asker_ == PasswordAsker::Desktop) return privilegedOpenThroughUdisks(true)(path);
     if (!std::exchange(agentTried_, true)) {
-        agent_ = PolkitTextAgent::startForThisProcess(std::chrono::seconds(5));
+        // Without an agent the request asks nobody, and says so when refused.
+        Result<PolkitTextAgent> started =
+            PolkitTextAgent::startForThisProcess(std::chrono::seconds(5));
+        if (started) agent_ = std::move(started).value();
     }
     return privilegedOpenThroughUdisks(agent_.running())(path);
 }

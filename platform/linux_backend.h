@@ -47,7 +47,7 @@ public:
     LinuxDeviceApi& linuxDevice() { return linux_; }
 
 private:
-    UdisksOpen openThroughUdisks(const std::string& path);
+    Result<UniqueFd, UdisksRefusal> openThroughUdisks(const std::string& path);
 
     PasswordAsker asker_;
     PolkitTextAgent agent_;

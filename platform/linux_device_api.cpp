@@ -22,30 +22,27 @@
 
 namespace {
 
-// The text of a mapfile; false with why ("is a folder, ...") when it cannot
-// be read or is no regular file of text. It is opened without blocking and checked before a
-// byte is read, so a FIFO cannot hang the program nor a device fill memory.
-bool readMapText(const std::string& mapFile, std::string& text, std::string& why) {
+// The text of a mapfile; refused, saying why ("is a folder, ...") when it
+// cannot be read or is no regular file of text. It is opened without blocking
+// and checked before a byte is read, so a FIFO cannot hang the program nor a
+// device fill memory.
+Result<std::string> readMapText(const std::string& mapFile) {
     const int fd = ::open(mapFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        why = "cannot be opened: " + std::generic_category().message(errno);
-        return false;
-    }
+    if (fd < 0) return Failure{"cannot be opened: " + std::generic_category().message(errno)};
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        why = "is " + kindOfNonRegularMode(st.st_mode) + ", not a regular file";
         ::close(fd);
-        return false;
+        return Failure{"is " + kindOfNonRegularMode(st.st_mode) + ", not a regular file"};
     }
-    text.clear();
+    std::string text;
     char chunk[65536];
     for (;;) {
         const ssize_t got = ::read(fd, chunk, sizeof chunk);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
-            why = "cannot be read: " + std::generic_category().message(errno);
+            const int error = errno;
             ::close(fd);
-            return false;
+            return Failure{"cannot be read: " + std::generic_category().message(error)};
         }
         if (got == 0) break;
         // A mapfile is lines of text: the first control byte ends the
@@ -56,35 +53,30 @@ bool readMapText(const std::string& mapFile, std::string& text, std::string& why
             return byte < 0x20 && c != '\n' && c != '\r' && c != '\t';
         });
         if (binary != chunk + got) {
-            why = "is not a ddrescue mapfile: byte " +
-                  std::to_string(text.size() + static_cast<std::size_t>(binary - chunk)) +
-                  " is no text";
             ::close(fd);
-            return false;
+            return Failure{"is not a ddrescue mapfile: byte " +
+                           std::to_string(text.size() + static_cast<std::size_t>(binary - chunk)) +
+                           " is no text"};
         }
         text.append(chunk, static_cast<std::size_t>(got));
     }
     ::close(fd);
-    return true;
+    return text;
 }
 
-// Puts the mapfile in front of an opened drive; false with why when the map
-// cannot be read, does not parse or does not cover the drive.
-bool readThroughMap(DriveMedium& opened, const std::string& mapFile, std::string& why) {
-    std::string text;
-    if (!readMapText(mapFile, text, why)) {
-        why = "the mapfile " + mapFile + " " + why;
-        return false;
-    }
+// Puts the mapfile in front of an opened drive; refused, saying why, when the
+// map cannot be read, does not parse or does not cover the drive.
+Result<void> readThroughMap(DriveMedium& opened, const std::string& mapFile) {
+    const Result<std::string> text = readMapText(mapFile);
+    if (!text) return Failure{"the mapfile " + mapFile + " " + text.reason()};
     std::vector<RescueArea> areas;
     RescueMapError error;
-    if (!parseRescueMap(text, opened.medium->sizeBytes(), areas, error)) {
-        why = mapFile + " line " + std::to_string(error.line) + ": " + error.message;
-        return false;
+    if (!parseRescueMap(*text, opened.medium->sizeBytes(), areas, error)) {
+        return Failure{mapFile + " line " + std::to_string(error.line) + ": " + error.message};
     }
     opened.medium =
         std::make_unique<MappedMedium>(std::move(opened.medium), std::move(areas), mapFile);
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -102,12 +94,13 @@ std::string LinuxDeviceApi::formatOf(const char* devicePath) const {
     return drive == drives_.end() ? std::string() : std::string(drive->second.medium->formatName());
 }
 
-std::string LinuxDeviceApi::problemOf(const char* devicePath) const {
+Result<void> LinuxDeviceApi::problemOf(const char* devicePath) const {
     const std::scoped_lock calls(callsLock());
     const auto number = driveNumberOf(devicePath);
     if (!number) return {};
     const auto problem = problems_.find(*number);
-    return problem == problems_.end() ? std::string() : problem->second;
+    if (problem == problems_.end()) return {};
+    return Failure{problem->second};
 }
 
 int LinuxDeviceApi::mapDrive(const std::string& path) {
@@ -160,8 +153,7 @@ Medium* LinuxDeviceApi::mediumOf(std::size_t drive, const char* devicePath) {
     if (held != drives_.end()) {
         auto& checked = pathChecked_[drive];
         if (now - checked < options_.pathCheckInterval) return held->second.medium.get();
-        std::string gone;
-        const auto named = identityOf(path, gone);
+        const auto named = identityOf(path);
         if (named && *named == held->second.identity) {
             checked = now;
             return held->second.medium.get();
@@ -169,15 +161,15 @@ Medium* LinuxDeviceApi::mediumOf(std::size_t drive, const char* devicePath) {
         const std::string why =
             named ? "the drive changed: its path names another file or device than the one "
                     "opened, and nothing more is read from it"
-                  : "the drive is gone (" + gone + "), and nothing more is read from it";
+                  : "the drive is gone (" + named.reason() + "), and nothing more is read from it";
         fail(drive, path + " (" + devicePath + "): " + why, why);
         return nullptr;
     }
 
-    Opened<DriveMedium> opened = openDriveMedium(path, options_.privilegedOpen);
+    Result<DriveMedium, SystemError> opened = openDriveMedium(path, options_.privilegedOpen);
     if (!opened) {
         std::string why = opened.reason();
-        if (opened.error() == EACCES || opened.error() == EPERM) {
+        if (opened.kind().code == EACCES || opened.kind().code == EPERM) {
             why += " \u2014 " + accessHintFor(path);
         }
         fail(drive, "cannot open " + path + " (" + devicePath + "): " + why, why);
@@ -191,18 +183,17 @@ Medium* LinuxDeviceApi::mediumOf(std::size_t drive, const char* devicePath) {
     }
     if (drive < options_.mapFiles.size() && !options_.mapFiles[drive].empty()) {
         const std::string& mapFile = options_.mapFiles[drive];
-        std::string why;
-        if (!readThroughMap(opened.value(), mapFile, why)) {
+        if (const Result<void> mapped = readThroughMap(opened.value(), mapFile); !mapped) {
             fail(drive,
                  "cannot use the mapfile " + mapFile + " for " + path + " (" + devicePath +
-                     "): " + why,
-                 why);
+                     "): " + mapped.reason(),
+                 mapped.reason());
             return nullptr;
         }
     }
     problems_.erase(drive);
     pathChecked_[drive] = now;
-    return drives_.emplace(drive, opened.release()).first->second.medium.get();
+    return drives_.emplace(drive, std::move(opened).value()).first->second.medium.get();
 }
 
 Medium* LinuxDeviceApi::mediumOf(DeviceHandle handle) {
@@ -296,11 +287,13 @@ int LinuxDeviceApi::ReadFile(DeviceHandle handle, void* buffer, std::uint32_t by
     const auto reachable =
         static_cast<std::uint32_t>(std::min<std::uint64_t>(bytesToRead, available));
     auto* bytes = static_cast<std::uint8_t*>(buffer);
-    if (reachable > 0 && !medium->readAt(open.position, bytes, reachable)) {
-        lastError_ = medium->errorText();
+    Result<void> read =
+        reachable > 0 ? medium->readAt(open.position, bytes, reachable) : Result<void>{};
+    if (!read) {
+        lastError_ = read.reason();
         // Read again as finely as the medium can: a failure in one sector
         // must not fail its neighbours, and may have been the cache's alone.
-        auto runs = medium->salvageAt(open.position, bytes, reachable);
+        auto runs = medium->salvageAt(open.position, bytes, reachable, read.reason());
         if (!runs.empty()) {
             lastError_ = runs.front().reason;
             for (auto& run : runs) run.offset -= open.position;

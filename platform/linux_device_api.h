@@ -73,8 +73,8 @@ public:
     void markGone(std::size_t drive);
 
     // Why the drive cannot be read now (it cannot be opened, or changed or
-    // went after it was opened), as the diagnostics said; "" when it can.
-    std::string problemOf(const char* devicePath) const override;
+    // went after it was opened), as the diagnostics said; a success when it can.
+    Result<void> problemOf(const char* devicePath) const override;
 
     DeviceHandle CreateFile(const char* path, std::uint32_t desiredAccess, std::uint32_t shareMode,
                             std::uint32_t creationDisposition,

@@ -31,13 +31,13 @@ public:
     [[nodiscard]] std::uint64_t sizeBytes() const override { return sizeBytes_; }
     [[nodiscard]] std::uint32_t bytesPerSector() const override { return bytesPerSector_; }
     [[nodiscard]] std::string_view formatName() const override { return imageFormatName(format_); }
-    [[nodiscard]] bool readAt(std::uint64_t offset, std::uint8_t* buffer,
-                              std::size_t length) override;
-    [[nodiscard]] std::string errorText() const override { return error_; }
+    [[nodiscard]] Result<void> readAt(std::uint64_t offset, std::uint8_t* buffer,
+                                      std::size_t length) override;
     // Chunk by chunk: each chunk the library fails names itself, with the
     // library's reason; the others are read.
     [[nodiscard]] std::vector<UnreadableRun> salvageAt(std::uint64_t offset, std::uint8_t* buffer,
-                                                       std::size_t length) override;
+                                                       std::size_t length,
+                                                       const std::string& reason) override;
 
     [[nodiscard]] std::size_t chunkBytes() const { return chunkBytes_; }
 
@@ -46,27 +46,25 @@ protected:
                   std::size_t grainBytes);
 
     // Reads exactly length bytes at offset from the library; the range lies
-    // inside the disk. False with why set to one line when it cannot.
-    [[nodiscard]] virtual bool readFromLibrary(std::uint64_t offset, std::uint8_t* buffer,
-                                               std::size_t length, std::string& why) = 0;
-    // Whether any byte of [offset, offset + length), read from the library
-    // just now, is known to be damaged, with why set to one line: a library
-    // may answer a damaged part with filler bytes instead of failing. Asked
-    // for the range each read was asked for, so only reads that touch the
-    // damage fail, not every read of its chunk. None by default.
-    [[nodiscard]] virtual bool damaged(std::uint64_t offset, std::size_t length, std::string& why);
+    // inside the disk. Refused with one line when it cannot.
+    [[nodiscard]] virtual Result<void> readFromLibrary(std::uint64_t offset, std::uint8_t* buffer,
+                                                       std::size_t length) = 0;
+    // Refused, saying why in one line, when any byte of [offset, offset +
+    // length), read from the library just now, is known to be damaged: a
+    // library may answer a damaged part with filler bytes instead of failing.
+    // Asked for the range each read was asked for, so only reads that touch
+    // the damage fail, not every read of its chunk. Intact by default.
+    [[nodiscard]] virtual Result<void> checkIntact(std::uint64_t offset, std::size_t length);
 
 private:
-    bool fail(std::uint64_t offset, std::size_t length, const std::string& why);
     // A request shorter than a chunk, through the kept chunk, or two.
-    bool readShort(std::uint64_t offset, std::uint8_t* buffer, std::size_t length,
-                   std::string& why);
+    Result<void> readShort(std::uint64_t offset, std::uint8_t* buffer, std::size_t length);
     // A request of a chunk or more, as the class comment says.
-    bool readLong(std::uint64_t offset, std::uint8_t* buffer, std::size_t length, std::string& why);
+    Result<void> readLong(std::uint64_t offset, std::uint8_t* buffer, std::size_t length);
     // Copies length bytes at position from the kept bytes, having first read
     // the library's [start, start + size) into them unless they hold the bytes.
-    bool copyThroughKept(std::uint64_t position, std::uint8_t* out, std::size_t length,
-                         std::uint64_t start, std::size_t size, std::string& why);
+    Result<void> copyThroughKept(std::uint64_t position, std::uint8_t* out, std::size_t length,
+                                 std::uint64_t start, std::size_t size);
 
     ImageFormat format_;
     std::uint64_t sizeBytes_;
@@ -76,5 +74,4 @@ private:
     std::vector<std::uint8_t> kept_;  // the chunk or grain read last through it
     std::uint64_t keptOffset_ = 0;
     bool keptValid_ = false;
-    std::string error_;
 };

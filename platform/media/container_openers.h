@@ -4,9 +4,10 @@
 #include <string>
 
 #include "platform/media/medium.h"
-#include "platform/media/opened.h"
+#include "platform/result/result.h"
 
-using OpenedMedium = Opened<std::unique_ptr<Medium>>;
+// An opened container, or why not in one line; a library gives no errno.
+using OpenedMedium = Result<std::unique_ptr<Medium>>;
 
 // One opener per image library, behind openContainer (open_container.h);
 // each is refused, saying why, when the library cannot read path.

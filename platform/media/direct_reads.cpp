@@ -79,16 +79,15 @@ std::vector<UnreadableRun> DirectReads::readEachSector(std::uint64_t offset, std
     return runs;
 }
 
-bool DirectReads::readWhole(std::uint64_t offset, std::uint8_t* buffer, std::size_t length,
-                            std::string& why) {
+Result<void, SystemError> DirectReads::readWhole(std::uint64_t offset, std::uint8_t* buffer,
+                                                 std::size_t length) {
     const std::uint64_t first = offset / sectorSize_ * sectorSize_;
     const std::uint64_t end = (offset + length + sectorSize_ - 1) / sectorSize_ * sectorSize_;
     if (const int error = readAligned(first, static_cast<std::size_t>(end - first))) {
-        why = systemMessage(error);
-        return false;
+        return Failure{systemMessage(error), SystemError{error}};
     }
     std::memcpy(buffer, bounce_ + (offset - first), length);
-    return true;
+    return {};
 }
 
 void DirectReads::poison(std::uint64_t offset, std::size_t length) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/media/unreadable_run.h"
+#include "platform/result/result.h"
 
 // Reads of a disk that bypass the page cache, for the parts around a read
 // that failed. When a cached read fails, the kernel fails the whole block it
@@ -34,10 +35,10 @@ public:
     [[nodiscard]] std::vector<UnreadableRun> readEachSector(std::uint64_t offset,
                                                             std::uint8_t* buffer,
                                                             std::size_t length);
-    // Reads the range in one direct read; false with why set when any of it
-    // fails.
-    [[nodiscard]] bool readWhole(std::uint64_t offset, std::uint8_t* buffer, std::size_t length,
-                                 std::string& why);
+    // Reads the range in one direct read; refused with the system's reason
+    // when any of it fails.
+    [[nodiscard]] Result<void, SystemError> readWhole(std::uint64_t offset, std::uint8_t* buffer,
+                                                      std::size_t length);
 
     // Marks the blocks a failed cached read of [offset, offset + length)
     // touched as blocks to read directly from now on.

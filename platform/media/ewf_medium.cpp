@@ -107,19 +107,19 @@ public:
           handle_(std::move(handle)) {}
 
 protected:
-    bool readFromLibrary(std::uint64_t offset, std::uint8_t* buffer, std::size_t length,
-                         std::string& why) override {
-        return handle_.readAt(offset, buffer, length, "the evidence files end early", why);
+    Result<void> readFromLibrary(std::uint64_t offset, std::uint8_t* buffer,
+                                 std::size_t length) override {
+        return handle_.readAt(offset, buffer, length, "the evidence files end early");
     }
 
     // libewf answers a chunk whose checksum fails, or that a damaged segment
     // lacks, with zeros and records the sectors as a checksum error; a read
     // touching them fails here, also when the chunk comes again from a cache.
-    bool damaged(std::uint64_t offset, std::size_t length, std::string& why) override {
+    Result<void> checkIntact(std::uint64_t offset, std::size_t length) override {
         EwfError error;
         std::uint32_t count = 0;
         if (libewf_handle_get_number_of_checksum_errors(handle_.get(), &count, error.out()) != 1) {
-            return false;
+            return {};
         }
         const std::uint64_t sector = bytesPerSector();
         const std::uint64_t first = offset / sector;
@@ -132,13 +132,12 @@ protected:
                 continue;
             }
             if (start < end && first < start + sectors) {
-                why = "sectors " + std::to_string(start) + " to " +
-                      std::to_string(start + sectors - 1) +
-                      " are damaged in the evidence files (checksum mismatch)";
-                return true;
+                return Failure{"sectors " + std::to_string(start) + " to " +
+                               std::to_string(start + sectors - 1) +
+                               " are damaged in the evidence files (checksum mismatch)"};
             }
         }
-        return false;
+        return {};
     }
 
 private:
@@ -151,23 +150,23 @@ OpenedMedium openEwfMedium(const std::string& path) {
     EwfError error;
     const int signature = libewf_check_file_signature(path.c_str(), error.out());
     if (signature != 1) {
-        return OpenedMedium::refused(
-            signature == 0 ? std::string("not an EWF version libewf ") + libewf_get_version() +
+        return Failure{signature == 0
+                           ? std::string("not an EWF version libewf ") + libewf_get_version() +
                                  " reads (it reads EWF1: E01, S01, L01; not Ex01 or Lx01)"
-                           : error.text());
+                           : error.text()};
     }
 
     const SegmentNames segments(path);
     for (int i = 0; i < segments.count(); ++i) {
         const std::string why = whyNotACompanion("segment file", segments.names()[i]);
-        if (!why.empty()) return OpenedMedium::refused(why);
+        if (!why.empty()) return Failure{why};
     }
-    std::string whyNot;
-    Handle handle = Handle::make(whyNot);
-    if (!handle) return OpenedMedium::refused(whyNot);
+    Result<Handle> made = Handle::make();
+    if (!made) return made.failure();
+    Handle handle = std::move(made).value();
     if (libewf_handle_open(handle.get(), segments.names(), segments.count(),
                            libewf_get_access_flags_read(), error.out()) != 1) {
-        return OpenedMedium::refused(error.text());
+        return Failure{error.text()};
     }
     // libewf opens a set that stops short and answers its missing part with
     // zeros; the last segment of a whole set ends with its "done" section.
@@ -176,10 +175,10 @@ OpenedMedium openEwfMedium(const std::string& path) {
         const std::string first = baseName(segments.names()[0]);
         const std::string last = baseName(segments.last());
         const std::string next = baseName(nextSegmentName(segments.last()));
-        return OpenedMedium::refused(
+        return Failure{
             "the evidence files end early: " +
             (next.empty() ? std::string("the segment after ") + last : next) + " is missing, or " +
-            (segments.count() > 1 ? "one of " + first + " to " + last : last) + " is truncated");
+            (segments.count() > 1 ? "one of " + first + " to " + last : last) + " is truncated"};
     }
 
     size64_t mediaSize = 0;
@@ -188,10 +187,9 @@ OpenedMedium openEwfMedium(const std::string& path) {
     if (libewf_handle_get_media_size(handle.get(), &mediaSize, error.out()) != 1 ||
         libewf_handle_get_bytes_per_sector(handle.get(), &bytesPerSector, error.out()) != 1 ||
         libewf_handle_get_sectors_per_chunk(handle.get(), &sectorsPerChunk, error.out()) != 1) {
-        return OpenedMedium::refused(error.text());
+        return Failure{error.text()};
     }
     if (bytesPerSector == 0) bytesPerSector = 512;
-    return OpenedMedium::opened(
-        std::make_unique<EwfMedium>(std::move(handle), mediaSize, bytesPerSector,
-                                    std::size_t{sectorsPerChunk} * bytesPerSector));
+    return OpenedMedium{std::make_unique<EwfMedium>(std::move(handle), mediaSize, bytesPerSector,
+                                                    std::size_t{sectorsPerChunk} * bytesPerSector)};
 }

@@ -12,6 +12,7 @@
 #include "platform/media/companion_file.h"
 #include "platform/media/container_openers.h"
 #include "platform/media/image_format.h"
+#include "platform/result/result.h"
 
 // A disk image read through the images it stands on: a QCOW2 overlay through
 // its backing files, a VMDK child disk through its parent disks. One
@@ -21,7 +22,7 @@
 //   static constexpr ImageFormat kFormat;       // the only format a parent may have
 //   static constexpr const char* kParent;       // "backing file", "parent disk"
 //   static constexpr const char* kParents;      // "backing files", "parent disks"
-//   static bool openImage(Handle&, const std::string& path, std::string& whyNot);
+//   static Result<void> openImage(Handle&, const std::string& path);  // refused with the reason
 //   static constexpr auto parentNameSize, parentName, setParent;   // the library's calls
 //   static constexpr const char* kOtherFormat;  // why a parent of another format is refused
 template <class Chain>
@@ -38,11 +39,11 @@ public:
     ImageChain& operator=(const ImageChain&) = delete;
 
     // Opens path and, behind it, its parents, each told to read through the
-    // next. False with whyNot set, holding nothing.
-    bool openWithParents(const std::string& path, std::string& whyNot) {
-        if (openFrom(path, whyNot)) return true;
-        release(handles_);
-        return false;
+    // next; refused with the reason, holding nothing.
+    [[nodiscard]] Result<void> openWithParents(const std::string& path) {
+        Result<void> opened = openFrom(path);
+        if (!opened) release(handles_);
+        return opened;
     }
 
     // The image read: path itself.
@@ -56,62 +57,53 @@ public:
     }
 
 private:
-    bool openFrom(const std::string& path, std::string& whyNot) {
+    Result<void> openFrom(const std::string& path) {
         std::error_code ignored;
         const std::string identity = std::filesystem::weakly_canonical(path, ignored).string();
         if (handles_.size() >= kMaxLength || !seen_.insert(identity).second) {
-            whyNot = std::string("its chain of ") + Chain::kParents + " loops or is longer than " +
-                     std::to_string(kMaxLength);
-            return false;
+            return Failure{std::string("its chain of ") + Chain::kParents +
+                           " loops or is longer than " + std::to_string(kMaxLength)};
         }
-        Handle handle = Handle::make(whyNot);
-        if (!handle || !Chain::openImage(handle, path, whyNot)) return false;
+        Result<Handle> made = Handle::make();
+        if (!made) return made.failure();
+        Handle handle = std::move(made).value();
+        if (Result<void> opened = Chain::openImage(handle, path); !opened) return opened;
 
         typename Handle::Error error;
         std::size_t nameSize = 0;
         const int hasParent = Chain::parentNameSize(handle.get(), &nameSize, error.out());
-        if (hasParent < 0) {
-            whyNot = error.text();
-            return false;
-        }
+        if (hasParent < 0) return Failure{error.text()};
         std::string parent;
         if (hasParent == 1 && nameSize > 1) {
             std::vector<std::uint8_t> name(nameSize);
             if (Chain::parentName(handle.get(), name.data(), name.size(), error.out()) != 1) {
-                whyNot = error.text();
-                return false;
+                return Failure{error.text()};
             }
             parent = siblingPath(path, reinterpret_cast<const char*>(name.data()));
         }
         handles_.push_back(std::move(handle));
-        if (parent.empty()) return true;
+        if (parent.empty()) return {};
 
         // A FIFO or a device would hold the library's open: refused before it.
-        whyNot = whyNotACompanion(Chain::kParent, parent);
-        if (!whyNot.empty()) return false;
-        const std::string named = std::string("its ") + Chain::kParent + " " + parent;
-        std::string whyNotDetected;
-        const auto format = detectImageFile(parent, whyNotDetected);
-        if (!format) {
-            whyNot = named + " cannot be read: " + whyNotDetected;
-            return false;
+        if (std::string notACompanion = whyNotACompanion(Chain::kParent, parent);
+            !notACompanion.empty()) {
+            return Failure{std::move(notACompanion)};
         }
+        const std::string named = std::string("its ") + Chain::kParent + " " + parent;
+        const auto format = detectImageFile(parent);
+        if (!format) return Failure{named + " cannot be read: " + format.reason()};
         if (*format != Chain::kFormat) {
-            whyNot = named + " is a " + std::string(imageFormatName(*format)) + " image, " +
-                     Chain::kOtherFormat;
-            return false;
+            return Failure{named + " is a " + std::string(imageFormatName(*format)) + " image, " +
+                           Chain::kOtherFormat};
         }
         const std::size_t child = handles_.size() - 1;
-        std::string whyParent;
-        if (!openFrom(parent, whyParent)) {
-            whyNot = named + ": " + whyParent;
-            return false;
+        if (Result<void> parentOpened = openFrom(parent); !parentOpened) {
+            return Failure{named + ": " + parentOpened.reason()};
         }
         if (Chain::setParent(handles_[child].get(), handles_[child + 1].get(), error.out()) != 1) {
-            whyNot = error.text();
-            return false;
+            return Failure{error.text()};
         }
-        return true;
+        return {};
     }
 
     std::vector<Handle> handles_;

@@ -46,6 +46,11 @@ bool hasVhdFooter(Bytes tail) {
            startsWith(tail.last(kImageTailBytes - 1), "conectix");
 }
 
+// The system's reason for error, with its number.
+Failure<SystemError> systemFailure(int error) {
+    return {std::generic_category().message(error), SystemError{error}};
+}
+
 }  // namespace
 
 std::string_view imageFormatName(ImageFormat format) {
@@ -75,18 +80,15 @@ ImageFormat detectImageFormat(Bytes head, Bytes tail) {
     return ImageFormat::Raw;
 }
 
-std::optional<ImageEnds> readImageEnds(const std::string& path, std::string& whyNot) {
+Result<ImageEnds, SystemError> readImageEnds(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        whyNot = std::generic_category().message(errno);
-        return std::nullopt;
-    }
-    auto ends = readImageEnds(fd, whyNot);
+    if (fd < 0) return systemFailure(errno);
+    auto ends = readImageEnds(fd);
     ::close(fd);
     return ends;
 }
 
-std::optional<ImageEnds> readImageEnds(int fd, std::string& whyNot) {
+Result<ImageEnds, SystemError> readImageEnds(int fd) {
     // Up to count bytes at offset, fewer at the end of the file; false on an error.
     const auto readAt = [fd](off_t offset, std::size_t count, std::vector<std::uint8_t>& out) {
         out.resize(count);
@@ -109,15 +111,12 @@ std::optional<ImageEnds> readImageEnds(int fd, std::string& whyNot) {
         const off_t tailSize = std::min<off_t>(size, kImageTailBytes);
         ok = readAt(size - tailSize, static_cast<std::size_t>(tailSize), ends.tail);
     }
-    if (!ok) {
-        whyNot = std::generic_category().message(errno);
-        return std::nullopt;
-    }
+    if (!ok) return systemFailure(errno);
     return ends;
 }
 
-std::optional<ImageFormat> detectImageFile(const std::string& path, std::string& whyNot) {
-    const auto ends = readImageEnds(path, whyNot);
-    if (!ends) return std::nullopt;
+Result<ImageFormat, SystemError> detectImageFile(const std::string& path) {
+    const auto ends = readImageEnds(path);
+    if (!ends) return ends.failure();
     return detectImageFormat(ends->head, ends->tail);
 }

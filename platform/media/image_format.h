@@ -2,11 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/result/result.h"
 
 // The container a disk image comes in, recognised by its content (signatures),
 // never by the file's name.
@@ -45,13 +46,12 @@ struct ImageEnds {
     std::vector<std::uint8_t> head;
     std::vector<std::uint8_t> tail;
 };
-// Nothing, with whyNot set to the system's reason, when path cannot be opened
-// or read.
-[[nodiscard]] std::optional<ImageEnds> readImageEnds(const std::string& path, std::string& whyNot);
+// Refused with the system's reason and errno when path cannot be opened or
+// read.
+[[nodiscard]] Result<ImageEnds, SystemError> readImageEnds(const std::string& path);
 // The same through a descriptor open for reading; its file offset is left
 // where the reads put it.
-[[nodiscard]] std::optional<ImageEnds> readImageEnds(int fd, std::string& whyNot);
+[[nodiscard]] Result<ImageEnds, SystemError> readImageEnds(int fd);
 
 // detectImageFormat over readImageEnds(path).
-[[nodiscard]] std::optional<ImageFormat> detectImageFile(const std::string& path,
-                                                         std::string& whyNot);
+[[nodiscard]] Result<ImageFormat, SystemError> detectImageFile(const std::string& path);

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/result/result.h"
+
 // One object of an image library (a libewf handle, a libqcow file, ...),
 // owned: made by the library's initialize call, closed and freed when it
 // goes. Library names the library's calls for that object:
@@ -26,16 +28,12 @@ public:
 
     LibraryHandle() = default;
 
-    // A new object; an empty handle, with whyNot set, when the library
-    // cannot make one.
-    static LibraryHandle make(std::string& whyNot) {
+    // A new object, or the library's reason when it cannot make one.
+    [[nodiscard]] static Result<LibraryHandle> make() {
         Error error;
         Object* raw = nullptr;
+        if (Library::initialize(&raw, error.out()) != 1) return Failure{error.text()};
         LibraryHandle handle;
-        if (Library::initialize(&raw, error.out()) != 1) {
-            whyNot = error.text();
-            return handle;
-        }
         handle.object_.reset(raw);
         return handle;
     }
@@ -44,18 +42,16 @@ public:
     explicit operator bool() const { return object_ != nullptr; }
     void reset() { object_.reset(); }
 
-    // Reads length bytes of the disk at offset; false with why set when the
-    // library fails, or endsEarly when the disk ends first.
-    bool readAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t length,
-                std::string_view endsEarly, std::string& why) const {
+    // Reads length bytes of the disk at offset; refused with the library's
+    // reason when it fails, or endsEarly when the disk ends first.
+    [[nodiscard]] Result<void> readAt(std::uint64_t offset, std::uint8_t* buffer,
+                                      std::size_t length, std::string_view endsEarly) const {
         Error error;
         const ssize_t got = Library::readAt(object_.get(), buffer, length,
                                             static_cast<off64_t>(offset), error.out());
-        if (got < 0 || static_cast<std::size_t>(got) != length) {
-            why = got < 0 ? error.text() : std::string(endsEarly);
-            return false;
-        }
-        return true;
+        if (got < 0) return Failure{error.text()};
+        if (static_cast<std::size_t>(got) != length) return Failure{std::string(endsEarly)};
+        return {};
     }
 
 private:

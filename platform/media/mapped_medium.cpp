@@ -42,23 +42,21 @@ std::vector<UnreadableRun> MappedMedium::unmapped(std::uint64_t offset, std::siz
     return runs;
 }
 
-bool MappedMedium::readAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t length) {
-    if (!inner_->readAt(offset, buffer, length)) {
-        error_ = inner_->errorText();
-        return false;
-    }
+Result<void> MappedMedium::readAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t length) {
+    if (Result<void> read = inner_->readAt(offset, buffer, length); !read) return read;
     const auto runs = unmapped(offset, length);
-    if (runs.empty()) return true;
-    error_ = runs.front().reason;
-    return false;
+    if (runs.empty()) return {};
+    return Failure{runs.front().reason};
 }
 
 std::vector<UnreadableRun> MappedMedium::salvageAt(std::uint64_t offset, std::uint8_t* buffer,
-                                                   std::size_t length) {
+                                                   std::size_t length, const std::string&) {
     std::vector<UnreadableRun> runs = unmapped(offset, length);
     // The image's own failures come on top of what the map says.
-    if (!inner_->readAt(offset, buffer, length)) {
-        for (auto& run : inner_->salvageAt(offset, buffer, length)) runs.push_back(std::move(run));
+    if (Result<void> read = inner_->readAt(offset, buffer, length); !read) {
+        for (auto& run : inner_->salvageAt(offset, buffer, length, read.reason())) {
+            runs.push_back(std::move(run));
+        }
         std::sort(runs.begin(), runs.end(), [](const UnreadableRun& a, const UnreadableRun& b) {
             return a.offset < b.offset;
         });

@@ -20,10 +20,9 @@ public:
     std::uint64_t sizeBytes() const override { return inner_->sizeBytes(); }
     std::uint32_t bytesPerSector() const override { return inner_->bytesPerSector(); }
     std::string_view formatName() const override { return inner_->formatName(); }
-    bool readAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t length) override;
-    std::string errorText() const override { return error_; }
+    Result<void> readAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t length) override;
     std::vector<UnreadableRun> salvageAt(std::uint64_t offset, std::uint8_t* buffer,
-                                         std::size_t length) override;
+                                         std::size_t length, const std::string& reason) override;
 
 private:
     // The areas not marked '+' that [offset, offset + length) touches, as
@@ -33,5 +32,4 @@ private:
     std::unique_ptr<Medium> inner_;
     std::vector<RescueArea> areas_;
     std::string mapName_;
-    std::string error_;
 };

@@ -18,7 +18,7 @@ OpenedMedium openContainer(ImageFormat format, const std::string& path) {
         case ImageFormat::Raw:
             break;
     }
-    return OpenedMedium::refused("a raw image is no container: read it directly");
+    return Failure{"a raw image is no container: read it directly"};
 }
 
 std::string siblingPath(const std::string& childPath, const std::string& recordedName) {

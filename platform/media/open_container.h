@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/media/container_openers.h"
 #include "platform/media/image_format.h"
 #include "platform/media/medium.h"
-#include "platform/media/opened.h"
 
 // The disk inside the image container at path, opened read-only (the
 // library's read access flags only) through the format's own library:
@@ -25,5 +25,4 @@
 // Refused when the library cannot read it, with one line saying why (the
 // caller adds the file name); Raw is not a container and is always
 // refused. Each Medium reads in aligned chunks (see ChunkedMedium).
-[[nodiscard]] Opened<std::unique_ptr<Medium>> openContainer(ImageFormat format,
-                                                            const std::string& path);
+[[nodiscard]] OpenedMedium openContainer(ImageFormat format, const std::string& path);

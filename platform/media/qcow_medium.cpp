@@ -69,27 +69,24 @@ struct QcowLinks {
 
     // Opens path, refusing what libqcow would misread: encryption, and
     // zstd compression named as such.
-    static bool openImage(File& file, const std::string& path, std::string& whyNot) {
+    static Result<void> openImage(File& file, const std::string& path) {
         QcowError error;
         if (libqcow_file_open(file.get(), path.c_str(), libqcow_get_access_flags_read(),
                               error.out()) != 1) {
-            whyNot = error.text();
-            std::string unused;
-            const auto ends = readImageEnds(path, unused);
+            const auto ends = readImageEnds(path);
             if (ends && headerFacts(ends->head).zstd) {
-                whyNot = "its clusters are zstd-compressed, and libqcow " +
-                         std::string(libqcow_get_version()) + " reads only zlib compression (" +
-                         whyNot + ")";
+                return Failure{"its clusters are zstd-compressed, and libqcow " +
+                               std::string(libqcow_get_version()) +
+                               " reads only zlib compression (" + error.text() + ")"};
             }
-            return false;
+            return Failure{error.text()};
         }
         std::uint32_t encryption = 0;
         if (libqcow_file_get_encryption_method(file.get(), &encryption, error.out()) == 1 &&
             encryption != 0) {
-            whyNot = "it is encrypted";
-            return false;
+            return Failure{"it is encrypted"};
         }
-        return true;
+        return {};
     }
 };
 using QcowChain = ImageChain<QcowLinks>;
@@ -106,10 +103,10 @@ public:
     }
 
 protected:
-    bool readFromLibrary(std::uint64_t offset, std::uint8_t* buffer, std::size_t length,
-                         std::string& why) override {
+    Result<void> readFromLibrary(std::uint64_t offset, std::uint8_t* buffer,
+                                 std::size_t length) override {
         File& image = chain_.front();
-        if (chain_.size() == 1) return image.readAt(offset, buffer, length, kEndsEarly, why);
+        if (chain_.size() == 1) return image.readAt(offset, buffer, length, kEndsEarly);
         // libqcow answers a read that begins in a cluster the overlay leaves
         // to its backing file and runs on into one the overlay holds with the
         // backing file's bytes there too: over a backing file, each cluster
@@ -118,10 +115,13 @@ protected:
             const std::uint64_t position = offset + done;
             const auto take = static_cast<std::size_t>(
                 std::min<std::uint64_t>(length - done, clusterBytes_ - position % clusterBytes_));
-            if (!image.readAt(position, buffer + done, take, kEndsEarly, why)) return false;
+            if (Result<void> read = image.readAt(position, buffer + done, take, kEndsEarly);
+                !read) {
+                return read;
+            }
             done += take;
         }
-        return true;
+        return {};
     }
 
 private:
@@ -133,16 +133,15 @@ private:
 }  // namespace
 
 OpenedMedium openQcowMedium(const std::string& path) {
-    std::string whyNot;
-    const auto ends = readImageEnds(path, whyNot);
-    if (!ends) return OpenedMedium::refused(whyNot);
+    const auto ends = readImageEnds(path);
+    if (!ends) return Failure{ends.reason()};
     QcowChain chain;
-    if (!chain.openWithParents(path, whyNot)) return OpenedMedium::refused(whyNot);
+    if (Result<void> opened = chain.openWithParents(path); !opened) return opened.failure();
     QcowError error;
     size64_t mediaSize = 0;
     if (libqcow_file_get_media_size(chain.front().get(), &mediaSize, error.out()) != 1) {
-        return OpenedMedium::refused(error.text());
+        return Failure{error.text()};
     }
-    return OpenedMedium::opened(std::make_unique<QcowMedium>(chain.take(), mediaSize,
-                                                             headerFacts(ends->head).clusterBytes));
+    return OpenedMedium{std::make_unique<QcowMedium>(chain.take(), mediaSize,
+                                                     headerFacts(ends->head).clusterBytes)};
 }

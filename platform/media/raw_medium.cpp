@@ -16,7 +16,7 @@ std::string systemMessage(int error) {
 
 }  // namespace
 
-std::unique_ptr<RawMedium> RawMedium::adopt(int fd, std::string& whyNot) {
+Result<std::unique_ptr<RawMedium>, SystemError> RawMedium::adopt(int fd) {
     struct stat st {};
     std::uint64_t size = 0;
     int sectorSize = 512;
@@ -31,9 +31,9 @@ std::unique_ptr<RawMedium> RawMedium::adopt(int fd, std::string& whyNot) {
         known = false;
     }
     if (!known) {
-        whyNot = systemMessage(errno);
+        const int error = errno;
         ::close(fd);
-        return nullptr;
+        return Failure{systemMessage(error), SystemError{error}};
     }
     return std::unique_ptr<RawMedium>(
         new RawMedium(fd, size, static_cast<std::uint32_t>(sectorSize)));
@@ -48,17 +48,19 @@ DirectReads& RawMedium::direct() {
     return *direct_;
 }
 
-bool RawMedium::readAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t length) {
+Result<void> RawMedium::readAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t length) {
     if (offset > sizeBytes_ || length > sizeBytes_ - offset) {
-        error_ = "the read reaches past the end of the disk";
-        return false;
+        return Failure{"the read reaches past the end of the disk"};
     }
     failedOffset_ = offset;
     failedLength_ = length;
     failedGoodPrefix_ = 0;
     // Near an earlier failure the page cache fails good sectors too.
     if (direct_ && direct_->poisoned(offset, length)) {
-        return direct_->readWhole(offset, buffer, length, error_);
+        if (Result<void, SystemError> read = direct_->readWhole(offset, buffer, length); !read) {
+            return Failure{read.reason()};
+        }
+        return {};
     }
     std::size_t got = 0;
     while (got < length) {
@@ -67,26 +69,25 @@ bool RawMedium::readAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t l
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             // The device ended early (it shrank), or failed.
-            error_ = n < 0 ? systemMessage(errno) : "the disk ended early";
+            const std::string why = n < 0 ? systemMessage(errno) : "the disk ended early";
             if (n < 0) direct().poison(offset + got, length - got);
             failedGoodPrefix_ = got;
-            return false;
+            return Failure{why};
         }
         got += static_cast<std::size_t>(n);
         if (got < length) {
             // Short of the end, the kernel stops early only at a failure; asking
             // again would only make it read the failing block once more.
-            error_ = "the read stopped early";
             direct().poison(offset + got, length - got);
             failedGoodPrefix_ = got;
-            return false;
+            return Failure{"the read stopped early"};
         }
     }
-    return true;
+    return {};
 }
 
 std::vector<UnreadableRun> RawMedium::salvageAt(std::uint64_t offset, std::uint8_t* buffer,
-                                                std::size_t length) {
+                                                std::size_t length, const std::string&) {
     if (offset > sizeBytes_ || length > sizeBytes_ - offset) {
         return {{offset, length, "the read reaches past the end of the disk"}};
     }

@@ -14,9 +14,9 @@
 // page cache (direct_reads.h), so only the sectors that cannot be read fail.
 class RawMedium : public Medium {
 public:
-    // Null, with whyNot set, when fd is neither a regular file nor a block
-    // device or its size cannot be learnt; fd is closed then too.
-    static std::unique_ptr<RawMedium> adopt(int fd, std::string& whyNot);
+    // Refused with the system's reason when fd is neither a regular file nor
+    // a block device or its size cannot be learnt; fd is closed then too.
+    [[nodiscard]] static Result<std::unique_ptr<RawMedium>, SystemError> adopt(int fd);
     ~RawMedium() override;
     RawMedium(const RawMedium&) = delete;
     RawMedium& operator=(const RawMedium&) = delete;
@@ -24,10 +24,9 @@ public:
     std::uint64_t sizeBytes() const override { return sizeBytes_; }
     std::uint32_t bytesPerSector() const override { return bytesPerSector_; }
     std::string_view formatName() const override { return "raw"; }
-    bool readAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t length) override;
-    std::string errorText() const override { return error_; }
+    Result<void> readAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t length) override;
     std::vector<UnreadableRun> salvageAt(std::uint64_t offset, std::uint8_t* buffer,
-                                         std::size_t length) override;
+                                         std::size_t length, const std::string& reason) override;
 
     int descriptor() const { return fd_; }
 
@@ -40,7 +39,6 @@ private:
     std::uint32_t bytesPerSector_;
     DirectReads& direct();
 
-    std::string error_;
     std::unique_ptr<DirectReads> direct_;  // made at the first failure
     // The failed read last, and how many of its first bytes did read.
     std::uint64_t failedOffset_ = 0;

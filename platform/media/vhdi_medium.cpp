@@ -29,9 +29,9 @@ public:
         : ChunkedMedium(format, sizeBytes, bytesPerSector, 0), file_(std::move(file)) {}
 
 protected:
-    bool readFromLibrary(std::uint64_t offset, std::uint8_t* buffer, std::size_t length,
-                         std::string& why) override {
-        return file_.readAt(offset, buffer, length, "the disk ends early", why);
+    Result<void> readFromLibrary(std::uint64_t offset, std::uint8_t* buffer,
+                                 std::size_t length) override {
+        return file_.readAt(offset, buffer, length, "the disk ends early");
     }
 
 private:
@@ -41,13 +41,13 @@ private:
 }  // namespace
 
 OpenedMedium openVhdiMedium(const std::string& path) {
-    std::string whyNot;
-    File file = File::make(whyNot);
-    if (!file) return OpenedMedium::refused(whyNot);
+    Result<File> made = File::make();
+    if (!made) return made.failure();
+    File file = std::move(made).value();
     VhdiError error;
     if (libvhdi_file_open(file.get(), path.c_str(), libvhdi_get_access_flags_read(), error.out()) !=
         1) {
-        return OpenedMedium::refused(error.text());
+        return Failure{error.text()};
     }
     int fileType = 0;
     std::uint32_t diskType = 0;
@@ -57,16 +57,16 @@ OpenedMedium openVhdiMedium(const std::string& path) {
         libvhdi_file_get_disk_type(file.get(), &diskType, error.out()) != 1 ||
         libvhdi_file_get_media_size(file.get(), &mediaSize, error.out()) != 1 ||
         libvhdi_file_get_bytes_per_sector(file.get(), &bytesPerSector, error.out()) != 1) {
-        return OpenedMedium::refused(error.text());
+        return Failure{error.text()};
     }
     if (diskType == LIBVHDI_DISK_TYPE_DIFFERENTIAL) {
-        return OpenedMedium::refused(
+        return Failure{
             "it is a differencing disk, and reading one through its parent is not "
-            "supported; open a merged copy (qemu-img convert) instead");
+            "supported; open a merged copy (qemu-img convert) instead"};
     }
     const ImageFormat format =
         fileType == LIBVHDI_FILE_TYPE_VHDX ? ImageFormat::Vhdx : ImageFormat::Vhd;
     if (bytesPerSector == 0) bytesPerSector = 512;
-    return OpenedMedium::opened(
-        std::make_unique<VhdiMedium>(std::move(file), format, mediaSize, bytesPerSector));
+    return OpenedMedium{
+        std::make_unique<VhdiMedium>(std::move(file), format, mediaSize, bytesPerSector)};
 }

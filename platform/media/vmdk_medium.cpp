@@ -74,21 +74,21 @@ struct VmdkLinks {
     static constexpr auto setParent = libvmdk_handle_set_parent_handle;
 
     // Opens path and its extent files, looked up beside the descriptor.
-    static bool openImage(Handle& handle, const std::string& path, std::string& whyNot) {
+    static Result<void> openImage(Handle& handle, const std::string& path) {
         VmdkError error;
         if (libvmdk_handle_open(handle.get(), path.c_str(), libvmdk_get_access_flags_read(),
                                 error.out()) != 1) {
-            whyNot = error.text();
-            return false;
+            return Failure{error.text()};
         }
         // The extent files are looked up beside the descriptor.
-        whyNot = whyNotAnExtentFile(handle.get(), path);
-        if (!whyNot.empty()) return false;
-        if (libvmdk_handle_open_extent_data_files(handle.get(), error.out()) != 1) {
-            whyNot = error.text();
-            return false;
+        if (std::string notAnExtent = whyNotAnExtentFile(handle.get(), path);
+            !notAnExtent.empty()) {
+            return Failure{std::move(notAnExtent)};
         }
-        return true;
+        if (libvmdk_handle_open_extent_data_files(handle.get(), error.out()) != 1) {
+            return Failure{error.text()};
+        }
+        return {};
     }
 };
 using VmdkChain = ImageChain<VmdkLinks>;
@@ -118,9 +118,9 @@ public:
     }
 
 protected:
-    bool readFromLibrary(std::uint64_t offset, std::uint8_t* buffer, std::size_t length,
-                         std::string& why) override {
-        return chain_.front().readAt(offset, buffer, length, "the disk ends early", why);
+    Result<void> readFromLibrary(std::uint64_t offset, std::uint8_t* buffer,
+                                 std::size_t length) override {
+        return chain_.front().readAt(offset, buffer, length, "the disk ends early");
     }
 
 private:
@@ -130,16 +130,14 @@ private:
 }  // namespace
 
 OpenedMedium openVmdkMedium(const std::string& path) {
-    std::string whyNot;
     VmdkChain chain;
-    if (!chain.openWithParents(path, whyNot)) return OpenedMedium::refused(whyNot);
+    if (Result<void> opened = chain.openWithParents(path); !opened) return opened.failure();
     VmdkError error;
     size64_t mediaSize = 0;
     if (libvmdk_handle_get_media_size(chain.front().get(), &mediaSize, error.out()) != 1) {
-        return OpenedMedium::refused(error.text());
+        return Failure{error.text()};
     }
-    std::string unused;
-    const auto ends = readImageEnds(path, unused);
-    return OpenedMedium::opened(
-        std::make_unique<VmdkMedium>(chain.take(), mediaSize, ends ? grainBytesOf(ends->head) : 0));
+    const auto ends = readImageEnds(path);
+    return OpenedMedium{
+        std::make_unique<VmdkMedium>(chain.take(), mediaSize, ends ? grainBytesOf(ends->head) : 0)};
 }

@@ -57,17 +57,12 @@ bool isExiting(pid_t pid) {
 
 }  // namespace
 
-PolkitTextAgent PolkitTextAgent::startForThisProcess(std::chrono::milliseconds timeout) {
-    PolkitTextAgent agent;
-    if (!::isatty(STDIN_FILENO)) {
-        agent.problem_ = "standard input is not a terminal";
-        return agent;
-    }
+Result<PolkitTextAgent> PolkitTextAgent::startForThisProcess(std::chrono::milliseconds timeout) {
+    if (!::isatty(STDIN_FILENO)) return Failure{"standard input is not a terminal"};
 
     int notify[2];
     if (::pipe2(notify, O_CLOEXEC) != 0) {
-        agent.problem_ = "cannot start pkttyagent: " + errorText(errno);
-        return agent;
+        return Failure{"cannot start pkttyagent: " + errorText(errno)};
     }
     // dup2 onto the same number would keep close-on-exec; move it out of the way.
     if (notify[1] == kNotifyFd) {
@@ -77,8 +72,7 @@ PolkitTextAgent PolkitTextAgent::startForThisProcess(std::chrono::milliseconds t
         notify[1] = moved;
         if (moved < 0) {
             ::close(notify[0]);
-            agent.problem_ = "cannot start pkttyagent: " + errorText(error);
-            return agent;
+            return Failure{"cannot start pkttyagent: " + errorText(error)};
         }
     }
 
@@ -96,9 +90,9 @@ PolkitTextAgent PolkitTextAgent::startForThisProcess(std::chrono::milliseconds t
     ::close(notify[1]);
     if (spawned != 0) {
         ::close(notify[0]);
-        agent.problem_ = "cannot start pkttyagent (package polkitd): " + errorText(spawned);
-        return agent;
+        return Failure{"cannot start pkttyagent (package polkitd): " + errorText(spawned)};
     }
+    PolkitTextAgent agent;
     agent.pid_ = child;
 
     // The agent closes its end once registered, or by exiting when it cannot.
@@ -120,26 +114,26 @@ PolkitTextAgent PolkitTextAgent::startForThisProcess(std::chrono::milliseconds t
 
     if (!closed) {
         agent.stop();
-        agent.problem_ =
-            "pkttyagent did not register within " + std::to_string(timeout.count()) + " ms";
-    } else if (isExiting(child)) {  // it could not register
+        return Failure{"pkttyagent did not register within " + std::to_string(timeout.count()) +
+                       " ms"};
+    }
+    if (isExiting(child)) {  // it could not register
         int status = 0;
         ::waitpid(child, &status, 0);
         agent.pid_ = -1;
-        agent.problem_ = "pkttyagent could not register (exit status " +
-                         std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")";
+        return Failure{"pkttyagent could not register (exit status " +
+                       std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")"};
     }
     return agent;
 }
 
 PolkitTextAgent::PolkitTextAgent(PolkitTextAgent&& other) noexcept
-    : pid_(std::exchange(other.pid_, -1)), problem_(std::move(other.problem_)) {}
+    : pid_(std::exchange(other.pid_, -1)) {}
 
 PolkitTextAgent& PolkitTextAgent::operator=(PolkitTextAgent&& other) noexcept {
     if (this != &other) {
         stop();
         pid_ = std::exchange(other.pid_, -1);
-        problem_ = std::move(other.problem_);
     }
     return *this;
 }

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <string>
 
+#include "platform/result/result.h"
+
 // polkit's text authentication agent (pkttyagent, package polkitd) registered
 // for this process, so that a request made through udisks2 may ask for an
 // administrator's password on the terminal. Meant for a command-line program:
@@ -19,9 +21,10 @@
 class PolkitTextAgent {
 public:
     // Starts the agent when standard input is a terminal and waits, at most
-    // timeout, until polkit has registered it. Otherwise, or when it cannot
-    // start, returns an agent that is not running, with the reason.
-    static PolkitTextAgent startForThisProcess(std::chrono::milliseconds timeout);
+    // timeout, until polkit has registered it; the running agent, or why none
+    // runs ("standard input is not a terminal", ...).
+    [[nodiscard]] static Result<PolkitTextAgent> startForThisProcess(
+        std::chrono::milliseconds timeout);
 
     PolkitTextAgent() = default;
     PolkitTextAgent(PolkitTextAgent&& other) noexcept;
@@ -30,14 +33,12 @@ public:
     PolkitTextAgent& operator=(const PolkitTextAgent&) = delete;
     ~PolkitTextAgent() { stop(); }
 
-    // True while the agent runs: requests may then be interactive.
+    // True while the agent runs: requests may then be interactive (an agent
+    // made empty, stopped or moved from runs not).
     bool running() const { return pid_ > 0; }
-    // Why no agent runs ("standard input is not a terminal", ...); empty while it runs.
-    const std::string& problem() const { return problem_; }
     // Stops the agent (SIGTERM, then SIGKILL after a second) and reaps it.
     void stop();
 
 private:
     pid_t pid_ = -1;
-    std::string problem_;
 };

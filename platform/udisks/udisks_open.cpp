@@ -79,6 +79,8 @@ std::string durationText(std::chrono::milliseconds timeout) {
     return std::to_string(timeout.count()) + " ms";
 }
 
+using Refusal = Failure<UdisksRefusal>;
+
 // One request for one device, bounded by a single deadline.
 class Request {
 public:
@@ -88,7 +90,7 @@ public:
           timeout_(timeout),
           deadline_(Clock::now() + timeout) {}
 
-    UdisksOpen run() {
+    Result<UniqueFd, UdisksRefusal> run() {
         struct stat node {};
         if (::stat(devicePath_.c_str(), &node) != 0) {
             return refuse(UdisksRefusal::UnknownDevice, std::generic_category().message(errno));
@@ -103,18 +105,17 @@ public:
         std::string objectPath;
         if (auto refusal = resolve(objectPath)) return std::move(*refusal);
 
-        int fd = -1;
+        UniqueFd fd;
         if (auto refusal = requestDescriptor(objectPath, fd)) return std::move(*refusal);
-        return verified(fd, node.st_rdev);
+        return verified(std::move(fd), node.st_rdev);
     }
 
 private:
-    UdisksOpen refuse(UdisksRefusal refusal, const std::string& why) const {
-        return UdisksOpen::refused(refusal,
-                                   "cannot open " + devicePath_ + " through udisks2: " + why);
+    Refusal refuse(UdisksRefusal refusal, const std::string& why) const {
+        return {"cannot open " + devicePath_ + " through udisks2: " + why, refusal};
     }
 
-    UdisksOpen timedOut() const {
+    Refusal timedOut() const {
         return refuse(UdisksRefusal::TimedOut, "no answer within " + durationText(timeout_));
     }
 
@@ -126,7 +127,7 @@ private:
     }
 
     // Connects and waits, within the deadline, until the bus has accepted us.
-    std::optional<UdisksOpen> connect() {
+    std::optional<Refusal> connect() {
         sd_bus* raw = nullptr;
         int r = sd_bus_open_system(&raw);
         bus_.reset(raw);
@@ -171,7 +172,7 @@ private:
 
     // The refusal for a failed call, from the error udisks2, polkit or the bus
     // daemon answered with.
-    UdisksOpen refusalFor(int r, const BusError& error) const {
+    Refusal refusalFor(int r, const BusError& error) const {
         if (r == -ETIMEDOUT || error.is(SD_BUS_ERROR_NO_REPLY) || error.is(SD_BUS_ERROR_TIMEOUT) ||
             error.is("org.freedesktop.DBus.Error.TimedOut")) {
             return timedOut();
@@ -221,7 +222,7 @@ private:
         return sd_bus_message_append(message, "a{sv}", 1, "auth.no_user_interaction", "b", 1);
     }
 
-    std::optional<UdisksOpen> resolve(std::string& objectPath) {
+    std::optional<Refusal> resolve(std::string& objectPath) {
         MessagePtr message = newCall(kManagerPath, kManagerInterface, "ResolveDevice");
         if (!message || sd_bus_message_append(message.get(), "a{sv}a{sv}", 1, "path", "s",
                                               node_.c_str(), 0) < 0) {
@@ -246,7 +247,7 @@ private:
 
     // For a udisks2 without ResolveDevice: the block device whose Device
     // property is the node.
-    std::optional<UdisksOpen> resolveByListing(std::string& objectPath) {
+    std::optional<Refusal> resolveByListing(std::string& objectPath) {
         MessagePtr message = newCall(kManagerPath, kManagerInterface, "GetBlockDevices");
         if (!message || sd_bus_message_append(message.get(), "a{sv}", 0) < 0) {
             return refuse(UdisksRefusal::Failed, "cannot build the request");
@@ -300,7 +301,7 @@ private:
 
     // Block.OpenDevice("r"), or OpenForBackup where OpenDevice is missing;
     // fd gets a duplicate the caller owns.
-    std::optional<UdisksOpen> requestDescriptor(const std::string& objectPath, int& fd) {
+    std::optional<Refusal> requestDescriptor(const std::string& objectPath, UniqueFd& fd) {
         BusError error;
         MessagePtr reply;
         int r = openCall(objectPath, "OpenDevice", error, reply);
@@ -317,8 +318,8 @@ private:
             return refuse(UdisksRefusal::Failed, "udisks2 sent no file descriptor");
         }
         // The reply owns the received descriptor and closes it with the message.
-        fd = ::fcntl(received, F_DUPFD_CLOEXEC, 3);
-        if (fd < 0) {
+        fd.reset(::fcntl(received, F_DUPFD_CLOEXEC, 3));
+        if (!fd) {
             return refuse(UdisksRefusal::Failed, std::generic_category().message(errno));
         }
         return std::nullopt;
@@ -339,20 +340,17 @@ private:
     }
 
     // Hands fd out only when it reads, and only reads, the device asked for.
-    UdisksOpen verified(int fd, dev_t device) const {
+    Result<UniqueFd, UdisksRefusal> verified(UniqueFd fd, dev_t device) const {
         struct stat st {};
-        const int flags = ::fcntl(fd, F_GETFL);
-        std::string problem;
+        const int flags = ::fcntl(fd.get(), F_GETFL);
+        std::string why;
         if (flags < 0 || (flags & O_ACCMODE) != O_RDONLY) {
-            problem = "udisks2 handed over a descriptor that is not read-only";
-        } else if (::fstat(fd, &st) != 0 || !S_ISBLK(st.st_mode) || st.st_rdev != device) {
-            problem = "udisks2 handed over a descriptor of another device";
+            why = "udisks2 handed over a descriptor that is not read-only";
+        } else if (::fstat(fd.get(), &st) != 0 || !S_ISBLK(st.st_mode) || st.st_rdev != device) {
+            why = "udisks2 handed over a descriptor of another device";
         }
-        if (!problem.empty()) {
-            ::close(fd);
-            return refuse(UdisksRefusal::Failed, problem);
-        }
-        return UdisksOpen::opened(fd);
+        if (!why.empty()) return refuse(UdisksRefusal::Failed, why);
+        return fd;
     }
 
     const std::string& devicePath_;
@@ -365,45 +363,9 @@ private:
 
 }  // namespace
 
-UdisksOpen UdisksOpen::opened(int fd) {
-    UdisksOpen result;
-    result.fd_ = fd;
-    result.refusal_ = UdisksRefusal::None;
-    return result;
-}
-
-UdisksOpen UdisksOpen::refused(UdisksRefusal refusal, std::string reason) {
-    UdisksOpen result;
-    result.refusal_ = refusal;
-    result.reason_ = std::move(reason);
-    return result;
-}
-
-UdisksOpen::UdisksOpen(UdisksOpen&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
-      refusal_(other.refusal_),
-      reason_(std::move(other.reason_)) {}
-
-UdisksOpen& UdisksOpen::operator=(UdisksOpen&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = std::exchange(other.fd_, -1);
-        refusal_ = other.refusal_;
-        reason_ = std::move(other.reason_);
-    }
-    return *this;
-}
-
-UdisksOpen::~UdisksOpen() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-int UdisksOpen::release() {
-    return std::exchange(fd_, -1);
-}
-
-UdisksOpen openReadOnlyThroughUdisks(const std::string& devicePath, bool interactive,
-                                     std::chrono::milliseconds timeout) {
+Result<UniqueFd, UdisksRefusal> openReadOnlyThroughUdisks(const std::string& devicePath,
+                                                          bool interactive,
+                                                          std::chrono::milliseconds timeout) {
     return Request(devicePath, interactive, timeout).run();
 }
 

@@ -17,7 +17,8 @@
 // to have OpenDevice. The descriptor is checked to be read-only and to be the
 // device asked for before it is handed out.
 
-// Why udisks2 gave no descriptor.
+// Why udisks2 gave no descriptor: the kind of a refused request, beside its
+// one line that names the device ("cannot open /dev/sdb through udisks2: ...").
 enum class UdisksRefusal {
     None,                     // a descriptor was given
     Denied,                   // polkit says no: no rule or policy lets this user read it
@@ -28,36 +29,6 @@ enum class UdisksRefusal {
     UnknownDevice,            // udisks2 has no block device at that path
     TimedOut,                 // no answer within the time given
     Failed,                   // udisks2 answered with another error (e.g. the open failed)
-};
-
-// The outcome of one request: an owned descriptor, or the refusal and one
-// line that says why, naming the device. Move-only; closes the descriptor it
-// still owns.
-class UdisksOpen {
-public:
-    UdisksOpen() = default;
-    static UdisksOpen opened(int fd);
-    static UdisksOpen refused(UdisksRefusal refusal, std::string reason);
-
-    UdisksOpen(UdisksOpen&& other) noexcept;
-    UdisksOpen& operator=(UdisksOpen&& other) noexcept;
-    UdisksOpen(const UdisksOpen&) = delete;
-    UdisksOpen& operator=(const UdisksOpen&) = delete;
-    ~UdisksOpen();
-
-    explicit operator bool() const { return fd_ >= 0; }
-    // The descriptor (O_RDONLY, close-on-exec), or -1; still owned by this object.
-    int fd() const { return fd_; }
-    // Hands the descriptor over to the caller, who closes it; -1 when there is none.
-    int release();
-    UdisksRefusal refusal() const { return refusal_; }
-    // "cannot open /dev/sdb through udisks2: ..." when refused, empty when opened.
-    const std::string& reason() const { return reason_; }
-
-private:
-    int fd_ = -1;
-    UdisksRefusal refusal_ = UdisksRefusal::Failed;
-    std::string reason_;
 };
 
 // How long to wait for udisks2: a few seconds when nobody is asked (that
@@ -72,8 +43,10 @@ inline constexpr std::chrono::milliseconds kUdisksInteractiveTimeout{120000};
 // allow-interactive-authorization); otherwise udisks2 is told not to ask
 // (auth.no_user_interaction) and answers at once. The whole request,
 // connecting included, returns within timeout; blocks the calling thread.
-[[nodiscard]] UdisksOpen openReadOnlyThroughUdisks(const std::string& devicePath, bool interactive,
-                                                   std::chrono::milliseconds timeout);
+// The descriptor (O_RDONLY, close-on-exec) is the caller's; a refusal says
+// its kind and, in one line, why, naming the device.
+[[nodiscard]] Result<UniqueFd, UdisksRefusal> openReadOnlyThroughUdisks(
+    const std::string& devicePath, bool interactive, std::chrono::milliseconds timeout);
 
 // openReadOnlyThroughUdisks as the Linux backend asks when a disk's node may
 // not be opened; interactive requests wait kUdisksInteractiveTimeout, others

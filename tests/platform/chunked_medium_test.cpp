@@ -23,20 +23,16 @@ public:
     std::uint64_t damagedAt = UINT64_MAX;  // this byte is read, but known to be damaged
 
 protected:
-    bool readFromLibrary(std::uint64_t offset, std::uint8_t* buffer, std::size_t length,
-                         std::string& why) override {
+    Result<void> readFromLibrary(std::uint64_t offset, std::uint8_t* buffer,
+                                 std::size_t length) override {
         reads.emplace_back(offset, length);
-        if (failAt >= offset && failAt < offset + length) {
-            why = "unreadable cluster";
-            return false;
-        }
+        if (failAt >= offset && failAt < offset + length) return Failure{"unreadable cluster"};
         std::copy_n(disk_.begin() + static_cast<std::ptrdiff_t>(offset), length, buffer);
-        return true;
+        return {};
     }
-    bool damaged(std::uint64_t offset, std::size_t length, std::string& why) override {
-        if (damagedAt < offset || damagedAt - offset >= length) return false;
-        why = "checksum mismatch";
-        return true;
+    Result<void> checkIntact(std::uint64_t offset, std::size_t length) override {
+        if (damagedAt < offset || damagedAt - offset >= length) return {};
+        return Failure{"checksum mismatch"};
     }
 
 private:
@@ -61,7 +57,8 @@ protected:
 
     std::vector<std::uint8_t> read(std::uint64_t offset, std::size_t length) {
         std::vector<std::uint8_t> out(length);
-        EXPECT_TRUE(medium_.readAt(offset, out.data(), length)) << medium_.errorText();
+        const Result<void> got = medium_.readAt(offset, out.data(), length);
+        EXPECT_TRUE(got) << got.reason();
         return out;
     }
     std::vector<std::uint8_t> expected(std::uint64_t offset, std::size_t length) const {
@@ -108,9 +105,11 @@ TEST_F(ChunkedMediumTest, ALongReadGoesToTheLibraryInOneCall) {
     constexpr std::size_t kGrain = 64 * 1024;
     RecordingMedium grained(disk_, kGrain);
     std::vector<std::uint8_t> out(2 * kChunk + 1024);
-    ASSERT_TRUE(grained.readAt(kChunk - 512, out.data(), out.size())) << grained.errorText();
+    Result<void> got = grained.readAt(kChunk - 512, out.data(), out.size());
+    ASSERT_TRUE(got) << got.reason();
     EXPECT_EQ(out, expected(kChunk - 512, out.size()));
-    ASSERT_TRUE(grained.readAt(3 * kChunk + 512, out.data(), kChunk)) << grained.errorText();
+    got = grained.readAt(3 * kChunk + 512, out.data(), kChunk);
+    ASSERT_TRUE(got) << got.reason();
     EXPECT_EQ(std::vector<std::uint8_t>(out.begin(), out.begin() + kChunk),
               expected(3 * kChunk + 512, kChunk));
     const std::vector<std::pair<std::uint64_t, std::size_t>> grainedCalls = {
@@ -131,8 +130,9 @@ TEST_F(ChunkedMediumTest, TheLastBytesAndNothingPastThem) {
     EXPECT_EQ(read(kDiskBytes - 512, 512), expected(kDiskBytes - 512, 512));
     std::vector<std::uint8_t> out(512);
     EXPECT_TRUE(medium_.readAt(kDiskBytes, out.data(), 0));
-    EXPECT_FALSE(medium_.readAt(kDiskBytes - 511, out.data(), 512));
-    EXPECT_NE(medium_.errorText().find("past the end"), std::string::npos) << medium_.errorText();
+    const Result<void> pastTheEnd = medium_.readAt(kDiskBytes - 511, out.data(), 512);
+    EXPECT_FALSE(pastTheEnd);
+    EXPECT_NE(pastTheEnd.reason().find("past the end"), std::string::npos) << pastTheEnd.reason();
     EXPECT_FALSE(medium_.readAt(kDiskBytes, out.data(), 512));
     EXPECT_FALSE(medium_.readAt(UINT64_MAX - 100, out.data(), 512));  // no wrap-around
     EXPECT_FALSE(medium_.readAt(kDiskBytes + 1, out.data(), 0));
@@ -141,9 +141,9 @@ TEST_F(ChunkedMediumTest, TheLastBytesAndNothingPastThem) {
 TEST_F(ChunkedMediumTest, AFailedLibraryReadFailsTheRequestAndIsNotKept) {
     medium_.failAt = kChunk + 5;
     std::vector<std::uint8_t> out(kTrack);
-    EXPECT_FALSE(medium_.readAt(kChunk - 512, out.data(), 1024));
-    EXPECT_NE(medium_.errorText().find("unreadable cluster"), std::string::npos)
-        << medium_.errorText();
+    const Result<void> failed = medium_.readAt(kChunk - 512, out.data(), 1024);
+    EXPECT_FALSE(failed);
+    EXPECT_NE(failed.reason().find("unreadable cluster"), std::string::npos) << failed.reason();
     EXPECT_FALSE(medium_.readAt(kChunk + 100, out.data(), 512));  // asks again, fails again
     medium_.failAt = UINT64_MAX;
     EXPECT_EQ(read(kChunk + 100, 512), expected(kChunk + 100, 512));
@@ -155,8 +155,9 @@ TEST_F(ChunkedMediumTest, ASalvageNamesOnlyTheChunkTheLibraryFails) {
     medium_.failAt = kChunk + 5;
     std::vector<std::uint8_t> out(2 * kChunk);
     const std::uint64_t start = kChunk / 2;
-    ASSERT_FALSE(medium_.readAt(start, out.data(), out.size()));
-    const auto runs = medium_.salvageAt(start, out.data(), out.size());
+    const Result<void> failed = medium_.readAt(start, out.data(), out.size());
+    ASSERT_FALSE(failed);
+    const auto runs = medium_.salvageAt(start, out.data(), out.size(), failed.reason());
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].offset, kChunk);
     EXPECT_EQ(runs[0].length, kChunk);
@@ -172,9 +173,9 @@ TEST_F(ChunkedMediumTest, ASalvageNamesOnlyTheChunkTheLibraryFails) {
 TEST_F(ChunkedMediumTest, OnlyReadsTouchingKnownDamageFail) {
     medium_.damagedAt = kChunk + 4096;
     std::vector<std::uint8_t> out(kTrack);
-    EXPECT_FALSE(medium_.readAt(kChunk + 4000, out.data(), 512));
-    EXPECT_NE(medium_.errorText().find("checksum mismatch"), std::string::npos)
-        << medium_.errorText();
+    const Result<void> damaged = medium_.readAt(kChunk + 4000, out.data(), 512);
+    EXPECT_FALSE(damaged);
+    EXPECT_NE(damaged.reason().find("checksum mismatch"), std::string::npos) << damaged.reason();
     EXPECT_EQ(read(kChunk, 4096), expected(kChunk, 4096));
     EXPECT_EQ(read(kChunk + 4097, kTrack), expected(kChunk + 4097, kTrack));
     EXPECT_FALSE(medium_.readAt(kChunk - 100, out.data(), kTrack));

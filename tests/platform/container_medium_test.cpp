@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/media/chunked_medium.h"
@@ -94,9 +96,8 @@ protected:
         openFolder(folder);
         if (IsSkipped() || HasFatalFailure()) return;
         image_ = folder_ / file;
-        std::string why;
-        const auto format = detectImageFile(image_.string(), why);
-        ASSERT_TRUE(format.has_value()) << why;
+        const auto format = detectImageFile(image_.string());
+        ASSERT_TRUE(format) << format.reason();
         format_ = *format;
     }
     void TearDown() override {
@@ -132,7 +133,7 @@ protected:
         ASSERT_EQ(format_, GetParam().format);
         auto opened = openContainer(format_, image_.string());
         ASSERT_TRUE(opened) << opened.reason();
-        medium_ = opened.release();
+        medium_ = std::move(opened).value();
         disk_ = fileBytes(root_ / GetParam().expected);
         ASSERT_FALSE(disk_.empty());
     }
@@ -145,8 +146,8 @@ protected:
     // the raw disk.
     void expectSameBytes(std::uint64_t offset, std::size_t length) {
         std::vector<std::uint8_t> got(length);
-        ASSERT_TRUE(medium_->readAt(offset, got.data(), length))
-            << length << " bytes at " << offset << ": " << medium_->errorText();
+        const Result<void> read = medium_->readAt(offset, got.data(), length);
+        ASSERT_TRUE(read) << length << " bytes at " << offset << ": " << read.reason();
         ASSERT_TRUE(
             std::equal(got.begin(), got.end(), disk_.begin() + static_cast<std::ptrdiff_t>(offset)))
             << length << " bytes at " << offset << " differ from the raw disk";
@@ -200,8 +201,9 @@ TEST_P(ContainerReadTest, RefusesReadsPastTheEnd) {
     const std::uint64_t size = medium_->sizeBytes();
     std::vector<std::uint8_t> buffer(1024);
     EXPECT_TRUE(medium_->readAt(size, buffer.data(), 0));
-    EXPECT_FALSE(medium_->readAt(size, buffer.data(), 512));
-    EXPECT_NE(medium_->errorText().find("past the end"), std::string::npos) << medium_->errorText();
+    const Result<void> pastTheEnd = medium_->readAt(size, buffer.data(), 512);
+    EXPECT_FALSE(pastTheEnd);
+    EXPECT_NE(pastTheEnd.reason().find("past the end"), std::string::npos) << pastTheEnd.reason();
     EXPECT_FALSE(medium_->readAt(size - 512, buffer.data(), 1024));
     EXPECT_FALSE(medium_->readAt(size + 512, buffer.data(), 512));
     expectSameBytes(size - 512, 512);  // and reads on afterwards
@@ -338,9 +340,8 @@ TEST_P(CompanionFileTest, IsRefusedBeforeTheLibraryOpensIt) {
             fs::create_symlink("/dev/zero", companion);
             break;
     }
-    std::string why;
-    const auto format = detectImageFile((copy / c.file).string(), why);
-    ASSERT_TRUE(format.has_value()) << why;
+    const auto format = detectImageFile((copy / c.file).string());
+    ASSERT_TRUE(format) << format.reason();
     const auto opened = openContainer(*format, (copy / c.file).string());
     EXPECT_FALSE(opened);
     EXPECT_EQ(opened.reason(), std::string(c.reason) + " " + companion.string() + " is " +
@@ -381,16 +382,15 @@ protected:
             ADD_FAILURE() << "refused: " << opened.reason();
             return {};
         }
-        const std::unique_ptr<Medium> medium = opened.release();
+        const std::unique_ptr<Medium> medium = std::move(opened).value();
         const std::vector<std::uint8_t> disk = fileBytes(root_ / "raw.img");
         EXPECT_EQ(medium->sizeBytes(), disk.size());
         std::vector<std::uint64_t> failed;
         std::vector<std::uint8_t> got(kTrackBytes);
         for (std::uint64_t offset = 0; offset < disk.size(); offset += kTrackBytes) {
             const std::size_t length = std::min<std::uint64_t>(kTrackBytes, disk.size() - offset);
-            if (!medium->readAt(offset, got.data(), length)) {
-                EXPECT_NE(medium->errorText().find(reasonPart), std::string::npos)
-                    << medium->errorText();
+            if (const Result<void> read = medium->readAt(offset, got.data(), length); !read) {
+                EXPECT_NE(read.reason().find(reasonPart), std::string::npos) << read.reason();
                 // Asked again, the same part fails again.
                 EXPECT_FALSE(medium->readAt(offset, got.data(), length));
                 failed.push_back(offset);
@@ -424,9 +424,10 @@ TEST(OpenContainerTest, RefusesARawImage) {
 }
 
 TEST(OpenContainerTest, NamesTheSystemsReasonForAMissingFile) {
-    std::string why;
-    EXPECT_FALSE(detectImageFile("/nonexistent/disk.vhd", why).has_value());
-    EXPECT_EQ(why, "No such file or directory");
+    const auto format = detectImageFile("/nonexistent/disk.vhd");
+    EXPECT_FALSE(format);
+    EXPECT_EQ(format.reason(), "No such file or directory");
+    EXPECT_EQ(format.kind(), SystemError{ENOENT});
     for (const ImageFormat format : {ImageFormat::Ewf, ImageFormat::Qcow2, ImageFormat::Vmdk,
                                      ImageFormat::Vhd, ImageFormat::Vhdx}) {
         const auto opened = openContainer(format, "/nonexistent/disk.E01");

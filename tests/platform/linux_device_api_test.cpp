@@ -190,7 +190,7 @@ TEST_F(LinuxDeviceApiTest, RefusesWhatIsNoDiskOrImageSayingWhatItIs) {
         EXPECT_NE(diagnostics.str().find("cannot open " + c.path), std::string::npos);
         EXPECT_NE(diagnostics.str().find(std::string("it is ") + c.kind), std::string::npos)
             << diagnostics.str();
-        EXPECT_NE(api.problemOf(kDrive0).find(c.kind), std::string::npos);
+        EXPECT_NE(api.problemOf(kDrive0).reason().find(c.kind), std::string::npos);
         EXPECT_NE(api.lastErrorMessage().find(c.kind), std::string::npos);
     }
     close(listener);
@@ -214,7 +214,7 @@ TEST_F(LinuxDeviceApiTest, RefusesAnImageWithoutASectorSayingWhy) {
         EXPECT_EQ(LinesOf(diagnostics.str()),
                   std::vector<std::string>{"sectorview: cannot open " + image + " (" + kDrive0 +
                                            "): " + c.why + ": it holds no sector to show"});
-        EXPECT_NE(api.problemOf(kDrive0).find(c.why), std::string::npos);
+        EXPECT_NE(api.problemOf(kDrive0).reason().find(c.why), std::string::npos);
     }
 }
 
@@ -392,7 +392,7 @@ TEST_F(LinuxDeviceApiTest, ADriveWhosePathChangedReadsNothingMore) {
     fs::rename(other, image);
     EXPECT_EQ(OpenForReading(api, kDrive0), kInvalidHandle);
     EXPECT_EQ(OpenForReading(api, kDrive0), kInvalidHandle);
-    EXPECT_NE(api.problemOf(kDrive0).find("the drive changed"), std::string::npos);
+    EXPECT_NE(api.problemOf(kDrive0).reason().find("the drive changed"), std::string::npos);
     fs::remove(image);
     EXPECT_EQ(OpenForReading(api, kDrive0), kInvalidHandle);
     EXPECT_NE(api.lastErrorMessage().find("the drive is gone"), std::string::npos);
@@ -435,7 +435,7 @@ TEST_F(LinuxDeviceApiTest, APathChangeIsNoticedWithinTheCheckInterval) {
     EXPECT_NE(afterRename, 0x22);
     std::this_thread::sleep_for(options.pathCheckInterval);
     EXPECT_EQ(firstByte(), std::nullopt);
-    EXPECT_NE(api.problemOf(kDrive0).find("the drive changed"), std::string::npos);
+    EXPECT_NE(api.problemOf(kDrive0).reason().find("the drive changed"), std::string::npos);
     EXPECT_NE(diagnostics.str().find("the drive changed"), std::string::npos);
 }
 

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/udisks/polkit_text_agent.h"
@@ -69,12 +70,15 @@ int main(int argc, char** argv) {
     PolkitTextAgent agent;
     bool interactive = desktop;
     if (textAgent) {
-        agent = PolkitTextAgent::startForThisProcess(std::chrono::seconds(5));
-        interactive = agent.running();
-        if (!interactive) {
+        Result<PolkitTextAgent> started =
+            PolkitTextAgent::startForThisProcess(std::chrono::seconds(5));
+        if (started) {
+            agent = std::move(started).value();
+        } else {
             std::fprintf(stderr, "udisks_open_probe: no password prompt: %s\n",
-                         agent.problem().c_str());
+                         started.reason().c_str());
         }
+        interactive = agent.running();
     }
     const std::chrono::milliseconds timeout =
         timeoutMs > 0 ? std::chrono::milliseconds(timeoutMs)
@@ -82,7 +86,8 @@ int main(int argc, char** argv) {
 
     int status = 0;
     for (const std::string& device : devices) {
-        const UdisksOpen opened = openReadOnlyThroughUdisks(device, interactive, timeout);
+        const Result<UniqueFd, UdisksRefusal> opened =
+            openReadOnlyThroughUdisks(device, interactive, timeout);
         if (!opened) {
             std::fprintf(stderr, "udisks_open_probe: %s\n", opened.reason().c_str());
             status = 1;
@@ -91,7 +96,7 @@ int main(int argc, char** argv) {
         std::array<unsigned char, 512> sector{};
         ssize_t got = 0;
         do {
-            got = ::pread(opened.fd(), sector.data(), sector.size(), 0);
+            got = ::pread(opened->get(), sector.data(), sector.size(), 0);
         } while (got < 0 && errno == EINTR);
         if (got != static_cast<ssize_t>(sector.size())) {
             std::fprintf(stderr, "udisks_open_probe: %s: read %zd bytes: %s\n", device.c_str(), got,

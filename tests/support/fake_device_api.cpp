@@ -169,6 +169,8 @@ std::string FakeDeviceApi::formatOf(const char* devicePath) const {
     return entryOf(formats, devicePath);
 }
 
-std::string FakeDeviceApi::problemOf(const char* devicePath) const {
-    return entryOf(problems, devicePath);
+Result<void> FakeDeviceApi::problemOf(const char* devicePath) const {
+    std::string problem = entryOf(problems, devicePath);
+    if (problem.empty()) return {};
+    return Failure{std::move(problem)};
 }

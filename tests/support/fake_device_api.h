@@ -61,7 +61,7 @@ public:
     std::map<std::string, std::string> problems;
     const std::vector<std::string>& backingPaths() const override { return driveMap; }
     std::string formatOf(const char* devicePath) const override;
-    std::string problemOf(const char* devicePath) const override;
+    Result<void> problemOf(const char* devicePath) const override;
 
     void addDrive(const std::string& path, FakeDrive drive);
     FakeDrive& drive(const std::string& path) { return drives_.at(path); }
