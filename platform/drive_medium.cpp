@@ -16,10 +16,6 @@
 
 namespace {
 
-std::string systemMessage(int error) {
-    return std::generic_category().message(error);
-}
-
 // "an EWF image", "a QCOW2 image", ...: the format as a message names it.
 std::string imageNamed(ImageFormat format) {
     std::string name(imageFormatName(format));
@@ -30,11 +26,6 @@ std::string imageNamed(ImageFormat format) {
 FileIdentity identityFrom(const struct stat& st) {
     if (S_ISBLK(st.st_mode)) return {true, st.st_rdev, 0};
     return {false, st.st_dev, st.st_ino};
-}
-
-// The system's reason for error, with its number.
-Failure<SystemError> systemFailure(int error) {
-    return {systemMessage(error), SystemError{error}};
 }
 
 // Refused for what it is, when that is neither a regular file nor a block device.

@@ -14,10 +14,6 @@ namespace {
 // Memory alignment O_DIRECT accepts on every device: a page.
 constexpr std::size_t kAlignment = 4096;
 
-std::string systemMessage(int error) {
-    return std::generic_category().message(error);
-}
-
 }  // namespace
 
 DirectReads::DirectReads(int cachedFd, std::uint32_t sectorSize)
@@ -84,7 +80,7 @@ Result<void, SystemError> DirectReads::readWhole(std::uint64_t offset, std::uint
     const std::uint64_t first = offset / sectorSize_ * sectorSize_;
     const std::uint64_t end = (offset + length + sectorSize_ - 1) / sectorSize_ * sectorSize_;
     if (const int error = readAligned(first, static_cast<std::size_t>(end - first))) {
-        return Failure{systemMessage(error), SystemError{error}};
+        return systemFailure(error);
     }
     std::memcpy(buffer, bounce_ + (offset - first), length);
     return {};

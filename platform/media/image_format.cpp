@@ -46,11 +46,6 @@ bool hasVhdFooter(Bytes tail) {
            startsWith(tail.last(kImageTailBytes - 1), "conectix");
 }
 
-// The system's reason for error, with its number.
-Failure<SystemError> systemFailure(int error) {
-    return {std::generic_category().message(error), SystemError{error}};
-}
-
 }  // namespace
 
 std::string_view imageFormatName(ImageFormat format) {

@@ -8,14 +8,6 @@
 #include <cerrno>
 #include <system_error>
 
-namespace {
-
-std::string systemMessage(int error) {
-    return std::generic_category().message(error);
-}
-
-}  // namespace
-
 Result<std::unique_ptr<RawMedium>, SystemError> RawMedium::adopt(int fd) {
     struct stat st {};
     std::uint64_t size = 0;
@@ -33,7 +25,7 @@ Result<std::unique_ptr<RawMedium>, SystemError> RawMedium::adopt(int fd) {
     if (!known) {
         const int error = errno;
         ::close(fd);
-        return Failure{systemMessage(error), SystemError{error}};
+        return systemFailure(error);
     }
     return std::unique_ptr<RawMedium>(
         new RawMedium(fd, size, static_cast<std::uint32_t>(sectorSize)));

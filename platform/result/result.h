@@ -3,6 +3,7 @@
 #include <cassert>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <type_traits>
 #include <utility>
 
@@ -29,6 +30,11 @@ struct SystemError {
     friend bool operator==(SystemError, SystemError) = default;
 };
 
+// The system's words for a failed call's error number.
+inline std::string systemMessage(int code) {
+    return std::generic_category().message(code);
+}
+
 // A failure on its way into a Result of any value type.
 template <class Kind = NoKind>
 struct Failure {
@@ -41,6 +47,11 @@ template <class Kind>
 Failure(std::string, Kind) -> Failure<Kind>;
 template <class Kind>
 Failure(const char*, Kind) -> Failure<Kind>;
+
+// A failed system call: the system's words for its error number, and the number.
+inline Failure<SystemError> systemFailure(int code) {
+    return {systemMessage(code), SystemError{code}};
+}
 
 template <class T, class Kind = NoKind>
 class [[nodiscard]] Result {
