@@ -10,9 +10,9 @@ if [ $# -ne 3 ]; then
     echo "usage: $0 LINUX_CLI WINDOWS_CLI IMAGE" >&2
     exit 2
 fi
-linux_cli=$1
-windows_cli=$2
-image=$3
+linux_cli=$(realpath "$1")
+windows_cli=$(realpath "$2")
+image=$(realpath "$3")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 # The image under one name that both programs read the same way: wine maps
@@ -30,7 +30,7 @@ commands=(
     "explain --json --lba 0"
     "explain --json --lba 2048"
     "find --hex 55AA"
-    "find --text NO NAME"
+    "find --text FAT32"
 )
 failed=0
 for command in "${commands[@]}"; do

@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=build-windows
+build="build-windows"
 export WINEPREFIX="$PWD/$build/wine"
 export WINEDEBUG=-all
 # No wine window asks to install Mono or Gecko.

@@ -1,6 +1,6 @@
 // The behaviour the probe and the reader rely on, checked against every
-// backend: the in-memory fake must answer like the system's backend (Linux or Win32) does, and
-// the fault wrapper with nothing to simulate, which every read of the
+// backend: the in-memory fake must answer like the system's backend (Linux
+// or Win32) does, and the fault wrapper with nothing to simulate, which every read of the
 // programs passes through, like the backend inside it.
 
 #include <gtest/gtest.h>
