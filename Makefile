@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 60
 # PRESET=ci builds into build/ too, with every warning an error.
 PRESET ?= default
 
-.PHONY: deps configure build test run bench format shellcheck sanitize fuzz soak package package-check
+.PHONY: deps configure build test run bench format shellcheck sanitize fuzz soak package package-check windows
 
 deps:
 	scripts/install-deps.sh
@@ -67,3 +67,13 @@ shellcheck: deps
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# The core and the command line for 64-bit Windows (build-windows/): built
+# with mingw-w64, tested under wine (compared byte for byte with the Linux
+# command line when build/ has it), and packed as
+# build-windows/SectorView-<version>-win64.zip.
+windows:
+	scripts/install-windows-deps.sh
+	cmake --preset windows
+	cmake --build --preset windows
+	scripts/run-windows-tests.sh

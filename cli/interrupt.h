@@ -17,7 +17,11 @@ public:
     [[nodiscard]] static bool requested();
 
 private:
+#if defined(_WIN32)
+    void (*previous_)(int) = nullptr;
+#else
     struct sigaction previous_ {};
+#endif
 };
 
 // The exit status of a command stopped by SIGINT, as the shell reports one.

@@ -1,9 +1,6 @@
 #include "cli/shown_text.h"
 
-#include <langinfo.h>
-
 #include <array>
-#include <clocale>
 #include <cstdio>
 #include <optional>
 
@@ -68,13 +65,6 @@ std::string escapedControls(std::string_view text, bool doubleBackslash) {
 }
 
 }  // namespace
-
-void useLocaleCharset() {
-    if (!std::setlocale(LC_CTYPE, "")) return;
-    const std::string codeset = nl_langinfo(CODESET);
-    // The C locale names plain ASCII: text stays as it is written.
-    if (!codeset.empty() && codeset != "ANSI_X3.4-1968") useCharset(codeset);
-}
 
 void useCharset(std::string charset) {
     charsetTaken() = std::move(charset);

@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "disk/aligned_memory.h"
+
 namespace {
 
 constexpr std::size_t kAlignment = 4096;
@@ -17,7 +19,7 @@ std::size_t roundUp(std::size_t n, std::size_t to) {
 }
 
 struct FreeDeleter {
-    void operator()(std::uint8_t* p) const { std::free(p); }
+    void operator()(std::uint8_t* p) const { freeAligned(p); }
 };
 
 // One find over one drive: the buffer, the bytes carried from one read into
@@ -33,7 +35,7 @@ public:
           sectorBytes_(state.BytesPerSector),
           sectorsPerRead_(std::max<std::uint32_t>(1, request.readBytes / state.BytesPerSector)),
           carryRoom_(roundUp(matcher.size() - 1, kAlignment)),
-          buffer_(static_cast<std::uint8_t*>(std::aligned_alloc(
+          buffer_(static_cast<std::uint8_t*>(allocateAligned(
               kAlignment,
               roundUp(carryRoom_ + std::size_t{sectorsPerRead_} * sectorBytes_, kAlignment)))) {
         if (!buffer_) throw std::bad_alloc();

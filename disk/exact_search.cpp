@@ -8,6 +8,25 @@
 
 namespace {
 
+#if defined(_WIN32)
+// Windows' C library has no memmem: the first place of needle in haystack,
+// found by its first byte and then compared.
+const void* memmem(const void* haystack, std::size_t haystackLength, const void* needle,
+                   std::size_t needleLength) {
+    const auto* from = static_cast<const std::uint8_t*>(haystack);
+    const auto* end = from + haystackLength;
+    const auto first = *static_cast<const std::uint8_t*>(needle);
+    while (static_cast<std::size_t>(end - from) >= needleLength) {
+        const auto* place = static_cast<const std::uint8_t*>(
+            std::memchr(from, first, static_cast<std::size_t>(end - from) - needleLength + 1));
+        if (!place) return nullptr;
+        if (std::memcmp(place, needle, needleLength) == 0) return place;
+        from = place + 1;
+    }
+    return nullptr;
+}
+#endif
+
 // The places from begin on that memmem finds, one call per place.
 bool byMemmem(const std::uint8_t* begin, const std::uint8_t* end, const std::uint8_t* needle,
               std::size_t length, const std::function<bool(const std::uint8_t*)>& found) {

@@ -41,7 +41,8 @@ inline constexpr std::size_t kImageTailBytes = 512;
                                             std::span<const std::uint8_t> tail);
 
 // The first min(size, kImageHeadBytes) and last min(size, kImageTailBytes)
-// bytes of a file or block device, read through a read-only descriptor.
+// bytes of a file or block device, read through a read-only descriptor
+// (image_ends.cpp, POSIX only).
 struct ImageEnds {
     std::vector<std::uint8_t> head;
     std::vector<std::uint8_t> tail;

@@ -1,8 +1,8 @@
 #include "structures/volumes/ext_superblock.h"
 
 #include <array>
+#include <chrono>
 #include <cstdio>
-#include <ctime>
 
 #include "structures/model/byte_fields.h"
 #include "structures/model/field_words.h"
@@ -64,11 +64,15 @@ Words featureWords(std::uint32_t flags, const std::array<Feature, N>& known) {
 
 std::string timeText(std::uint32_t seconds) {
     if (seconds == 0) return "never";
-    const std::time_t time = seconds;
-    std::tm utc{};
-    gmtime_r(&time, &utc);
+    // The calendar of the standard library, the same on every system.
+    const std::chrono::sys_seconds at{std::chrono::seconds{seconds}};
+    const auto day = std::chrono::floor<std::chrono::days>(at);
+    const std::chrono::year_month_day date{day};
+    const std::chrono::hh_mm_ss clock{at - day};
     char text[40];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &utc);
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d:%02d UTC", int(date.year()),
+                  unsigned(date.month()), unsigned(date.day()), int(clock.hours().count()),
+                  int(clock.minutes().count()), int(clock.seconds().count()));
     return text;
 }
 

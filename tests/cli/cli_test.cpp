@@ -414,10 +414,15 @@ TEST_F(CliTest, ADumpOverUnreadableSectorsPrintsEveryOtherSector) {
 // The map is the one file a scan writes: never over a drive's image, nor
 // anything that is no regular file.
 TEST_F(CliTest, AScanMapNeverWritesOverADriveOrADevice) {
+#if defined(_WIN32)
+    const std::string nullDevice = "NUL";
+#else
+    const std::string nullDevice = "/dev/null";
+#endif
     test_files::TempDir dir;
     const std::string image = (dir / "a.img").string();
     { std::ofstream(image) << "the image's own bytes"; }
-    for (const std::string& map : {image, std::string("/dev/null"), dir.Path().string()}) {
+    for (const std::string& map : {image, nullDevice, dir.Path().string()}) {
         SCOPED_TRACE(map);
         const CliRun result = run({"scan", "--map", map, image, "b"});
         EXPECT_EQ(result.status, kExitUsage);
@@ -578,9 +583,7 @@ TEST_F(CliTest, CtrlCStopsAFindAtOnceKeepingTheHitsSoFar) {
               "LBA 0, offset 7, byte 7, C/H/S 0/0/1\n"
               "LBA 4096, offset 7, byte 2097159, C/H/S 0/65/2\n");
     // Caught only while a find runs.
-    struct sigaction now {};
-    sigaction(SIGINT, nullptr, &now);
-    EXPECT_EQ(now.sa_handler, SIG_DFL);
+    EXPECT_EQ(std::signal(SIGINT, SIG_DFL), SIG_DFL);
 }
 
 TEST_F(CliTest, FindsProgressBarShowsBytesRateAndTimeLeft) {

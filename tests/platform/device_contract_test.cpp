@@ -1,6 +1,6 @@
 // The behaviour the probe and the reader rely on, checked against every
-// backend: the in-memory fake must answer like the Linux backend does, and
-// the fault wrapper with nothing to simulate, which every read of the
+// backend: the in-memory fake must answer like the system's backend (Linux
+// or Win32) does, and the fault wrapper with nothing to simulate, which every read of the
 // programs passes through, like the backend inside it.
 
 #include <gtest/gtest.h>
@@ -14,7 +14,11 @@
 
 #include "platform/device_api.h"
 #include "platform/faulty_device_api.h"
+#if defined(_WIN32)
+#include "platform/win32_device_api.h"
+#else
 #include "platform/linux_device_api.h"
+#endif
 #include "tests/support/fake_device_api.h"
 #include "tests/support/temp_files.h"
 
@@ -24,6 +28,15 @@ using test_files::Patch;
 
 constexpr const char* kDrive0 = "\\\\.\\PhysicalDrive0";
 constexpr std::uint64_t kCylinderBytes = 255ull * 63 * 512;
+
+// The backend of the system the tests run on, over image files.
+#if defined(_WIN32)
+using SystemDeviceApi = Win32DeviceApi;
+constexpr const char* kSystemName = "Win32";
+#else
+using SystemDeviceApi = LinuxDeviceApi;
+constexpr const char* kSystemName = "Linux";
+#endif
 
 class FakeBackend {
 public:
@@ -41,32 +54,32 @@ private:
     FakeDeviceApi api_;
 };
 
-class LinuxBackend {
+class SystemBackend {
 public:
     DeviceApi& MakeDrive0(std::uint64_t sizeBytes, const std::vector<Patch>& patches) {
         const auto image = dir_ / "drive0.img";
         test_files::WriteImage(image, sizeBytes, patches);
-        api_ = std::make_unique<LinuxDeviceApi>(std::vector{image.string()});
+        api_ = std::make_unique<SystemDeviceApi>(std::vector{image.string()});
         return *api_;
     }
 
 private:
     test_files::TempDir dir_;
-    std::unique_ptr<LinuxDeviceApi> api_;
+    std::unique_ptr<SystemDeviceApi> api_;
 };
 
-// The fault wrapper with an empty plan, over the Linux backend, as the
+// The fault wrapper with an empty plan, over the system's backend, as the
 // programs read when SECTORVIEW_FAULTS is unset.
-class UnfaultedLinuxBackend {
+class UnfaultedSystemBackend {
 public:
     DeviceApi& MakeDrive0(std::uint64_t sizeBytes, const std::vector<Patch>& patches) {
-        DeviceApi& inner = linux_.MakeDrive0(sizeBytes, patches);
+        DeviceApi& inner = system_.MakeDrive0(sizeBytes, patches);
         api_ = std::make_unique<FaultyDeviceApi>(inner, FaultPlan{});
         return *api_;
     }
 
 private:
-    LinuxBackend linux_;
+    SystemBackend system_;
     std::unique_ptr<FaultyDeviceApi> api_;
 };
 
@@ -107,13 +120,14 @@ protected:
     Backend backend_;
 };
 
-using Backends = ::testing::Types<FakeBackend, LinuxBackend, UnfaultedLinuxBackend>;
+using Backends = ::testing::Types<FakeBackend, SystemBackend, UnfaultedSystemBackend>;
 class BackendNames {
 public:
     template <class T>
     static std::string GetName(int) {
         if (std::is_same_v<T, FakeBackend>) return "Fake";
-        return std::is_same_v<T, LinuxBackend> ? "Linux" : "UnfaultedLinux";
+        return std::is_same_v<T, SystemBackend> ? kSystemName
+                                                : std::string("Unfaulted") + kSystemName;
     }
 };
 TYPED_TEST_SUITE(DeviceContractTest, Backends, BackendNames);

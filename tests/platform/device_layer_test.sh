@@ -4,7 +4,8 @@
 # no output file stream and no ioctl but the two size queries; the image
 # libraries are opened with their read flags and asked for no write; and the
 # udisks2 client names no call of udisks2 but those that read, and no access
-# mode but "r".
+# mode but "r". The Win32 backend likewise names no write call, no write
+# access, no creating disposition and no request that changes a disk.
 #
 #   device_layer_test.sh SOURCE_DIR
 set -euo pipefail
@@ -16,7 +17,11 @@ forbidden='\b(write|pwrite|pwrite64|writev|pwritev|pwritev2|fwrite|fputs|fputc|f
 'sendfile|splice)[[:space:]]*\(|\bO_(RDWR|WRONLY|CREAT|TRUNC|APPEND)\b|'\
 '\b(ofstream|fstream|FILE)\b|\bBLK[A-Z]*(DISCARD|ZEROOUT|RRPART|PG|BSZSET|FLSBUF|ROSET)\b|'\
 '\blib(ewf|qcow|vmdk|vhdi)_[a-z_]*write[a-z_]*\b|\bLIB(EWF|QCOW|VMDK|VHDI)_(OPEN|ACCESS_FLAG)_'\
-'(WRITE|READ_WRITE|WRITE_RESUME|RESUME)\b'
+'(WRITE|READ_WRITE|WRITE_RESUME|RESUME)\b|'\
+'\b(WriteFile|WriteFileEx|WriteFileGather|SetEndOfFile|DeleteFileW?|DeleteFileA)[[:space:]]*\(|'\
+'\b(GENERIC_WRITE|GENERIC_ALL|FILE_GENERIC_WRITE|FILE_WRITE_DATA|FILE_APPEND_DATA|'\
+'CREATE_ALWAYS|CREATE_NEW|OPEN_ALWAYS|TRUNCATE_EXISTING)\b|'\
+'\bIOCTL_DISK_(SET|DELETE|FORMAT|REASSIGN|GROW|UPDATE|VERIFY)[A-Z_]*\b|\bFSCTL_[A-Z_]*\b'
 
 # The code of a C++ file without comments and with empty string literals.
 code_of() {
@@ -66,7 +71,11 @@ for line in '::pwrite(fd, buffer, n, offset);' 'int fd = ::open(path, O_RDWR);' 
     'libqcow_file_open(file, path, LIBQCOW_OPEN_READ_WRITE, &error);' \
     'libewf_handle_write_random(handle, buffer, size, offset, &error);' \
     'flags = libvhdi_get_access_flags_read_write();' \
-    'libvmdk_handle_open(handle, path, 3, &error);'; do
+    'libvmdk_handle_open(handle, path, 3, &error);' \
+    'WriteFile(handle, buffer, size, &written, nullptr);' \
+    'CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);' \
+    'DeviceIoControl(disk, IOCTL_DISK_SET_DRIVE_LAYOUT_EX, &layout, n, nullptr, 0, &r, nullptr);' \
+    'DeviceIoControl(volume, FSCTL_LOCK_VOLUME, nullptr, 0, nullptr, 0, &r, nullptr);'; do
     printf '// only a comment: write(fd)\n%s\nnext();\n' "$line" >"$probe"
     [ -n "$(problems "$probe")" ] || { echo "FAIL: the check misses: $line" >&2; exit 1; }
 done
@@ -81,6 +90,7 @@ done
 status=0
 files=("$root"/platform/linux_device_api.cpp "$root"/platform/linux_device_api.h
     "$root"/platform/device_api.h "$root"/platform/drive_map.cpp "$root"/platform/drive_medium.*
+    "$root"/platform/win32_*.cpp "$root"/platform/win32_*.h
     "$root"/platform/media/*.cpp "$root"/platform/media/*.h
     "$root"/platform/udisks/*.cpp "$root"/platform/udisks/*.h
     "$root"/disk/*.cpp "$root"/disk/*.h)

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "disk/drive_state.h"
+#include "tests/support/environment.h"
 #include "tests/support/fake_device_api.h"
 
 namespace {
@@ -202,7 +203,7 @@ TEST_F(FaultyDevice, WithoutFaultsEverythingPassesThrough) {
 
 class FaultsFromEnvironment : public FaultyDevice {
 protected:
-    ~FaultsFromEnvironment() override { unsetenv(kFaultsVariable); }
+    ~FaultsFromEnvironment() override { test_environment::clearVariable(kFaultsVariable); }
 };
 
 TEST_F(FaultsFromEnvironment, TheVariableChoosesTheFaultsAndSaysSo) {
@@ -218,9 +219,9 @@ TEST_F(FaultsFromEnvironment, TheVariableChoosesTheFaultsAndSaysSo) {
     };
     for (const auto& c : cases) {
         if (c.value) {
-            setenv(kFaultsVariable, c.value, 1);
+            test_environment::setVariable(kFaultsVariable, c.value);
         } else {
-            unsetenv(kFaultsVariable);
+            test_environment::clearVariable(kFaultsVariable);
         }
         std::ostringstream diagnostics;
         const auto device = wrapWithFaultsFromEnvironment(fake, diagnostics, "sectorview");

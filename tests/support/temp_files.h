@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,11 +15,22 @@ namespace test_files {
 
 class TempDir {
 public:
+    // A name nobody holds, made by creating it: create_directory says
+    // whether the directory was new, so two tests never share one.
     TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "sectorview-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
+        std::random_device seed;
+        std::mt19937_64 names(seed());
+        const auto base = std::filesystem::temp_directory_path();
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const auto candidate = base / ("sectorview-test-" + std::to_string(names()));
+            if (std::filesystem::create_directory(candidate)) {
+                std::filesystem::permissions(candidate, std::filesystem::perms::owner_all,
+                                             std::filesystem::perm_options::replace);
+                path_ = candidate;
+                return;
+            }
+        }
+        throw std::runtime_error("cannot make a scratch directory in " + base.string());
     }
     ~TempDir() {
         std::error_code ignored;

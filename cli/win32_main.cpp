@@ -1,0 +1,55 @@
+// sectorview-cli on Windows: the sector viewer's drives, hex dump and boot
+// signature scan on the command line. Read-only: nothing is ever opened for
+// writing.
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "cli/error_line.h"
+#include "cli/exit_codes.h"
+#include "cli/fd_output.h"
+#include "cli/shown_text.h"
+#include "platform/win32_backend.h"
+#include "platform/win32_text.h"
+
+int wmain(int argc, wchar_t** argv) {
+    // Bytes go out as written: no line end becomes CRLF, so a dump or --json
+    // reads the same as on any other system.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    useLocaleCharset();
+    std::vector<std::string> args;
+    for (int i = 0; i < argc; ++i) args.push_back(narrowToUtf8(argv[i]));
+
+    // The commands tell each drive's trouble themselves, so the backend keeps
+    // its lines to itself. A ddrescue mapfile is not read here yet.
+    const WithDrives windowsDrives = [](const std::vector<std::string>& driveMap,
+                                        const std::vector<std::string>& mapFiles,
+                                        const std::function<int(const MappedDrives&)>& command) {
+        for (const std::string& mapFile : mapFiles) {
+            if (mapFile.empty()) continue;
+            errorLine(std::cerr) << "--mapfile " << shownPath(mapFile)
+                                 << ": this Windows build does not read ddrescue mapfiles yet\n";
+            return kExitFailure;
+        }
+        Win32Backend backend(driveMap, {"sectorview-cli", std::cerr, false});
+        return command(MappedDrives{backend.device(), backend.directory()});
+    };
+    // Line-buffered on a console, block-buffered into a pipe or file; what
+    // is held goes out before anything is said on standard error, so hits
+    // and messages keep their order.
+    FdOutputBuffer stdoutBuffer(_fileno(stdout));
+    std::ostream out(&stdoutBuffer);
+    std::cerr.tie(&out);
+    const int status =
+        runCli(args, windowsDrives,
+               {out, std::cerr, _isatty(_fileno(stderr)) != 0,
+                [&stdoutBuffer] { return stdoutBuffer.error(); }, _isatty(_fileno(stdout)) != 0});
+    std::cerr.tie(nullptr);
+    return status;
+}

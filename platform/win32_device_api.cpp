@@ -1,0 +1,300 @@
+#include "platform/win32_device_api.h"
+
+#include <windows.h>
+#include <winioctl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "platform/device_path.h"
+#include "platform/empty_drive.h"
+#include "platform/firmware_geometry.h"
+#include "platform/media/image_format.h"
+#include "platform/win32_text.h"
+
+// <windows.h> makes CreateFile a macro for CreateFileA; DeviceApi's own
+// CreateFile is meant here, and the system's is called as CreateFileW.
+#undef CreateFile
+
+namespace {
+
+static_assert(kIoctlDiskGetDriveGeometry == IOCTL_DISK_GET_DRIVE_GEOMETRY);
+static_assert(kIoctlStorageGetMediaTypesEx == IOCTL_STORAGE_GET_MEDIA_TYPES_EX);
+static_assert(kIoctlDiskGetLengthInfo == IOCTL_DISK_GET_LENGTH_INFO);
+static_assert(kGenericRead == GENERIC_READ && kOpenExisting == OPEN_EXISTING);
+static_assert(kFileShareRead == FILE_SHARE_READ && kFileShareWrite == FILE_SHARE_WRITE);
+
+constexpr std::uint32_t kImageSectorBytes = 512;
+
+HANDLE osHandle(DeviceHandle handle) {
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+// "\\.\PhysicalDrive0", "\\.\C:", "\\?\..." name devices; anything else is a file.
+bool namesDevice(const std::string& path) {
+    return path.rfind("\\\\.\\", 0) == 0 || path.rfind("\\\\?\\", 0) == 0;
+}
+
+bool seek(HANDLE file, std::uint64_t offset) {
+    LARGE_INTEGER to;
+    to.QuadPart = static_cast<LONGLONG>(offset);
+    return SetFilePointerEx(file, to, nullptr, FILE_BEGIN) != 0;
+}
+
+bool readExactly(HANDLE file, std::uint8_t* bytes, std::uint32_t length) {
+    DWORD got = 0;
+    return ::ReadFile(file, bytes, length, &got, nullptr) != 0 && got == length;
+}
+
+std::uint32_t sectorBytesOfDisk(HANDLE disk) {
+    DISK_GEOMETRY geometry{};
+    DWORD returned = 0;
+    if (::DeviceIoControl(disk, IOCTL_DISK_GET_DRIVE_GEOMETRY, nullptr, 0, &geometry,
+                          sizeof geometry, &returned, nullptr) == 0 ||
+        geometry.BytesPerSector == 0) {
+        return 512;
+    }
+    return geometry.BytesPerSector;
+}
+
+}  // namespace
+
+Win32DeviceApi::Win32DeviceApi(std::vector<std::string> backingPaths, Options options)
+    : backingPaths_(std::move(backingPaths)), options_(std::move(options)) {}
+
+Win32DeviceApi::~Win32DeviceApi() {
+    for (const auto& [handle, open] : handles_) ::CloseHandle(osHandle(handle));
+}
+
+std::string Win32DeviceApi::formatOf(const char* devicePath) const {
+    const std::scoped_lock calls(callsLock());
+    const auto number = driveNumberOf(devicePath);
+    return number && opened_.count(*number) != 0 ? "raw" : "";
+}
+
+Result<void> Win32DeviceApi::problemOf(const char* devicePath) const {
+    const std::scoped_lock calls(callsLock());
+    const auto number = driveNumberOf(devicePath);
+    if (!number) return {};
+    const auto problem = problems_.find(*number);
+    if (problem == problems_.end()) return {};
+    return Failure{problem->second};
+}
+
+void Win32DeviceApi::fail(std::size_t drive, const char* devicePath, const std::string& why) {
+    problems_[drive] = why;
+    lastError_ = why;
+    if (!options_.diagnostics || !reported_.insert(drive).second) return;
+    *options_.diagnostics << options_.program << ": cannot open " << backingPaths_[drive] << " ("
+                          << devicePath << "): " << why << '\n';
+}
+
+DeviceHandle Win32DeviceApi::CreateFile(const char* path, std::uint32_t desiredAccess,
+                                        std::uint32_t /*shareMode*/,
+                                        std::uint32_t creationDisposition,
+                                        std::uint32_t /*flagsAndAttributes*/) {
+    if (desiredAccess != kGenericRead || creationDisposition != kOpenExisting) {
+        return kInvalidHandle;
+    }
+    const auto number = driveNumberOf(path);
+    if (!number || *number >= backingPaths_.size()) return kInvalidHandle;
+    return openDrive(*number, path);
+}
+
+DeviceHandle Win32DeviceApi::openDrive(std::size_t drive, const char* devicePath) {
+    const std::string& path = backingPaths_[drive];
+    // Sharing writing too, whatever the caller shares: see the header.
+    HANDLE file =
+        ::CreateFileW(widenUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        std::string why = systemErrorText(code);
+        if (code == ERROR_ACCESS_DENIED) {
+            why += " \u2014 run " + options_.program + " as administrator to read a disk";
+        }
+        fail(drive, devicePath, why);
+        return kInvalidHandle;
+    }
+    OpenDrive open{drive, !namesDevice(path), 0, 0};
+    if (open.image) {
+        LARGE_INTEGER size{};
+        std::string why;
+        if (GetFileSizeEx(file, &size) == 0) {
+            why = systemErrorText(GetLastError());
+        } else {
+            open.imageBytes = static_cast<std::uint64_t>(size.QuadPart);
+            why = whyNoTrack(open.imageBytes, kImageSectorBytes);
+            if (why.empty()) why = isRaw(file, open.imageBytes).reason();
+        }
+        if (!why.empty()) {
+            ::CloseHandle(file);
+            fail(drive, devicePath, why);
+            return kInvalidHandle;
+        }
+    }
+    problems_.erase(drive);
+    opened_.insert(drive);
+    const auto handle = reinterpret_cast<DeviceHandle>(file);
+    handles_[handle] = open;
+    return handle;
+}
+
+Result<void> Win32DeviceApi::isRaw(void* file, std::uint64_t size) const {
+    const auto headBytes =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(size, kImageHeadBytes));
+    const auto tailBytes =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(size, kImageTailBytes));
+    std::vector<std::uint8_t> head(headBytes);
+    std::vector<std::uint8_t> tail(tailBytes);
+    if (!seek(file, 0) || !readExactly(file, head.data(), headBytes) ||
+        !seek(file, size - tailBytes) || !readExactly(file, tail.data(), tailBytes) ||
+        !seek(file, 0)) {
+        return Failure{systemErrorText(GetLastError())};
+    }
+    const ImageFormat format = detectImageFormat(head, tail);
+    if (format == ImageFormat::Raw) return {};
+    return Failure{"a " + std::string(imageFormatName(format)) +
+                   " image container, which this Windows build cannot read: give it a raw "
+                   "disk image or a drive"};
+}
+
+int Win32DeviceApi::DeviceIoControl(DeviceHandle handle, std::uint32_t controlCode,
+                                    const void* inBuffer, std::uint32_t inSize, void* outBuffer,
+                                    std::uint32_t outSize, std::uint32_t* bytesReturned) {
+    const auto open = handles_.find(handle);
+    if (open == handles_.end() || outBuffer == nullptr) return 0;
+    if (open->second.image) {
+        return answerForImage(open->second, controlCode, outBuffer, outSize, bytesReturned);
+    }
+    DWORD returned = 0;
+    const BOOL done = ::DeviceIoControl(osHandle(handle), controlCode, const_cast<void*>(inBuffer),
+                                        inSize, outBuffer, outSize, &returned, nullptr);
+    if (done == 0) {
+        lastError_ = systemErrorText(GetLastError());
+        return 0;
+    }
+    if (bytesReturned) *bytesReturned = returned;
+    return 1;
+}
+
+int Win32DeviceApi::answerForImage(const OpenDrive& open, std::uint32_t controlCode,
+                                   void* outBuffer, std::uint32_t outSize,
+                                   std::uint32_t* bytesReturned) {
+    std::uint32_t replySize = 0;
+    if (controlCode == kIoctlDiskGetDriveGeometry) {
+        replySize = sizeof(DiskGeometry);
+    } else if (controlCode == kIoctlStorageGetMediaTypesEx) {
+        replySize = kMediaTypesEntryOffset + sizeof(DiskMediaInfo);
+    } else if (controlCode == kIoctlDiskGetLengthInfo) {
+        replySize = sizeof(LengthInformation);
+    } else {
+        return 0;
+    }
+    if (outSize < replySize) return 0;
+
+    const DiskGeometry geometry = firmwareGeometry(open.imageBytes, kImageSectorBytes);
+    auto* out = static_cast<std::uint8_t*>(outBuffer);
+    if (controlCode == kIoctlDiskGetDriveGeometry) {
+        std::memcpy(out, &geometry, sizeof geometry);
+    } else if (controlCode == kIoctlDiskGetLengthInfo) {
+        const LengthInformation length{static_cast<std::int64_t>(open.imageBytes)};
+        std::memcpy(out, &length, sizeof length);
+    } else {
+        const MediaTypesHeader header{kFileDeviceDisk, 1};
+        DiskMediaInfo entry;
+        entry.Cylinders = geometry.Cylinders;
+        entry.MediaType = geometry.MediaType;
+        entry.TracksPerCylinder = geometry.TracksPerCylinder;
+        entry.SectorsPerTrack = geometry.SectorsPerTrack;
+        entry.BytesPerSector = geometry.BytesPerSector;
+        entry.NumberMediaSides = 1;
+        std::memcpy(out, &header, sizeof header);
+        std::memcpy(out + kMediaTypesEntryOffset, &entry, sizeof entry);
+    }
+    if (bytesReturned) *bytesReturned = replySize;
+    return 1;
+}
+
+std::uint32_t Win32DeviceApi::SetFilePointer(DeviceHandle handle, std::int32_t distanceLow,
+                                             std::int32_t* distanceHigh, std::uint32_t moveMethod) {
+    const auto open = handles_.find(handle);
+    if (open == handles_.end() || moveMethod != kFileBegin) return INVALID_SET_FILE_POINTER;
+    LONG high = distanceHigh ? *distanceHigh : 0;
+    const DWORD low = ::SetFilePointer(osHandle(handle), distanceLow, &high, FILE_BEGIN);
+    if (low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) {
+        lastError_ = systemErrorText(GetLastError());
+        return INVALID_SET_FILE_POINTER;
+    }
+    const auto highHalf = static_cast<std::int32_t>(high);
+    open->second.position = joinOffset(static_cast<std::int32_t>(low), &highHalf);
+    if (distanceHigh) *distanceHigh = high;
+    return low;
+}
+
+int Win32DeviceApi::ReadFile(DeviceHandle handle, void* buffer, std::uint32_t bytesToRead,
+                             std::uint32_t* bytesRead) {
+    std::uint32_t unused = 0;
+    std::uint32_t& got = bytesRead ? *bytesRead : unused;
+    got = 0;
+    lastUnreadable_.clear();
+    const auto found = handles_.find(handle);
+    if (found == handles_.end()) return 0;
+    OpenDrive& open = found->second;
+    if (bytesToRead == 0) return 1;
+    if (buffer == nullptr) return 0;
+
+    // An image file's end is known: what lies before it is read and counted,
+    // the rest fails the read, as a disk's end does.
+    std::uint32_t reachable = bytesToRead;
+    if (open.image) {
+        const std::uint64_t available =
+            open.position < open.imageBytes ? open.imageBytes - open.position : 0;
+        reachable = static_cast<std::uint32_t>(std::min<std::uint64_t>(bytesToRead, available));
+    }
+    auto* bytes = static_cast<std::uint8_t*>(buffer);
+    DWORD read = 0;
+    if (reachable > 0 && ::ReadFile(osHandle(handle), bytes, reachable, &read, nullptr) == 0) {
+        lastError_ = systemErrorText(GetLastError());
+        if (open.image) return 0;
+        // Read again sector by sector: a failure in one sector must not fail
+        // its neighbours, and may have been a passing one.
+        auto runs = salvageSectors(handle, open.position, bytes, reachable);
+        if (!runs.empty()) {
+            lastError_ = runs.front().reason;
+            lastUnreadable_ = std::move(runs);
+            seek(osHandle(handle), open.position);
+            return 0;
+        }
+        read = reachable;
+    }
+    got = read;
+    open.position += read;
+    if (read < bytesToRead) {
+        lastError_ = "the read reaches past the end of the drive";
+        return 0;
+    }
+    return 1;
+}
+
+std::vector<UnreadableRun> Win32DeviceApi::salvageSectors(DeviceHandle handle, std::uint64_t offset,
+                                                          std::uint8_t* bytes,
+                                                          std::uint32_t length) {
+    HANDLE disk = osHandle(handle);
+    const std::uint32_t sector = sectorBytesOfDisk(disk);
+    std::vector<UnreadableRun> runs;
+    for (std::uint32_t at = 0; at < length; at += sector) {
+        const std::uint32_t piece = std::min(sector, length - at);
+        if (seek(disk, offset + at) && readExactly(disk, bytes + at, piece)) continue;
+        appendRun(runs, {at, piece, systemErrorText(GetLastError())});
+    }
+    return runs;
+}
+
+int Win32DeviceApi::CloseHandle(DeviceHandle handle) {
+    const auto open = handles_.find(handle);
+    if (open == handles_.end()) return 0;
+    handles_.erase(open);
+    return ::CloseHandle(osHandle(handle)) != 0 ? 1 : 0;
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/device_api.h"
+#include "platform/drive_directory.h"
+
+// The device API over Windows: every request goes to the Win32 call it is
+// named after. Drive n ("\\.\PhysicalDriveN") is backingPaths[n], either a
+// disk ("\\.\PhysicalDrive2", any "\\.\" device) or a disk image file.
+//
+// Everything is opened with GENERIC_READ alone, sharing reading and writing:
+// Windows refuses a disk it holds open for writing (a mounted volume's) to
+// anyone who will not share writing with it, even a reader. A disk answers
+// the geometry, media-types and length requests itself; an image file gets
+// what a firmware reports for its size in 512-byte sectors
+// (firmware_geometry.h), as it does on Linux. An image container (EWF,
+// QCOW2, VMDK, VHD, VHDX) is refused: this backend reads raw bytes only.
+struct Win32DeviceOptions {
+    // Gets one line per drive that cannot be opened, the first time.
+    std::ostream* diagnostics = nullptr;
+    // The program named at the start of those lines, and in the advice to run
+    // it as administrator.
+    std::string program = "sectorview";
+};
+
+class Win32DeviceApi : public DeviceApi, public DriveDirectory {
+public:
+    using Options = Win32DeviceOptions;
+
+    explicit Win32DeviceApi(std::vector<std::string> backingPaths, Options options = {});
+    ~Win32DeviceApi() override;
+    Win32DeviceApi(const Win32DeviceApi&) = delete;
+    Win32DeviceApi& operator=(const Win32DeviceApi&) = delete;
+
+    const std::vector<std::string>& backingPaths() const override { return backingPaths_; }
+    std::string formatOf(const char* devicePath) const override;
+    Result<void> problemOf(const char* devicePath) const override;
+
+    DeviceHandle CreateFile(const char* path, std::uint32_t desiredAccess, std::uint32_t shareMode,
+                            std::uint32_t creationDisposition,
+                            std::uint32_t flagsAndAttributes) override;
+    int DeviceIoControl(DeviceHandle handle, std::uint32_t controlCode, const void* inBuffer,
+                        std::uint32_t inSize, void* outBuffer, std::uint32_t outSize,
+                        std::uint32_t* bytesReturned) override;
+    std::uint32_t SetFilePointer(DeviceHandle handle, std::int32_t distanceLow,
+                                 std::int32_t* distanceHigh, std::uint32_t moveMethod) override;
+    int ReadFile(DeviceHandle handle, void* buffer, std::uint32_t bytesToRead,
+                 std::uint32_t* bytesRead) override;
+    int CloseHandle(DeviceHandle handle) override;
+    std::string lastErrorMessage() const override { return lastError_; }
+    std::vector<UnreadableRun> lastUnreadableRuns() const override { return lastUnreadable_; }
+    std::uint32_t preferredReadBytes() const override { return 1024 * 1024; }
+
+private:
+    struct OpenDrive {
+        std::size_t drive = 0;
+        bool image = false;
+        std::uint64_t imageBytes = 0;  // an image file's size
+        std::uint64_t position = 0;
+    };
+
+    // Opens drive's backing path, or says why not; an image file is sized
+    // and looked at for a container's signature.
+    DeviceHandle openDrive(std::size_t drive, const char* devicePath);
+    // Whether the open file is a raw disk image, not a container this build cannot read.
+    Result<void> isRaw(void* file, std::uint64_t size) const;
+    void fail(std::size_t drive, const char* devicePath, const std::string& why);
+    int answerForImage(const OpenDrive& open, std::uint32_t controlCode, void* outBuffer,
+                       std::uint32_t outSize, std::uint32_t* bytesReturned);
+    // After a disk's read failed: the same bytes again, sector by sector, so
+    // the runs that failed are named (counted from offset) and the rest is
+    // kept; none when every sector read this time.
+    std::vector<UnreadableRun> salvageSectors(DeviceHandle handle, std::uint64_t offset,
+                                              std::uint8_t* bytes, std::uint32_t length);
+
+    std::vector<std::string> backingPaths_;
+    Options options_;
+    std::map<DeviceHandle, OpenDrive> handles_;
+    std::set<std::size_t> opened_;
+    std::map<std::size_t, std::string> problems_;
+    std::set<std::size_t> reported_;
+    std::string lastError_;
+    std::vector<UnreadableRun> lastUnreadable_;
+};

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Runs the Windows build's tests under wine: a wine prefix of its own under
+# build-windows/, one wineserver started here, outside any pipe (a server
+# that the first test started would inherit ctest's output and keep the run
+# from ending), then ctest, then the same commands of the Windows and the
+# Linux command line compared byte for byte on the sample disk, when the
+# Linux build is there. The server is stopped at the end, however it ends.
+#
+#   scripts/run-windows-tests.sh [CTEST ARGS...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build="build-windows"
+export WINEPREFIX="$PWD/$build/wine"
+export WINEDEBUG=-all
+# No wine window asks to install Mono or Gecko.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+mkdir -p "$WINEPREFIX"
+
+wineserver -k 2>/dev/null || true
+wineserver -p </dev/null >/dev/null 2>&1
+trap 'wineserver -k 2>/dev/null || true' EXIT
+wine wineboot -i </dev/null >/dev/null 2>&1
+
+ctest --preset windows "$@"
+
+linux_cli=build/sectorview-cli
+windows_cli=$build/sectorview-cli.exe
+sample=$build/sample-disk.img
+if [ ! -x "$linux_cli" ]; then
+    echo "$0: no $linux_cli: the byte-for-byte comparison with Linux is skipped (make build)"
+    exit 0
+fi
+scripts/compare-windows-cli.sh "$linux_cli" "$windows_cli" "$sample"
