@@ -35,8 +35,13 @@
 int main(int argc, char* argv[]) {
     // Help, version and mistakes are answered before Qt starts, so they need
     // no display.
-    const WindowArguments arguments =
+    const Result<WindowArguments> parsed =
         parseWindowArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed) {
+        std::cerr << "sectorview: " << parsed.reason() << '\n' << kWindowUsageHint;
+        return 2;
+    }
+    const WindowArguments& arguments = *parsed;
     switch (arguments.action) {
         case WindowArguments::Action::Help:
             std::cout << kWindowHelp;
@@ -44,9 +49,6 @@ int main(int argc, char* argv[]) {
         case WindowArguments::Action::Version:
             std::cout << "sectorview " << kSectorViewVersion << '\n';
             return 0;
-        case WindowArguments::Action::Usage:
-            std::cerr << "sectorview: " << arguments.mistake << '\n' << kWindowUsageHint;
-            return 2;
         case WindowArguments::Action::Run:
             break;
     }

@@ -25,15 +25,7 @@ const char* const kWindowUsageHint =
     "Usage: sectorview [OPTION]... [--] [IMAGE_OR_DEVICE]...\n"
     "Try 'sectorview --help' for more information.\n";
 
-namespace {
-
-WindowArguments usage(std::string mistake) {
-    return {WindowArguments::Action::Usage, {}, {}, std::move(mistake)};
-}
-
-}  // namespace
-
-WindowArguments parseWindowArguments(const std::vector<std::string>& arguments) {
+Result<WindowArguments> parseWindowArguments(const std::vector<std::string>& arguments) {
     WindowArguments parsed;
     bool options = true;
     std::optional<std::string> mapFile;  // given for the next image
@@ -41,23 +33,23 @@ WindowArguments parseWindowArguments(const std::vector<std::string>& arguments) 
         const std::string& argument = arguments[i];
         if (options && argument == "--mapfile") {
             if (i + 1 >= arguments.size() || mapFile || arguments[i + 1].empty())
-                return usage("--mapfile FILE goes once before the image it belongs to");
+                return Failure{"--mapfile FILE goes once before the image it belongs to"};
             mapFile = arguments[++i];
         } else if (options && argument == "--") {
             options = false;
         } else if (options && (argument == "-h" || argument == "--help")) {
-            return {WindowArguments::Action::Help, {}, {}, {}};
+            return WindowArguments{WindowArguments::Action::Help, {}, {}};
         } else if (options && argument == "--version") {
-            return {WindowArguments::Action::Version, {}, {}, {}};
+            return WindowArguments{WindowArguments::Action::Version, {}, {}};
         } else if (options && argument.size() > 1 && argument[0] == '-') {
-            return usage((argument[1] == '-' ? "unrecognized option '" : "invalid option '") +
-                         argument + "'");
+            return Failure{(argument[1] == '-' ? "unrecognized option '" : "invalid option '") +
+                           argument + "'"};
         } else {
             parsed.paths.push_back(argument);
             parsed.mapFiles.push_back(mapFile.value_or(""));
             mapFile.reset();
         }
     }
-    if (mapFile) return usage("--mapfile " + *mapFile + " has no image after it");
+    if (mapFile) return Failure{"--mapfile " + *mapFile + " has no image after it"};
     return parsed;
 }

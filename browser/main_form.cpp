@@ -228,18 +228,18 @@ void TFmMain::showLateSector() {
 
 void TFmMain::showSectorRead(LatestSectorRead::Reply reply) {
     HexGridModel& rows = Vst->hexModel();
-    if (!reply.ok) {
-        AppService::current().MessageBox(readFailureText(state_, reply.lba, reply.why),
+    if (!reply.bytes) {
+        AppService::current().MessageBox(readFailureText(state_, reply.lba, reply.bytes.reason()),
                                          kReadFailedCaption, MessageIcon::Error);
         rows.EndUpdate();
         bytesInView_.clear();
         tellSectorShown();
         return;
     }
-    cutSectorIntoRows(reply.bytes, reply.lba * state_.BytesPerSector,
+    cutSectorIntoRows(*reply.bytes, reply.lba * state_.BytesPerSector,
                       [&rows](const HexRow& row) { rows.addRow(row); });
     rows.EndUpdate();
-    bytesInView_ = std::move(reply.bytes);
+    bytesInView_ = std::move(reply.bytes).value();
     tellSectorShown();
 }
 
@@ -420,19 +420,21 @@ void TFmMain::GoToSectorOpen() {
 }
 
 bool TFmMain::GoToSectorText(const QString& text) {
-    std::string why;
-    const auto address = parseSectorAddress(text.toStdString(), state_.BytesPerSector, why);
-    if (address && ListDriver->ItemIndex() < 0) {
-        why = "没有选中的磁盘。";
-    } else if (address && address->sector >= driveSectors_) {
+    const Result<SectorAddress> address =
+        parseSectorAddress(text.toStdString(), state_.BytesPerSector);
+    QString why;
+    if (!address) {
+        why = QString::fromStdString(address.reason());
+    } else if (ListDriver->ItemIndex() < 0) {
+        why = QString::fromUtf8("没有选中的磁盘。");
+    } else if (address->sector >= driveSectors_) {
         why = QStringLiteral("扇区号 %1 超出范围(0 - %2)。")
                   .arg(QString::fromStdString(unsignedText(address->sector)),
-                       QString::fromStdString(unsignedText(driveSectors_ - 1)))
-                  .toStdString();
+                       QString::fromStdString(unsignedText(driveSectors_ - 1)));
     }
-    if (!why.empty()) {
-        AppService::current().MessageBox(QString::fromStdString(why),
-                                         QString::fromUtf8(kRangeCaption), MessageIcon::Warning);
+    if (!why.isEmpty()) {
+        AppService::current().MessageBox(why, QString::fromUtf8(kRangeCaption),
+                                         MessageIcon::Warning);
         return false;
     }
     goToSector(address->sector);

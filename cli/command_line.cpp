@@ -187,10 +187,8 @@ void completeFind(CommandLine& line) {
                  std::to_string(*line.toLba),
              Command::Find);
     }
-    PatternOrError parsed;
-    if (line.hex) {
-        parsed = parseHexPattern(*line.hex);
-    } else {
+    Result<FindPattern> parsed = [&line]() -> Result<FindPattern> {
+        if (line.hex) return parseHexPattern(*line.hex);
         const auto encoding = encodingNamed(line.encoding.value_or("utf-8"));
         if (!encoding) {
             fail("--encoding must be utf-8, utf-16le, gbk or latin-1, not '" + *line.encoding + "'",
@@ -202,10 +200,10 @@ void completeFind(CommandLine& line) {
             fail("--text is not valid " + charsetTakenName() + ", the character set of the locale",
                  Command::Find);
         }
-        parsed = encodeTextPattern(*typed, *encoding, line.ignoreCase);
-    }
-    if (!parsed.pattern) fail(parsed.error, Command::Find);
-    line.pattern = std::move(parsed.pattern);
+        return encodeTextPattern(*typed, *encoding, line.ignoreCase);
+    }();
+    if (!parsed) fail(parsed.reason(), Command::Find);
+    line.pattern = std::move(parsed).value();
 }
 
 void checkComplete(CommandLine& line) {

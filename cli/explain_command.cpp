@@ -36,10 +36,9 @@ int runExplainCommand(const MappedDrives& drives, const CommandLine& line, std::
     const SectorReader reader(drives.device, state);
     const ReaderSectorSource source(reader, state.BytesPerSector, selected->sectors);
     std::vector<std::uint8_t> sector;
-    std::string why;
-    if (!source.read(lba, 1, sector, why)) {
+    if (const auto read = source.read(lba, 1, sector); !read) {
         errorLine(err) << "cannot read sector " << lba << " of " << drive
-                       << (why.empty() ? "" : ": " + why) << '\n';
+                       << (read.reason().empty() ? "" : ": " + read.reason()) << '\n';
         return kExitFailure;
     }
     const Structure structure = describeSector(source, lba, sector);

@@ -113,9 +113,9 @@ bool fitsTheDrive(const MappedDrives& drives, const SelectedDrive& drive, const 
 int runFindCommand(const MappedDrives& drives, const CommandLine& line, std::ostream& out,
                    std::ostream& err, const FindStreams& streams) {
     if (line.mapFile) {
-        if (const std::string why = whyNotAMapFile(*line.mapFile, drives); !why.empty()) {
+        if (const auto allowed = mayTakeTheMap(*line.mapFile, drives); !allowed) {
             errorLine(err) << "--map " << shownPath(*line.mapFile)
-                           << " cannot take the map: " << why << '\n';
+                           << " cannot take the map: " << allowed.reason() << '\n';
             return kExitUsage;
         }
     }

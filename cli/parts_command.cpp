@@ -21,10 +21,9 @@ int runPartsCommand(const MappedDrives& drives, const CommandLine& line, std::os
 
     // Without its first sector a drive has no partition table to show.
     std::vector<std::uint8_t> first;
-    std::string why;
-    if (!source.read(0, 1, first, why)) {
+    if (const auto read = source.read(0, 1, first); !read) {
         errorLine(err) << "cannot read sector 0 of " << describeDrive(drives, state.DevicePath)
-                       << ": " << why << '\n';
+                       << ": " << read.reason() << '\n';
         return kExitFailure;
     }
     const PartitionMap map = readPartitionMap(source);

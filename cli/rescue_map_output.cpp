@@ -11,17 +11,18 @@
 #include "platform/win32_device_name.h"
 #endif
 
-std::string whyNotAMapFile(const std::string& path, const MappedDrives& drives) {
+Result<void> mayTakeTheMap(const std::string& path, const MappedDrives& drives) {
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
     if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-        return "it is no regular file";
+        return Failure{"it is no regular file"};
 #if defined(_WIN32)
-    if (namesWindowsDevice(path)) return "it is no regular file";
+    if (namesWindowsDevice(path)) return Failure{"it is no regular file"};
 #endif
     for (const std::string& backing : drives.directory.backingPaths()) {
         if (std::filesystem::equivalent(path, backing, error))
-            return "it is " + shownPath(backing) + ", a drive this program only ever reads";
+            return Failure{"it is " + shownPath(backing) +
+                           ", a drive this program only ever reads"};
     }
     return {};
 }

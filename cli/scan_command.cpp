@@ -169,9 +169,9 @@ HitLine jsonHitLine(const DriveState& state, const SectorSource& source) {
 int runScanCommand(const MappedDrives& drives, const CommandLine& line, std::ostream& out,
                    std::ostream& err, bool progressBar) {
     if (line.mapFile) {
-        if (const std::string why = whyNotAMapFile(*line.mapFile, drives); !why.empty()) {
+        if (const auto allowed = mayTakeTheMap(*line.mapFile, drives); !allowed) {
             errorLine(err) << "--map " << shownPath(*line.mapFile)
-                           << " cannot take the map: " << why << '\n';
+                           << " cannot take the map: " << allowed.reason() << '\n';
             return kExitUsage;
         }
     }

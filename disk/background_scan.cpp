@@ -94,7 +94,7 @@ struct BackgroundScan::Shared : ScanTouchPoints {
         const std::scoped_lock lock(mutex);
         // The scan set its own stop flag without being asked: the drive
         // could no longer be read.
-        if (scanStop && !stop) why = reader.lastFailure();
+        if (scanStop && !stop) outcome = Failure{reader.lastFailure()};
         over = true;
         news.notify_all();
     }
@@ -113,7 +113,7 @@ struct BackgroundScan::Shared : ScanTouchPoints {
     std::uint64_t pumpsHandedOn = 0;
     bool stop = false;
     bool over = false;
-    std::optional<std::string> why;
+    Result<void> outcome;
 };
 
 BackgroundScan::BackgroundScan(const SectorReader& reader, const DriveState& state,
@@ -188,7 +188,7 @@ bool BackgroundScan::handOn(ScanTouchPoints& touch, std::chrono::milliseconds wa
     return true;
 }
 
-std::optional<std::string> BackgroundScan::failure() const {
+Result<void> BackgroundScan::outcome() const {
     const std::scoped_lock lock(shared_->mutex);
-    return shared_->why;
+    return shared_->outcome;
 }

@@ -3,12 +3,11 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <optional>
-#include <string>
 
 #include "disk/boot_signature_scan.h"
 #include "disk/drive_state.h"
 #include "disk/sector_reader.h"
+#include "platform/result/result.h"
 
 // A boot-signature scan run on a thread of its own, so that a read the disk
 // takes seconds over never holds up the caller's thread. What the scan
@@ -47,10 +46,10 @@ public:
     // stopped.
     bool handOn(ScanTouchPoints& touch, std::chrono::milliseconds wait);
 
-    // After the scan is over: why it ended early on a drive it could no
-    // longer read ("" when the device could not tell), or nothing when it
-    // did not.
-    [[nodiscard]] std::optional<std::string> failure() const;
+    // After the scan is over: a failure when it ended early on a drive it
+    // could no longer read, its reason what the device said ("" when the
+    // device could not tell).
+    [[nodiscard]] Result<void> outcome() const;
 
 private:
     struct Shared;

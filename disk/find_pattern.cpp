@@ -8,8 +8,8 @@
 
 namespace {
 
-PatternOrError refused(std::string why) {
-    return {std::nullopt, std::move(why)};
+Failure<> refused(std::string reason) {
+    return Failure{std::move(reason)};
 }
 
 int hexDigit(char c) {
@@ -52,7 +52,7 @@ std::size_t utf8Length(unsigned char lead) {
 
 }  // namespace
 
-PatternOrError parseHexPattern(std::string_view hex) {
+Result<FindPattern> parseHexPattern(std::string_view hex) {
     FindPattern pattern;
     std::string pair;
     for (const char c : hex) {
@@ -82,7 +82,7 @@ PatternOrError parseHexPattern(std::string_view hex) {
     if (std::ranges::all_of(pattern.kinds, [](PatternByte k) { return k == PatternByte::Any; })) {
         return refused("hex pattern: wildcards only would match everywhere");
     }
-    return {std::move(pattern), {}};
+    return pattern;
 }
 
 std::optional<TextEncoding> encodingNamed(std::string_view name) {
@@ -105,7 +105,8 @@ std::optional<TextEncoding> encodingNamed(std::string_view name) {
     return std::nullopt;
 }
 
-PatternOrError encodeTextPattern(std::string_view utf8, TextEncoding encoding, bool ignoreCase) {
+Result<FindPattern> encodeTextPattern(std::string_view utf8, TextEncoding encoding,
+                                      bool ignoreCase) {
     if (utf8.empty()) return refused("the pattern is empty");
     // Checked whole first, so the characters below are cut from valid text.
     if (!utf8ToEncoding(utf8, "UTF-8")) return refused("the text is no valid UTF-8");
@@ -130,5 +131,5 @@ PatternOrError encodeTextPattern(std::string_view utf8, TextEncoding encoding, b
             pattern.kinds.push_back(folds ? PatternByte::Letter : PatternByte::Exact);
         }
     }
-    return {std::move(pattern), {}};
+    return pattern;
 }

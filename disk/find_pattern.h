@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/result/result.h"
+
 // What the find looks for: a run of bytes, each one exact, any byte (a "??"
 // of a hex pattern), or an ASCII letter of either case (text found without
 // regard to case).
@@ -19,17 +21,13 @@ struct FindPattern {
     friend bool operator==(const FindPattern&, const FindPattern&) = default;
 };
 
-// A pattern, or why the text given cannot be one.
-struct PatternOrError {
-    std::optional<FindPattern> pattern;
-    std::string error;
-};
+// Each parse answers the pattern, or why the text given cannot be one.
 
 // Hex digit pairs, each pair whole, optionally separated by spaces, tabs,
 // commas or colons ("45 46 49", "454649", "45,46,49", "45:46:49"), "??" for
 // any byte. Refused: a lone digit, any other character, an empty pattern, a
 // pattern of wildcards only.
-[[nodiscard]] PatternOrError parseHexPattern(std::string_view hex);
+[[nodiscard]] Result<FindPattern> parseHexPattern(std::string_view hex);
 
 enum class TextEncoding { Utf8, Utf16Le, Gbk, Latin1 };
 
@@ -41,5 +39,5 @@ enum class TextEncoding { Utf8, Utf16Le, Gbk, Latin1 };
 // letter of the text match either case (and nothing else: the bytes of
 // other characters stay exact). Refused: empty text, text that is no UTF-8,
 // a character the encoding lacks.
-[[nodiscard]] PatternOrError encodeTextPattern(std::string_view utf8, TextEncoding encoding,
-                                               bool ignoreCase);
+[[nodiscard]] Result<FindPattern> encodeTextPattern(std::string_view utf8, TextEncoding encoding,
+                                                    bool ignoreCase);

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "disk/drive_state.h"
 #include "disk/latest_job.h"
 #include "platform/device_api.h"
+#include "platform/result/result.h"
 
 // Reads the one sector a window shows, on a thread of its own, so that a
 // read the disk holds for seconds never holds up the window. Only the latest
@@ -19,9 +19,8 @@ class LatestSectorRead {
 public:
     struct Reply {
         std::uint64_t lba = 0;
-        bool ok = false;
-        std::vector<std::uint8_t> bytes;  // the sector, when ok
-        std::string why;                  // why not, as the device said
+        // The sector, or why not as the device said.
+        Result<std::vector<std::uint8_t>> bytes;
     };
 
     // replyWaiting is called on the reading thread whenever a reply to the

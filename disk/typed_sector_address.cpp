@@ -1,6 +1,7 @@
 #include "disk/typed_sector_address.h"
 
 #include <charconv>
+#include <optional>
 
 namespace {
 
@@ -27,22 +28,15 @@ std::optional<std::uint64_t> numberOf(std::string_view digits, int base) {
 
 }  // namespace
 
-std::optional<SectorAddress> parseSectorAddress(std::string_view text, std::uint32_t bytesPerSector,
-                                                std::string& why) {
+Result<SectorAddress> parseSectorAddress(std::string_view text, std::uint32_t bytesPerSector) {
     text = trimmed(text);
     const bool bytes = !text.empty() && text[0] == '@';
     if (bytes) text = trimmed(text.substr(1));
     const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
     const std::optional<std::uint64_t> number =
         hex ? numberOf(text.substr(2), 16) : numberOf(text, 10);
-    if (!number) {
-        why = kNotAnAddress;
-        return std::nullopt;
-    }
+    if (!number) return Failure{kNotAnAddress};
     if (!bytes) return SectorAddress{*number, false, true};
-    if (bytesPerSector == 0) {
-        why = "没有选中的磁盘，字节偏移无法换算为扇区。";
-        return std::nullopt;
-    }
+    if (bytesPerSector == 0) return Failure{"没有选中的磁盘，字节偏移无法换算为扇区。"};
     return SectorAddress{*number / bytesPerSector, true, *number % bytesPerSector == 0};
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <string_view>
+
+#include "platform/result/result.h"
 
 // What a user types to go to a sector: an absolute sector number, in decimal
 // ("8388607") or in hexadecimal after 0x ("0x7FFFFF"), as the command line's
@@ -15,8 +15,7 @@ struct SectorAddress {
     bool aligned = true;     // a byte offset at the start of its sector
 };
 
-// The sector the text names on a drive of bytesPerSector, or nothing with
-// why set (a Chinese text for the user) when the text names none.
-[[nodiscard]] std::optional<SectorAddress> parseSectorAddress(std::string_view text,
-                                                              std::uint32_t bytesPerSector,
-                                                              std::string& why);
+// The sector the text names on a drive of bytesPerSector, or why it names
+// none (a Chinese text for the user).
+[[nodiscard]] Result<SectorAddress> parseSectorAddress(std::string_view text,
+                                                       std::uint32_t bytesPerSector);

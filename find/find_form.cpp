@@ -81,13 +81,14 @@ void TFmFind::refuse(const QString& why) {
 std::optional<FindPattern> TFmFind::patternOfFields() {
     const int kind = CmbKind->currentIndex();
     const std::string typed = EdtPattern->text().toStdString();
-    const PatternOrError made =
+    Result<FindPattern> made =
         kind <= 0 ? parseHexPattern(typed)
                   : encodeTextPattern(typed, kTextEncodings[kind - 1], ChkIgnoreCase->isChecked());
-    if (!made.pattern) {
-        refuse(QString::fromUtf8("查找内容无效：%1").arg(QString::fromStdString(made.error)));
+    if (!made) {
+        refuse(QString::fromUtf8("查找内容无效：%1").arg(QString::fromStdString(made.reason())));
+        return std::nullopt;
     }
-    return made.pattern;
+    return std::move(made).value();
 }
 
 bool TFmFind::offsetOfFields(std::optional<std::uint32_t>& at) {

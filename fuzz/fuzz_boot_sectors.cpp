@@ -52,11 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const MemorySectorSource drive(std::move(bytes), sectorSize);
 
     std::vector<std::uint8_t> sector;
-    std::string why;
     for (std::uint64_t lba = 0; lba < drive.sectorCount(); ++lba) {
         const Structure s = describeSector(drive, lba);
         FUZZ_CHECK(!kindName(s.kind).empty());
-        FUZZ_CHECK(drive.read(lba, 1, sector, why));
+        FUZZ_CHECK(drive.read(lba, 1, sector));
         const bool driveSectors = s.sectorSize == sectorSize;
         checkFields(s.fields, driveSectors ? std::span<const std::uint8_t>(sector)
                                            : std::span<const std::uint8_t>());

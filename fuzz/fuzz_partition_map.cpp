@@ -31,17 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const Check& check : map.checks) FUZZ_CHECK(!english(check.name).empty());
 
     std::vector<std::uint8_t> sector;
-    std::string why;
     // The first and last sectors, where the tables lie.
     const std::uint64_t count = drive.sectorCount();
     for (std::uint64_t lba = 0; lba < count; lba = lba == 40 && count > 81 ? count - 40 : lba + 1) {
-        FUZZ_CHECK(drive.read(lba, 1, sector, why));
+        FUZZ_CHECK(drive.read(lba, 1, sector));
         const auto structure = describePartitionSector(drive, lba, sector);
         if (structure) FUZZ_CHECK(structure->kind != StructureKind::Unknown);
     }
     if (map.sectorSize == sectorSize && map.primaryHeader &&
         *map.primaryHeader < drive.sectorCount()) {
-        FUZZ_CHECK(drive.read(*map.primaryHeader, 1, sector, why));
+        FUZZ_CHECK(drive.read(*map.primaryHeader, 1, sector));
         FUZZ_CHECK(describePartitionSector(drive, *map.primaryHeader, sector).has_value());
     }
     return 0;

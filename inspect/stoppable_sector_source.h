@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <stop_token>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -20,13 +19,10 @@ public:
 
     [[nodiscard]] std::uint32_t sectorSize() const override { return inner_.sectorSize(); }
     [[nodiscard]] std::uint64_t sectorCount() const override { return inner_.sectorCount(); }
-    [[nodiscard]] bool read(std::uint64_t lba, std::uint32_t count, std::vector<std::uint8_t>& out,
-                            std::string& why) const override {
-        if (stop_.stop_requested()) {
-            why = "no longer wanted";
-            return false;
-        }
-        return inner_.read(lba, count, out, why);
+    [[nodiscard]] Result<void, ReadFailure> read(std::uint64_t lba, std::uint32_t count,
+                                                 std::vector<std::uint8_t>& out) const override {
+        if (stop_.stop_requested()) return Failure{"no longer wanted", ReadFailure::Stopped};
+        return inner_.read(lba, count, out);
     }
 
 private:

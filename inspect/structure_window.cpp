@@ -103,9 +103,10 @@ void StructureWindow::request(std::uint64_t lba, const std::vector<std::uint8_t>
         const ReaderSectorSource all(reader, drive.BytesPerSector, sectors);
         const StoppableSectorSource source(all, std::move(stop));
         std::vector<std::uint8_t> sector = bytes;
-        std::string why;
-        if (sector.empty() && !source.read(lba, 1, sector, why))
-            return Described{lba, sectors, Structure{}, why};
+        if (sector.empty()) {
+            if (const auto read = source.read(lba, 1, sector); !read)
+                return Described{lba, sectors, Structure{}, read.failure()};
+        }
         return Described{lba, sectors, describeSector(source, lba, sector), std::nullopt};
     });
     awaited_ = lba;
@@ -124,7 +125,7 @@ void StructureWindow::showDescription(const Described& described) {
     const bool hadFields = !structure_.fields.empty();
     structure_ = described.structure;
     LblHeading->setText(described.unreadable
-                            ? unreadableHeading(described.lba, *described.unreadable)
+                            ? unreadableHeading(described.lba, described.unreadable->reason)
                             : headingOf(described.lba, structure_));
     // A control whose content stays the same is left alone: scrolling
     // through data sectors repaints the heading only.

@@ -11,6 +11,7 @@
 
 #include "disk/latest_job.h"
 #include "host/beside_host.h"
+#include "structures/model/sector_source.h"
 #include "structures/model/structure.h"
 
 class QLabel;
@@ -55,7 +56,7 @@ private:
         std::uint64_t lba = 0;
         std::uint64_t driveSectors = 0;  // asked of the device once per drive selected
         Structure structure;
-        std::optional<std::string> unreadable;  // why the sector itself could not be read
+        std::optional<Failure<ReadFailure>> unreadable;  // why the sector itself was not read
     };
 
     void buildLayout();

@@ -97,19 +97,20 @@ void TFmSeekDisk::runScan(std::uint32_t cylinder, std::uint32_t head) {
         const DriveState& state = host_.driveState();
         SeekTouchPoints touch({*LstBox, *EdtCurCdr, *EdtCurTrk, *WorkBar}, StopRequested, state,
                               cylinder, head);
-        const std::optional<std::string> failure = scanOffThisThread(touch, cylinder, head);
+        const Result<void> scanned = scanOffThisThread(touch, cylinder, head);
         touch.showLastPosition();
         // The drive could no longer be read: the search ends as a stop does,
         // and says where and why.
-        if (failure && BtnBegin->text() == QString::fromUtf8(kStopCaption)) {
+        if (!scanned && BtnBegin->text() == QString::fromUtf8(kStopCaption)) {
             StopRequested = true;
             BtnBegin->setText(QString::fromUtf8(kStartCaption));
-            AppService::current().MessageBox(
-                QString::fromUtf8(kTrackUnreadableText)
-                    .arg(EdtCurCdr->text(), EdtCurTrk->text(), QString::fromStdString(*failure)),
-                QString::fromUtf8(kTrackUnreadableCaption), MessageIcon::Error);
+            AppService::current().MessageBox(QString::fromUtf8(kTrackUnreadableText)
+                                                 .arg(EdtCurCdr->text(), EdtCurTrk->text(),
+                                                      QString::fromStdString(scanned.reason())),
+                                             QString::fromUtf8(kTrackUnreadableCaption),
+                                             MessageIcon::Error);
         }
-        if (!failure && !StopRequested) noteSectorsPastCylinders();
+        if (scanned && !StopRequested) noteSectorsPastCylinders();
         // The scan went on past sectors it could not read: one box at the end
         // says how many and where.
         if (!touch.unreadable().empty() && isVisible()) {
@@ -121,9 +122,8 @@ void TFmSeekDisk::runScan(std::uint32_t cylinder, std::uint32_t head) {
     leavePumpingHandler();
 }
 
-std::optional<std::string> TFmSeekDisk::scanOffThisThread(SeekTouchPoints& touch,
-                                                          std::uint32_t cylinder,
-                                                          std::uint32_t head) {
+Result<void> TFmSeekDisk::scanOffThisThread(SeekTouchPoints& touch, std::uint32_t cylinder,
+                                            std::uint32_t head) {
     const bool inStep = AppService::current().keepsInStep();
     StopRequested = false;
     BackgroundScan scan(host_.reader(), host_.driveState(), cylinder, head,
@@ -134,9 +134,10 @@ std::optional<std::string> TFmSeekDisk::scanOffThisThread(SeekTouchPoints& touch
         // between looks, and a stop leaves the read to end by itself.
         if (inStep) continue;
         touch.PumpEvents();
-        if (StopRequested) return std::nullopt;
+        if (StopRequested) return {};
     }
-    return StopRequested ? std::nullopt : scan.failure();
+    if (StopRequested) return {};
+    return scan.outcome();
 }
 
 void TFmSeekDisk::BtnExitClick() {

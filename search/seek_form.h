@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/beside_host.h"
+#include "platform/result/result.h"
 #include "widgets/result_list_box.h"
 
 class SeekTouchPoints;
@@ -76,10 +77,10 @@ private:
     void centreOnMainWindow();
     void runScan(std::uint32_t cylinder, std::uint32_t head);
     // Reads on a thread of its own and hands what it found to touch here,
-    // pumping events meanwhile; why the drive could no longer be read, when
-    // that ended the scan.
-    std::optional<std::string> scanOffThisThread(SeekTouchPoints& touch, std::uint32_t cylinder,
-                                                 std::uint32_t head);
+    // pumping events meanwhile; a failure, why the drive could no longer be
+    // read, when that ended the scan.
+    Result<void> scanOffThisThread(SeekTouchPoints& touch, std::uint32_t cylinder,
+                                   std::uint32_t head);
     void enterPumpingHandler();
     void leavePumpingHandler();
     // After a scan that reached the last cylinder: a line after the hits

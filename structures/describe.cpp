@@ -11,15 +11,14 @@
 
 Structure describeSector(const SectorSource& source, std::uint64_t lba) {
     std::vector<std::uint8_t> sector;
-    std::string why;
-    if (!source.read(lba, 1, sector, why)) {
+    if (const auto read = source.read(lba, 1, sector); !read) {
         Structure unreadable;
         unreadable.sectorSize = source.sectorSize();
         unreadable.notes.push_back(
-            why.empty()
+            read.reason().empty()
                 ? say(SV_WORDS("partition-table", "sector %1 cannot be read"), {numeral(lba)})
                 : say(SV_WORDS("partition-table", "sector %1 cannot be read: %2"),
-                      {numeral(lba), readFailureWords(why)}));
+                      {numeral(lba), readFailureWords(read.failure())}));
         return unreadable;
     }
     return describeSector(source, lba, sector);

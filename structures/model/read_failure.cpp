@@ -1,19 +1,18 @@
 #include "structures/model/read_failure.h"
 
-namespace {
-
-// The reasons ReaderSectorSource and RescaledSectorSource give, as they give them.
-constexpr Phrase kOwnReasons[] = {
-    SV_WORDS("partition-table", "the read failed"),
-    SV_WORDS("partition-table", "past the drive's end"),
-    SV_WORDS("partition-table", "too many sectors for one read"),
-};
-
-}  // namespace
-
-Words readFailureWords(const std::string& why) {
-    for (const Phrase& reason : kOwnReasons) {
-        if (why == reason.source) return say(reason);
+Words readFailureWords(const Failure<ReadFailure>& failure) {
+    switch (failure.kind) {
+        case ReadFailure::Device:
+            if (!failure.reason.empty()) return literal(failure.reason);
+            break;
+        case ReadFailure::DeviceSilent:
+            break;
+        case ReadFailure::PastEnd:
+            return say(SV_WORDS("partition-table", "past the drive's end"));
+        case ReadFailure::TooManySectors:
+            return say(SV_WORDS("partition-table", "too many sectors for one read"));
+        case ReadFailure::Stopped:
+            return literal(failure.reason);
     }
-    return literal(why);
+    return say(SV_WORDS("partition-table", "the read failed"));
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <string>
-
+#include "structures/model/sector_source.h"
 #include "structures/model/words.h"
 
-// Why a SectorSource read failed, as words: the reasons the model's own
-// sources give (a read past the end, too many sectors, a failed read) are
-// phrases of their own; any other, the system's (strerror), is a literal.
-[[nodiscard]] Words readFailureWords(const std::string& why);
+// Why a SectorSource read failed, as words: each kind the sources tell has
+// its phrase; what the device said (strerror, a library's message) is a
+// literal, said as it was given.
+[[nodiscard]] Words readFailureWords(const Failure<ReadFailure>& failure);

@@ -2,22 +2,24 @@
 
 #include <limits>
 
-bool ReaderSectorSource::read(std::uint64_t lba, std::uint32_t count,
-                              std::vector<std::uint8_t>& out, std::string& why) const {
+Result<void, ReadFailure> ReaderSectorSource::read(std::uint64_t lba, std::uint32_t count,
+                                                   std::vector<std::uint8_t>& out) const {
     if (lba >= sectorCount_ || count > sectorCount_ - lba) {
-        why = "sector " + std::to_string(lba + count - 1) + " lies past the drive's last sector, " +
-              std::to_string(sectorCount_ - 1);
-        return false;
+        return Failure{"sector " + std::to_string(lba + count - 1) +
+                           " lies past the drive's last sector, " +
+                           std::to_string(sectorCount_ - 1),
+                       ReadFailure::PastEnd};
     }
     // The reader's buffer size is a 32-bit product.
     if (sectorSize_ == 0 || count > std::numeric_limits<std::uint32_t>::max() / sectorSize_) {
-        why = "too many sectors for one read";
-        return false;
+        return Failure{"too many sectors for one read", ReadFailure::TooManySectors};
     }
     out.resize(std::size_t{count} * sectorSize_);
     if (!reader_.ReadSectors(lba, count, out.data())) {
-        why = reader_.lastFailure().empty() ? "the read failed" : reader_.lastFailure();
-        return false;
+        if (reader_.lastFailure().empty()) {
+            return Failure{"the read failed", ReadFailure::DeviceSilent};
+        }
+        return Failure{reader_.lastFailure(), ReadFailure::Device};
     }
-    return true;
+    return {};
 }

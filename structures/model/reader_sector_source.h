@@ -18,8 +18,8 @@ public:
 
     [[nodiscard]] std::uint32_t sectorSize() const override { return sectorSize_; }
     [[nodiscard]] std::uint64_t sectorCount() const override { return sectorCount_; }
-    [[nodiscard]] bool read(std::uint64_t lba, std::uint32_t count, std::vector<std::uint8_t>& out,
-                            std::string& why) const override;
+    [[nodiscard]] Result<void, ReadFailure> read(std::uint64_t lba, std::uint32_t count,
+                                                 std::vector<std::uint8_t>& out) const override;
 
 private:
     const SectorReader& reader_;

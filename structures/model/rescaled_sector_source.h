@@ -17,8 +17,8 @@ public:
 
     [[nodiscard]] std::uint32_t sectorSize() const override { return sectorSize_; }
     [[nodiscard]] std::uint64_t sectorCount() const override;
-    [[nodiscard]] bool read(std::uint64_t lba, std::uint32_t count, std::vector<std::uint8_t>& out,
-                            std::string& why) const override;
+    [[nodiscard]] Result<void, ReadFailure> read(std::uint64_t lba, std::uint32_t count,
+                                                 std::vector<std::uint8_t>& out) const override;
 
 private:
     const SectorSource& drive_;

@@ -1,7 +1,5 @@
 #include "structures/model/sector_bytes.h"
 
-#include <string>
-
 std::optional<std::vector<std::uint8_t>> readBytes(const SectorSource& source, std::uint64_t lba,
                                                    std::uint64_t byteCount) {
     const std::uint32_t size = source.sectorSize();
@@ -9,8 +7,7 @@ std::optional<std::vector<std::uint8_t>> readBytes(const SectorSource& source, s
     const std::uint64_t sectors = (byteCount + size - 1) / size;
     if (sectors == 0 || sectors > 4096) return std::nullopt;
     std::vector<std::uint8_t> bytes;
-    std::string why;
-    if (!source.read(lba, static_cast<std::uint32_t>(sectors), bytes, why)) return std::nullopt;
+    if (!source.read(lba, static_cast<std::uint32_t>(sectors), bytes)) return std::nullopt;
     bytes.resize(byteCount);
     return bytes;
 }

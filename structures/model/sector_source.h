@@ -1,8 +1,18 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
+
+#include "platform/result/result.h"
+
+// Why a read of a SectorSource failed.
+enum class ReadFailure {
+    Device,          // the device failed it; the reason is what the device said
+    DeviceSilent,    // the device failed it without saying why
+    PastEnd,         // a sector asked for lies past the drive's end
+    TooManySectors,  // more sectors than one read can take
+    Stopped,         // the work that asked is no longer wanted
+};
 
 // The sectors of one drive, as the decoders see them. A decoder that must look
 // at another sector (the backup boot sector, the next EBR, the GPT entry
@@ -17,7 +27,7 @@ public:
     // Every sector of the drive, those after the last whole cylinder included.
     [[nodiscard]] virtual std::uint64_t sectorCount() const = 0;
     // Reads count sectors from lba into out (resized to count × sectorSize).
-    // False, with why, when any of them cannot be read or lies past the end.
-    [[nodiscard]] virtual bool read(std::uint64_t lba, std::uint32_t count,
-                                    std::vector<std::uint8_t>& out, std::string& why) const = 0;
+    // A failure when any of them cannot be read or lies past the end.
+    [[nodiscard]] virtual Result<void, ReadFailure> read(std::uint64_t lba, std::uint32_t count,
+                                                         std::vector<std::uint8_t>& out) const = 0;
 };

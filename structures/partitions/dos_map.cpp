@@ -66,10 +66,9 @@ void readChain(const SectorSource& source, const MapPartition& extended, Partiti
             break;
         }
         std::vector<std::uint8_t> sector;
-        std::string why;
-        if (!source.read(at, 1, sector, why)) {
+        if (const auto read = source.read(at, 1, sector); !read) {
             stop(say(SV_WORDS("partition-table", "the EBR at sector %1 cannot be read: %2"),
-                     {numeral(at), readFailureWords(why)}));
+                     {numeral(at), readFailureWords(read.failure())}));
             break;
         }
         const auto ebr = parseMbrTable(sector);

@@ -63,11 +63,10 @@ GptRead readGpt(const SectorSource& source, std::uint64_t lba, Copy copy) {
     gpt.lba = lba;
     const CopyChecks& which = checksOf(copy);
     std::vector<std::uint8_t> sector;
-    std::string why;
-    if (!source.read(lba, 1, sector, why)) {
+    if (const auto read = source.read(lba, 1, sector); !read) {
         gpt.checks.push_back({which.headerId, say(which.header), false,
                               say(SV_WORDS("partition-table", "sector %1 cannot be read: %2"),
-                                  {numeral(lba), readFailureWords(why)})});
+                                  {numeral(lba), readFailureWords(read.failure())})});
         return gpt;
     }
     gpt.header = parseGptHeader(sector);
@@ -94,12 +93,14 @@ GptRead readGpt(const SectorSource& source, std::uint64_t lba, Copy copy) {
     }
     const std::uint64_t sectors = (*bytes + size - 1) / size;
     std::vector<std::uint8_t> array;
-    if (!source.read(header.entriesLba, static_cast<std::uint32_t>(sectors), array, why)) {
+    if (const auto read =
+            source.read(header.entriesLba, static_cast<std::uint32_t>(sectors), array);
+        !read) {
         gpt.checks.push_back(
             {which.arrayId, say(which.array), false,
              say(SV_WORDS("gpt", "sectors %1 to %2 cannot be read: %3"),
                  {numeral(header.entriesLba), numeral(header.entriesLba + sectors - 1),
-                  readFailureWords(why)})});
+                  readFailureWords(read.failure())})});
         return gpt;
     }
     array.resize(*bytes);

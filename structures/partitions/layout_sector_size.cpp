@@ -11,9 +11,8 @@ std::uint32_t layoutSectorSize(const SectorSource& drive, std::optional<Words>& 
     // The drive's head up to the last place a header can lie, in one read
     // where the drive is that long.
     std::vector<std::uint8_t> head;
-    std::string why;
     for (std::uint32_t sectors = (kSizes.back() + 8 + size - 1) / size; sectors > 0; --sectors) {
-        if (drive.read(0, sectors, head, why)) break;
+        if (drive.read(0, sectors, head)) break;
         head.clear();
     }
     const auto headerAt = [&head](std::uint32_t byte) {

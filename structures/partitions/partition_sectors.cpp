@@ -115,7 +115,6 @@ std::optional<Structure> describePartitionSector(const SectorSource& source,
     const RescaledSectorSource layout(source, size);
     const std::uint64_t firstByte = lba * driveSize;
     std::vector<std::uint8_t> bytes;
-    std::string why;
     if (size > driveSize) {
         const std::uint64_t at = firstByte / size;
         const std::uint64_t offset = firstByte - at * size;
@@ -125,7 +124,7 @@ std::optional<Structure> describePartitionSector(const SectorSource& source,
                          "table's %4-byte sectors"),
                 {numeral(offset), numeral(offset + driveSize - 1), numeral(at), numeral(size)});
         std::optional<Structure> structure;
-        if (offset == 0 && layout.read(at, 1, bytes, why)) {
+        if (offset == 0 && layout.read(at, 1, bytes)) {
             structure = describeAt(map, at, bytes);  // a structure starts here
         } else if (offset != 0) {
             structure = entriesWithin(map, at, offset, sector);  // only entries run on
@@ -138,7 +137,7 @@ std::optional<Structure> describePartitionSector(const SectorSource& source,
     const std::uint64_t first = firstByte / size;
     std::optional<Structure> found;
     for (std::uint64_t at = first; at < first + driveSize / size; ++at) {
-        if (!layout.read(at, 1, bytes, why)) break;
+        if (!layout.read(at, 1, bytes)) break;
         auto structure = describeAt(map, at, bytes);
         if (!structure) continue;
         const Words from = numeral((at - first) * size);

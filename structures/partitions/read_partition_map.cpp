@@ -51,11 +51,10 @@ PartitionMap readPartitionMap(const SectorSource& drive, FileSystems fileSystems
     map.sectorCount = source.sectorCount();
 
     std::vector<std::uint8_t> sector;
-    std::string why;
-    if (!source.read(0, 1, sector, why)) {
+    if (const auto read = source.read(0, 1, sector); !read) {
         map.checks.push_back({CheckId::MbrReadable, literal("MBR"), false,
                               say(SV_WORDS("partition-table", "sector %1 cannot be read: %2"),
-                                  {numeral(0), readFailureWords(why)})});
+                                  {numeral(0), readFailureWords(read.failure())})});
         return map;
     }
     const auto mbr = parseMbrTable(sector);

@@ -25,8 +25,7 @@ std::optional<Bytes> readVolumeBytes(const SectorSource& source, std::uint64_t s
     const std::uint64_t last = (offset + length - 1) / size;
     if (first > UINT64_MAX - startLba) return std::nullopt;
     Bytes bytes;
-    std::string why;
-    if (!source.read(startLba + first, static_cast<std::uint32_t>(last - first + 1), bytes, why)) {
+    if (!source.read(startLba + first, static_cast<std::uint32_t>(last - first + 1), bytes)) {
         return std::nullopt;
     }
     const std::uint64_t skip = offset - first * size;

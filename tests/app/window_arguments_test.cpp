@@ -17,52 +17,58 @@ TEST(WindowArguments, ReadsOptionsUntilTheDoubleDash) {
         Words arguments;
         Action action;
         Words paths;
-        std::string mistake;
     } cases[] = {
-        {{}, Action::Run, {}, ""},
-        {{"disk.img", "/dev/sdb"}, Action::Run, {"disk.img", "/dev/sdb"}, ""},
-        {{"--help"}, Action::Help, {}, ""},
-        {{"disk.img", "-h"}, Action::Help, {}, ""},
-        {{"--version", "--bogus"}, Action::Version, {}, ""},
-        {{"--bogus"}, Action::Usage, {}, "unrecognized option '--bogus'"},
-        {{"disk.img", "-platform"}, Action::Usage, {}, "invalid option '-platform'"},
-        {{"--", "--help", "-x.img"}, Action::Run, {"--help", "-x.img"}, ""},
-        {{"a.img", "--", "--"}, Action::Run, {"a.img", "--"}, ""},
-        {{"-"}, Action::Run, {"-"}, ""},
+        {{}, Action::Run, {}},
+        {{"disk.img", "/dev/sdb"}, Action::Run, {"disk.img", "/dev/sdb"}},
+        {{"--help"}, Action::Help, {}},
+        {{"disk.img", "-h"}, Action::Help, {}},
+        {{"--version", "--bogus"}, Action::Version, {}},
+        {{"--", "--help", "-x.img"}, Action::Run, {"--help", "-x.img"}},
+        {{"a.img", "--", "--"}, Action::Run, {"a.img", "--"}},
+        {{"-"}, Action::Run, {"-"}},
     };
     for (const auto& c : cases) {
-        const WindowArguments parsed = parseWindowArguments(c.arguments);
+        const auto parsed = parseWindowArguments(c.arguments);
         const std::string shown = c.arguments.empty() ? "(none)" : c.arguments.front();
-        EXPECT_EQ(parsed.action, c.action) << shown;
-        EXPECT_EQ(parsed.paths, c.paths) << shown;
-        EXPECT_EQ(parsed.mistake, c.mistake) << shown;
+        ASSERT_TRUE(parsed) << shown << ": " << parsed.reason();
+        EXPECT_EQ(parsed->action, c.action) << shown;
+        EXPECT_EQ(parsed->paths, c.paths) << shown;
     }
 }
 
 TEST(WindowArguments, GivesEachImageTheMapfileBeforeIt) {
     const struct {
         Words arguments;
-        Action action;
         Words mapFiles;
+    } cases[] = {
+        {{"--mapfile", "a.map", "a.img", "b.img"}, {"a.map", ""}},
+        {{"a.img", "--mapfile", "b.map", "b.img"}, {"", "b.map"}},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = parseWindowArguments(c.arguments);
+        ASSERT_TRUE(parsed) << c.arguments.back() << ": " << parsed.reason();
+        EXPECT_EQ(parsed->action, Action::Run) << c.arguments.back();
+        EXPECT_EQ(parsed->mapFiles, c.mapFiles) << c.arguments.back();
+    }
+}
+
+TEST(WindowArguments, RefusesAMistakeSayingWhatIsWrong) {
+    const struct {
+        Words arguments;
         std::string mistake;
     } cases[] = {
-        {{"--mapfile", "a.map", "a.img", "b.img"}, Action::Run, {"a.map", ""}, ""},
-        {{"a.img", "--mapfile", "b.map", "b.img"}, Action::Run, {"", "b.map"}, ""},
-        {{"--mapfile", "a.map"}, Action::Usage, {}, "--mapfile a.map has no image after it"},
-        {{"--mapfile"},
-         Action::Usage,
-         {},
-         "--mapfile FILE goes once before the image it belongs to"},
+        {{"--bogus"}, "unrecognized option '--bogus'"},
+        {{"disk.img", "-platform"}, "invalid option '-platform'"},
+        {{"--bogus", "--help"}, "unrecognized option '--bogus'"},
+        {{"--mapfile", "a.map"}, "--mapfile a.map has no image after it"},
+        {{"--mapfile"}, "--mapfile FILE goes once before the image it belongs to"},
         {{"--mapfile", "a.map", "--mapfile", "b.map", "a.img"},
-         Action::Usage,
-         {},
          "--mapfile FILE goes once before the image it belongs to"},
     };
     for (const auto& c : cases) {
-        const WindowArguments parsed = parseWindowArguments(c.arguments);
-        EXPECT_EQ(parsed.action, c.action) << c.arguments.back();
-        EXPECT_EQ(parsed.mapFiles, c.mapFiles) << c.arguments.back();
-        EXPECT_EQ(parsed.mistake, c.mistake) << c.arguments.back();
+        const auto parsed = parseWindowArguments(c.arguments);
+        EXPECT_FALSE(parsed) << c.arguments.back();
+        EXPECT_EQ(parsed.reason(), c.mistake) << c.arguments.back();
     }
 }
 

@@ -87,7 +87,7 @@ TEST_F(BackgroundScanTest, HandsOnWhatTheScanReportsInItsOrder) {
             EXPECT_EQ(withoutPumps(handedOn.log), withoutPumps(here.log));
             EXPECT_EQ(handedOn.log.back(), "pump");
         }
-        EXPECT_FALSE(scan.failure());
+        EXPECT_TRUE(scan.outcome()) << scan.outcome().reason();
     }
 }
 
@@ -135,8 +135,8 @@ TEST_F(BackgroundScanTest, ADriveGoneEndsTheScanWithItsReason) {
     LoggingTouchPoints touch;
     BackgroundScan scan(reader, state, 0, 0, BackgroundScan::Pace::Free);
     handOnAll(scan, touch);
-    ASSERT_TRUE(scan.failure());
-    EXPECT_EQ(*scan.failure(), "the device is gone (simulated by SECTORVIEW_FAULTS)");
+    ASSERT_FALSE(scan.outcome());
+    EXPECT_EQ(scan.outcome().reason(), "the device is gone (simulated by SECTORVIEW_FAULTS)");
     EXPECT_EQ(touch.log.back(), "pump");
 }
 

@@ -72,11 +72,11 @@ std::vector<Hit> naiveFind(const std::vector<std::uint8_t>& disk, std::uint32_t 
 }
 
 FindPattern hex(const char* text) {
-    return *parseHexPattern(text).pattern;
+    return parseHexPattern(text).value();
 }
 
 FindPattern text(const char* utf8, TextEncoding encoding, bool ignoreCase) {
-    return *encodeTextPattern(utf8, encoding, ignoreCase).pattern;
+    return encodeTextPattern(utf8, encoding, ignoreCase).value();
 }
 
 struct FindCase {

@@ -27,10 +27,10 @@ TEST(FindPatternTest, HexPatternsReadAsBytesAndWildcards) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hex);
-        const PatternOrError parsed = parseHexPattern(c.hex);
-        ASSERT_TRUE(parsed.pattern) << parsed.error;
-        EXPECT_EQ(parsed.pattern->bytes, c.bytes);
-        EXPECT_EQ(parsed.pattern->kinds, c.kinds);
+        const Result<FindPattern> parsed = parseHexPattern(c.hex);
+        ASSERT_TRUE(parsed) << parsed.reason();
+        EXPECT_EQ(parsed->bytes, c.bytes);
+        EXPECT_EQ(parsed->kinds, c.kinds);
     }
 }
 
@@ -51,9 +51,9 @@ TEST(FindPatternTest, BadHexPatternsSayWhy) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hex);
-        const PatternOrError parsed = parseHexPattern(c.hex);
-        EXPECT_FALSE(parsed.pattern);
-        EXPECT_THAT(parsed.error, HasSubstr(c.why));
+        const Result<FindPattern> parsed = parseHexPattern(c.hex);
+        EXPECT_FALSE(parsed);
+        EXPECT_THAT(parsed.reason(), HasSubstr(c.why));
     }
 }
 
@@ -72,34 +72,34 @@ TEST(FindPatternTest, TextIsEncodedAsItIsStored) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const PatternOrError encoded = encodeTextPattern(c.text, c.encoding, false);
-        ASSERT_TRUE(encoded.pattern) << encoded.error;
-        EXPECT_EQ(encoded.pattern->bytes, c.bytes);
+        const Result<FindPattern> encoded = encodeTextPattern(c.text, c.encoding, false);
+        ASSERT_TRUE(encoded) << encoded.reason();
+        EXPECT_EQ(encoded->bytes, c.bytes);
     }
 }
 
 // Only ASCII letters fold: the trail byte 0x41 ('A') of a GBK character
 // stays exact.
 TEST(FindPatternTest, IgnoringCaseFoldsTheTextsOwnAsciiLettersOnly) {
-    const PatternOrError utf16 = encodeTextPattern("Ab1", TextEncoding::Utf16Le, true);
-    ASSERT_TRUE(utf16.pattern);
-    EXPECT_EQ(utf16.pattern->bytes, (std::vector<std::uint8_t>{'a', 0, 'b', 0, '1', 0}));
-    EXPECT_EQ(utf16.pattern->kinds,
+    const Result<FindPattern> utf16 = encodeTextPattern("Ab1", TextEncoding::Utf16Le, true);
+    ASSERT_TRUE(utf16);
+    EXPECT_EQ(utf16->bytes, (std::vector<std::uint8_t>{'a', 0, 'b', 0, '1', 0}));
+    EXPECT_EQ(utf16->kinds,
               (std::vector<K>{K::Letter, K::Exact, K::Letter, K::Exact, K::Exact, K::Exact}));
 
-    const PatternOrError gbk = encodeTextPattern("丄", TextEncoding::Gbk, true);  // 81 41
-    ASSERT_TRUE(gbk.pattern);
-    EXPECT_EQ(gbk.pattern->bytes, (std::vector<std::uint8_t>{0x81, 0x41}));
-    EXPECT_EQ(gbk.pattern->kinds, (std::vector<K>{K::Exact, K::Exact}));
+    const Result<FindPattern> gbk = encodeTextPattern("丄", TextEncoding::Gbk, true);  // 81 41
+    ASSERT_TRUE(gbk);
+    EXPECT_EQ(gbk->bytes, (std::vector<std::uint8_t>{0x81, 0x41}));
+    EXPECT_EQ(gbk->kinds, (std::vector<K>{K::Exact, K::Exact}));
 }
 
 TEST(FindPatternTest, TextThatCannotBeEncodedSaysWhy) {
-    EXPECT_THAT(encodeTextPattern("中", TextEncoding::Latin1, false).error,
+    EXPECT_THAT(encodeTextPattern("中", TextEncoding::Latin1, false).reason(),
                 HasSubstr("cannot be encoded in Latin-1: it has no '中'"));
-    EXPECT_THAT(encodeTextPattern("\xF0\x9F\x98\x80", TextEncoding::Gbk, false).error,
+    EXPECT_THAT(encodeTextPattern("\xF0\x9F\x98\x80", TextEncoding::Gbk, false).reason(),
                 HasSubstr("cannot be encoded in GBK"));
-    EXPECT_THAT(encodeTextPattern("", TextEncoding::Utf8, false).error, HasSubstr("empty"));
-    EXPECT_THAT(encodeTextPattern("a\xFF", TextEncoding::Utf8, false).error,
+    EXPECT_THAT(encodeTextPattern("", TextEncoding::Utf8, false).reason(), HasSubstr("empty"));
+    EXPECT_THAT(encodeTextPattern("a\xFF", TextEncoding::Utf8, false).reason(),
                 HasSubstr("no valid UTF-8"));
 }
 

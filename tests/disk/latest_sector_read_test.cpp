@@ -49,9 +49,9 @@ TEST_F(LatestSectorReadTest, ALaterRequestWinsOverOneHeldInTheDisk) {
     const auto reply = read.waitFor(second, std::nullopt);
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->lba, 9u);
-    ASSERT_TRUE(reply->ok);
-    EXPECT_EQ(reply->bytes.size(), 512u);
-    EXPECT_EQ(reply->bytes[0], 9);
+    ASSERT_TRUE(reply->bytes) << reply->bytes.reason();
+    EXPECT_EQ(reply->bytes->size(), 512u);
+    EXPECT_EQ(reply->bytes->at(0), 9);
     EXPECT_FALSE(read.take());  // handed out once
     EXPECT_EQ(told.load(), 1);
 }
@@ -66,9 +66,8 @@ TEST_F(LatestSectorReadTest, AReplyThatComesLateIsThereToTake) {
     const auto reply = read.take();
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->lba, 7u);
-    EXPECT_FALSE(reply->ok);
-    EXPECT_TRUE(reply->bytes.empty());
-    EXPECT_EQ(reply->why, "a bad sector (simulated by SECTORVIEW_FAULTS)");
+    ASSERT_FALSE(reply->bytes);
+    EXPECT_EQ(reply->bytes.reason(), "a bad sector (simulated by SECTORVIEW_FAULTS)");
 }
 
 // Gone while its read is held: nobody is told afterwards, and the thread ends

@@ -30,9 +30,8 @@ TEST(SectorAddress, ReadsSectorsAndByteOffsets) {
         {" @1000 ", 512, 1, true, false},
     };
     for (const auto& c : cases) {
-        std::string why;
-        const auto address = parseSectorAddress(c.text, c.bytesPerSector, why);
-        ASSERT_TRUE(address.has_value()) << c.text << ": " << why;
+        const auto address = parseSectorAddress(c.text, c.bytesPerSector);
+        ASSERT_TRUE(address) << c.text << ": " << address.reason();
         EXPECT_EQ(address->sector, c.sector) << c.text;
         EXPECT_EQ(address->fromBytes, c.fromBytes) << c.text;
         EXPECT_EQ(address->aligned, c.aligned) << c.text;
@@ -60,15 +59,15 @@ TEST(SectorAddress, RefusesWhatNamesNoSectorSayingWhatItTakes) {
                              "@@1",
                              "1@",
                              "@-1"}) {
-        std::string why;
-        EXPECT_FALSE(parseSectorAddress(text, 512, why).has_value()) << text;
-        EXPECT_NE(why.find("0x"), std::string::npos) << text;
-        EXPECT_NE(why.find('@'), std::string::npos) << text;
+        const auto address = parseSectorAddress(text, 512);
+        EXPECT_FALSE(address) << text;
+        EXPECT_NE(address.reason().find("0x"), std::string::npos) << text;
+        EXPECT_NE(address.reason().find('@'), std::string::npos) << text;
     }
-    std::string why;
-    EXPECT_FALSE(parseSectorAddress("@0x200", 0, why).has_value());  // no drive
-    EXPECT_FALSE(why.empty());
-    EXPECT_TRUE(parseSectorAddress("7", 0, why).has_value());
+    const auto noDrive = parseSectorAddress("@0x200", 0);
+    EXPECT_FALSE(noDrive);
+    EXPECT_FALSE(noDrive.reason().empty());
+    EXPECT_TRUE(parseSectorAddress("7", 0));
 }
 
 }  // namespace

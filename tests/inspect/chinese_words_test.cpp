@@ -142,19 +142,16 @@ public:
     explicit DamagedSource(const SectorSource& under) : under_(under) {}
     [[nodiscard]] std::uint32_t sectorSize() const override { return under_.sectorSize(); }
     [[nodiscard]] std::uint64_t sectorCount() const override { return under_.sectorCount(); }
-    [[nodiscard]] bool read(std::uint64_t lba, std::uint32_t count, std::vector<std::uint8_t>& out,
-                            std::string& why) const override {
+    [[nodiscard]] Result<void, ReadFailure> read(std::uint64_t lba, std::uint32_t count,
+                                                 std::vector<std::uint8_t>& out) const override {
         for (std::uint64_t s = lba; s < lba + count; ++s) {
-            if (failing.contains(s)) {
-                why = kFailure;
-                return false;
-            }
+            if (failing.contains(s)) return Failure{kFailure, ReadFailure::Device};
         }
-        if (!under_.read(lba, count, out, why)) return false;
+        if (auto read = under_.read(lba, count, out); !read) return read;
         const std::uint64_t first = lba * sectorSize(), end = first + out.size();
         for (auto at = changed.lower_bound(first); at != changed.end() && at->first < end; ++at)
             out[at->first - first] = at->second;
-        return true;
+        return {};
     }
 
     static constexpr const char* kFailure = "Input/output error";
@@ -172,20 +169,19 @@ public:
         : under_(under), sectors_(sectors) {}
     [[nodiscard]] std::uint32_t sectorSize() const override { return under_.sectorSize(); }
     [[nodiscard]] std::uint64_t sectorCount() const override { return sectors_; }
-    [[nodiscard]] bool read(std::uint64_t lba, std::uint32_t count, std::vector<std::uint8_t>& out,
-                            std::string& why) const override {
+    [[nodiscard]] Result<void, ReadFailure> read(std::uint64_t lba, std::uint32_t count,
+                                                 std::vector<std::uint8_t>& out) const override {
         if (lba > sectors_ || count > sectors_ - lba) {
-            why = "past the drive's end";
-            return false;
+            return Failure{"past the drive's end", ReadFailure::PastEnd};
         }
         out.assign(std::size_t{count} * sectorSize(), 0);
         const std::uint64_t old = under_.sectorCount();
-        if (lba >= old) return true;
+        if (lba >= old) return {};
         const auto kept = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, old - lba));
         std::vector<std::uint8_t> bytes;
-        if (!under_.read(lba, kept, bytes, why)) return false;
+        if (auto read = under_.read(lba, kept, bytes); !read) return read;
         std::copy(bytes.begin(), bytes.end(), out.begin());
-        return true;
+        return {};
     }
 
 private:
@@ -195,8 +191,7 @@ private:
 
 std::vector<std::uint8_t> sectorAt(const SectorSource& source, std::uint64_t lba) {
     std::vector<std::uint8_t> bytes;
-    std::string why;
-    if (!source.read(lba, 1, bytes, why)) bytes.clear();
+    if (!source.read(lba, 1, bytes)) bytes.clear();
     return bytes;
 }
 
@@ -208,12 +203,11 @@ std::set<std::uint64_t> sectorsToDescribe(const SectorSource& source, const Part
     const std::uint64_t count = source.sectorCount();
     for (std::uint64_t lba = 0; lba < std::min<std::uint64_t>(count, 64); ++lba) lbas.insert(lba);
     std::vector<std::uint8_t> chunk;
-    std::string why;
     constexpr std::uint32_t kChunkSectors = 256;
     for (std::uint64_t lba = 0; lba < count; lba += kChunkSectors) {
         const auto n =
             static_cast<std::uint32_t>(std::min<std::uint64_t>(kChunkSectors, count - lba));
-        if (!source.read(lba, n, chunk, why)) continue;
+        if (!source.read(lba, n, chunk)) continue;
         for (std::uint32_t i = 0; i < n; ++i) {
             const std::size_t end = (i + 1) * std::size_t{source.sectorSize()};
             if (chunk[end - 2] == 0x55 && chunk[end - 1] == 0xAA) lbas.insert(lba + i);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "structures/model/read_failure.h"
+
 namespace {
 
 struct ShownCase {
@@ -45,6 +47,25 @@ TEST(ShownInChinese, SaysEachPhraseWithItsArguments) {
          "7 lost sectors"},
     };
     for (const auto& c : cases) EXPECT_EQ(shown(c.words), QString::fromUtf8(c.expected)) << c.what;
+}
+
+// A failed read is said in Chinese by its kind; the device's own words, even
+// English ones that read like a phrase, are shown as it gave them.
+TEST(ShownInChinese, SaysAFailedReadByItsKind) {
+    const struct {
+        Failure<ReadFailure> failure;
+        const char* expected;
+    } cases[] = {
+        {{"Input/output error", ReadFailure::Device}, "Input/output error"},
+        {{"past the drive's end", ReadFailure::Device}, "past the drive's end"},
+        {{"the read failed", ReadFailure::DeviceSilent}, "读取失败"},
+        {{"sector 9 lies past the drive's last sector, 7", ReadFailure::PastEnd}, "超出磁盘末尾"},
+        {{"too many sectors for one read", ReadFailure::TooManySectors}, "一次读取的扇区过多"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shown(readFailureWords(c.failure)), QString::fromUtf8(c.expected))
+            << c.failure.reason;
+    }
 }
 
 }  // namespace

@@ -156,8 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Disks, VolumeAtStart, testing::ValuesIn(kVolumes),
 MemorySectorSource volumeCopy(std::uint64_t startMib, std::uint64_t sectors) {
     const FileSectorSource disk(imagePath("gpt.img"), 512);
     std::vector<std::uint8_t> bytes;
-    std::string why;
-    EXPECT_TRUE(disk.read(at(startMib, 512), static_cast<std::uint32_t>(sectors), bytes, why));
+    EXPECT_TRUE(disk.read(at(startMib, 512), static_cast<std::uint32_t>(sectors), bytes));
     return MemorySectorSource(bytes, 512);
 }
 

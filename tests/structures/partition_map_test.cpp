@@ -223,8 +223,7 @@ class TableSector : public testing::TestWithParam<SectorCase> {};
 TEST_P(TableSector, IsNamedForWhatItIs) {
     MemorySectorSource disk = gptDisk(512, 512);
     std::vector<std::uint8_t> sector;
-    std::string why;
-    ASSERT_TRUE(disk.read(GetParam().lba, 1, sector, why));
+    ASSERT_TRUE(disk.read(GetParam().lba, 1, sector));
     const auto structure = describePartitionSector(disk, GetParam().lba, sector);
     if (GetParam().kind == StructureKind::Unknown) {
         EXPECT_FALSE(structure.has_value());
@@ -247,8 +246,7 @@ INSTANTIATE_TEST_SUITE_P(Table, TableSector,
 TEST(TableSector, AnEbrOfTheChain) {
     MemorySectorSource disk = mbrDisk();
     std::vector<std::uint8_t> sector;
-    std::string why;
-    ASSERT_TRUE(disk.read(2000, 1, sector, why));
+    ASSERT_TRUE(disk.read(2000, 1, sector));
     const auto ebr = describePartitionSector(disk, 2000, sector);
     ASSERT_TRUE(ebr.has_value());
     EXPECT_EQ(ebr->kind, StructureKind::Ebr);
@@ -258,8 +256,7 @@ TEST(TableSector, AnEbrOfTheChain) {
 TEST(TableSector, A4096ByteSectorHoldingA512ByteLayoutSaysWhatItHolds) {
     MemorySectorSource disk = gptDisk(512, 4096);
     std::vector<std::uint8_t> sector;
-    std::string why;
-    ASSERT_TRUE(disk.read(0, 1, sector, why));
+    ASSERT_TRUE(disk.read(0, 1, sector));
     const auto first = describePartitionSector(disk, 0, sector);
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ(first->kind, StructureKind::ProtectiveMbr);
@@ -288,8 +285,7 @@ class PieceOfALargerSector : public testing::TestWithParam<PieceCase> {};
 TEST_P(PieceOfALargerSector, IsNamedOnlyForWhatItHolds) {
     MemorySectorSource disk = gptDisk(4096, 512);
     std::vector<std::uint8_t> sector;
-    std::string why;
-    ASSERT_TRUE(disk.read(GetParam().lba, 1, sector, why));
+    ASSERT_TRUE(disk.read(GetParam().lba, 1, sector));
     const auto structure = describePartitionSector(disk, GetParam().lba, sector);
     ASSERT_EQ(structure.has_value(), GetParam().kind.has_value());
     if (!structure) return;

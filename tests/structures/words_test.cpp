@@ -7,6 +7,7 @@
 #include <string>
 
 #include "structures/model/check_id.h"
+#include "structures/model/read_failure.h"
 
 namespace {
 
@@ -39,6 +40,49 @@ TEST(Words, RenderInEnglish) {
          "2 entries of 128 bytes"},
     };
     for (const auto& c : cases) EXPECT_EQ(english(c.words), c.expected) << c.what;
+}
+
+// The words of a failed read come from its kind; what a device said is its
+// own, even where it reads like one of the phrases.
+TEST(ReadFailureWords, SayTheKindOrTheDevicesOwnReason) {
+    const struct {
+        const char* what;
+        Failure<ReadFailure> failure;
+        bool phrase;  // a phrase of its own, not a literal
+        const char* english;
+    } cases[] = {
+        {"the device's reason as it said it",
+         {"Input/output error", ReadFailure::Device},
+         false,
+         "Input/output error"},
+        {"a device's reason that reads like a phrase stays the device's",
+         {"past the drive's end", ReadFailure::Device},
+         false,
+         "past the drive's end"},
+        {"and another", {"the read failed", ReadFailure::Device}, false, "the read failed"},
+        {"a device that said nothing", {"", ReadFailure::Device}, true, "the read failed"},
+        {"a device that failed without a reason",
+         {"the read failed", ReadFailure::DeviceSilent},
+         true,
+         "the read failed"},
+        {"past the end, whatever the reason says",
+         {"sector 9 lies past the drive's last sector, 7", ReadFailure::PastEnd},
+         true,
+         "past the drive's end"},
+        {"too many sectors",
+         {"too many sectors for one read", ReadFailure::TooManySectors},
+         true,
+         "too many sectors for one read"},
+        {"a stopped read says its reason",
+         {"no longer wanted", ReadFailure::Stopped},
+         false,
+         "no longer wanted"},
+    };
+    for (const auto& c : cases) {
+        const Words words = readFailureWords(c.failure);
+        EXPECT_EQ(!words.phrase.source.empty(), c.phrase) << c.what;
+        EXPECT_EQ(english(words), c.english) << c.what;
+    }
 }
 
 // Scripts key on these names: each check has its own, in kebab case.

@@ -27,20 +27,17 @@ public:
 
     [[nodiscard]] std::uint32_t sectorSize() const override { return sectorSize_; }
     [[nodiscard]] std::uint64_t sectorCount() const override { return bytes_ / sectorSize_; }
-    [[nodiscard]] bool read(std::uint64_t lba, std::uint32_t count, std::vector<std::uint8_t>& out,
-                            std::string& why) const override {
+    [[nodiscard]] Result<void, ReadFailure> read(std::uint64_t lba, std::uint32_t count,
+                                                 std::vector<std::uint8_t>& out) const override {
         if (lba >= sectorCount() || count > sectorCount() - lba) {
-            why = "past the end";
-            return false;
+            return Failure{"past the end", ReadFailure::PastEnd};
         }
         out.resize(std::size_t{count} * sectorSize_);
         const auto got =
             ::pread(fd_, out.data(), out.size(), static_cast<off_t>(lba * sectorSize_));
-        if (got != static_cast<ssize_t>(out.size())) {
-            why = "short read";
-            return false;
-        }
-        return true;
+        if (got != static_cast<ssize_t>(out.size()))
+            return Failure{"short read", ReadFailure::Device};
+        return {};
     }
 
 private:

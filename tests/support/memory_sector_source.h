@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <set>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -18,21 +17,17 @@ public:
 
     [[nodiscard]] std::uint32_t sectorSize() const override { return sectorSize_; }
     [[nodiscard]] std::uint64_t sectorCount() const override { return bytes_.size() / sectorSize_; }
-    [[nodiscard]] bool read(std::uint64_t lba, std::uint32_t count, std::vector<std::uint8_t>& out,
-                            std::string& why) const override {
+    [[nodiscard]] Result<void, ReadFailure> read(std::uint64_t lba, std::uint32_t count,
+                                                 std::vector<std::uint8_t>& out) const override {
         if (lba >= sectorCount() || count > sectorCount() - lba) {
-            why = "past the end";
-            return false;
+            return Failure{"past the end", ReadFailure::PastEnd};
         }
         for (std::uint64_t s = lba; s < lba + count; ++s) {
-            if (failing.count(s) != 0) {
-                why = "Input/output error";
-                return false;
-            }
+            if (failing.count(s) != 0) return Failure{"Input/output error", ReadFailure::Device};
         }
         out.assign(bytes_.begin() + static_cast<std::ptrdiff_t>(lba * sectorSize_),
                    bytes_.begin() + static_cast<std::ptrdiff_t>((lba + count) * sectorSize_));
-        return true;
+        return {};
     }
 
     std::vector<std::uint8_t>& bytes() { return bytes_; }

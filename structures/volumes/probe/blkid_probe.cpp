@@ -74,13 +74,10 @@ bool writeAll(int fd, const std::vector<std::uint8_t>& bytes, std::uint64_t at) 
 std::optional<Words> copyRegion(const SectorSource& source, std::uint64_t startLba,
                                 std::uint64_t first, std::uint64_t count, int fd) {
     std::vector<std::uint8_t> bytes;
-    std::string why;
     const std::uint64_t lba = startLba + first;
-    if (!source.read(lba, static_cast<std::uint32_t>(count), bytes, why)) {
+    if (const auto read = source.read(lba, static_cast<std::uint32_t>(count), bytes); !read) {
         return say(SV_WORDS("volume", "sectors %1 to %2 cannot be read: %3"),
-                   {numeral(lba), numeral(lba + count - 1),
-                    why.empty() ? say(SV_WORDS("partition-table", "the read failed"))
-                                : readFailureWords(why)});
+                   {numeral(lba), numeral(lba + count - 1), readFailureWords(read.failure())});
     }
     if (!writeAll(fd, bytes, first * source.sectorSize()))
         return systemError(SV_WORDS("volume", "the memory file takes no bytes: %1"));
