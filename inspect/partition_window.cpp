@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include "disk/selected_drive.h"
-#include "inspect/beside.h"
 #include "inspect/disk_band.h"
 #include "inspect/shown_words.h"
 #include "inspect/stoppable_sector_source.h"
@@ -15,7 +14,6 @@
 #include "structures/model/field_words.h"
 #include "structures/model/reader_sector_source.h"
 #include "structures/partitions/read_partition_map.h"
-#include "widgets/app_service.h"
 
 namespace {
 
@@ -32,29 +30,17 @@ QString partitionName(const MapPartition& p) {
 
 }  // namespace
 
-PartitionWindow::PartitionWindow(BesideHost& host, QWidget* parent) : QDialog(parent), host_(host) {
-    // A map that comes after the window stopped waiting for it is shown from
-    // the window's own thread.
-    mapRead_ = std::make_unique<LatestJob<MapRead>>([this] {
-        QMetaObject::invokeMethod(
-            this, [this] { showLateMap(); }, Qt::QueuedConnection);
-    });
+PartitionWindow::PartitionWindow(BesideHost& host, QWidget* parent)
+    : BesideWindow(host, "FmPartitions", kPartitionCaption, QSize(760, 460), parent) {
+    mapRead_ = makeJob<MapRead>([this] { showLateMap(); });
     buildLayout();
-    host_.addListener(this);
     connect(PicDisk, &DiskBand::partitionActivated, this,
             [this](int partition) { PicDiskClick(partition); });
 }
 
-PartitionWindow::~PartitionWindow() {
-    host_.removeListener(this);
-}
+PartitionWindow::~PartitionWindow() = default;
 
-void PartitionWindow::open() {
-    const bool wasHidden = !isVisible();
-    if (wasHidden) placeBeside(*this, *host_.hostWindow());
-    show();
-    raise();
-    activateWindow();
+void PartitionWindow::opened(bool /*wasHidden*/) {
     if (stale_) readMap();
     PicDisk->setMarker(host_.sectorInView());
 }
@@ -87,9 +73,7 @@ void PartitionWindow::readMap() {
             const StoppableSectorSource source(all, std::move(stop));
             return MapRead{drive, sectors, readPartitionMap(source)};
         });
-    const bool inStep = AppService::current().keepsInStep();
-    if (auto read =
-            mapRead_->waitFor(ticket, inStep ? std::nullopt : std::optional(kReadPatience))) {
+    if (auto read = awaitBriefly(*mapRead_, ticket)) {
         showMap(std::move(*read));
         return;
     }

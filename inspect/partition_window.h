@@ -1,14 +1,11 @@
 #pragma once
 
-#include <QDialog>
-
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "disk/latest_job.h"
-#include "host/beside_host.h"
+#include "inspect/beside_window.h"
 #include "structures/partitions/partition_map.h"
 
 class DiskBand;
@@ -22,15 +19,13 @@ class QTreeWidget;
 // sector in the main window. It follows the drive chosen there. Non-modal;
 // closing only hides it. The map is read on a thread of its own: a disk that
 // holds a read leaves the window saying it is reading, and free.
-class PartitionWindow : public QDialog, public ShownSectorListener {
+class PartitionWindow : public BesideWindow {
     Q_OBJECT
 
 public:
     explicit PartitionWindow(BesideHost& host, QWidget* parent = nullptr);
     ~PartitionWindow() override;
 
-    // Shows it beside the main window, with the map of the selected drive.
-    void open();
     // The search's hits, as absolute sectors; an empty list clears them.
     void setScanHits(std::vector<std::uint64_t> hits);
 
@@ -42,6 +37,10 @@ public:
     void PicDiskClick(int partition);
 
     [[nodiscard]] const PartitionMap& shown() const { return map_; }
+
+protected:
+    // Reads the selected drive's map, when it changed, and marks the sector in view.
+    void opened(bool wasHidden) override;
 
 private:
     // A map as read, with the drive it was read from.
@@ -64,13 +63,9 @@ private:
     QLabel* LblChecks;
     QListWidget* LstChecks;
 
-    BesideHost& host_;
     PartitionMap map_;
     bool stale_ = true;  // the drive changed while hidden
     std::unique_ptr<LatestJob<MapRead>> mapRead_;
-
-    // How long the window waits for the map before saying it is reading.
-    static constexpr std::chrono::milliseconds kReadPatience{100};
 };
 
 inline constexpr char kPartitionCaption[] = "分区";

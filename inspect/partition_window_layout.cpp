@@ -7,19 +7,8 @@
 
 #include "inspect/disk_band.h"
 #include "inspect/partition_window.h"
-#include "widgets/form_fonts.h"
 
 void PartitionWindow::buildLayout() {
-    setObjectName(QStringLiteral("FmPartitions"));
-    setWindowTitle(QString::fromUtf8(kPartitionCaption));
-    setAccessibleName(QString::fromUtf8(kPartitionCaption));
-    setFont(simSunFont());
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    // Closing the main window ends the program, this one open or not.
-    setAttribute(Qt::WA_QuitOnClose, false);
-    resize(760, 460);
-
     LblTable = new QLabel(this);
     LblTable->setObjectName(QStringLiteral("LblTable"));
     // A long drive path and table id wrap rather than widen the window.

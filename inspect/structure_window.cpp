@@ -7,12 +7,10 @@
 #include <QTreeWidget>
 
 #include "disk/selected_drive.h"
-#include "inspect/beside.h"
 #include "inspect/stoppable_sector_source.h"
 #include "inspect/structure_text.h"
 #include "structures/describe.h"
 #include "structures/model/reader_sector_source.h"
-#include "widgets/app_service.h"
 #include "widgets/hex_grid.h"
 
 namespace {
@@ -36,29 +34,17 @@ QTreeWidgetItem* itemOf(const Field& field) {
 
 }  // namespace
 
-StructureWindow::StructureWindow(BesideHost& host, QWidget* parent) : QDialog(parent), host_(host) {
-    // A description that comes after the window stopped waiting for it is
-    // shown from the window's own thread.
-    description_ = std::make_unique<LatestJob<Described>>([this] {
-        QMetaObject::invokeMethod(
-            this, [this] { showLateDescription(); }, Qt::QueuedConnection);
-    });
+StructureWindow::StructureWindow(BesideHost& host, QWidget* parent)
+    : BesideWindow(host, "FmStructure", kStructureCaption, QSize(760, 520), parent) {
+    description_ = makeJob<Described>([this] { showLateDescription(); });
     buildLayout();
-    host_.addListener(this);
     connect(&host_.hexView(), &HexGrid::byteClicked, this,
             [this](std::uint32_t byte) { VstByteClick(byte); });
 }
 
-StructureWindow::~StructureWindow() {
-    host_.removeListener(this);
-}
+StructureWindow::~StructureWindow() = default;
 
-void StructureWindow::open() {
-    const bool wasHidden = !isVisible();
-    if (wasHidden) placeBeside(*this, *host_.hostWindow());
-    show();
-    raise();
-    activateWindow();
+void StructureWindow::opened(bool wasHidden) {
     if (wasHidden) describe(host_.sectorInView(), host_.bytesInView());
 }
 
@@ -78,9 +64,7 @@ void StructureWindow::describe(std::uint64_t lba, const std::vector<std::uint8_t
     // A description of this very sector under way reads the sector itself:
     // the bytes the main view brought since would only begin it again.
     if (awaited_ != lba) request(lba, bytes);
-    const bool inStep = AppService::current().keepsInStep();
-    if (auto reply = description_->waitFor(
-            ticket_, inStep ? std::nullopt : std::optional(kDescribePatience))) {
+    if (auto reply = awaitBriefly(*description_, ticket_)) {
         awaited_.reset();
         driveSectors_ = reply->driveSectors;
         showDescription(*reply);

@@ -1,16 +1,14 @@
 #pragma once
 
-#include <QDialog>
 #include <QStringList>
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "disk/latest_job.h"
-#include "host/beside_host.h"
+#include "inspect/beside_window.h"
 #include "structures/model/sector_source.h"
 #include "structures/model/structure.h"
 
@@ -28,15 +26,12 @@ class QTreeWidgetItem;
 // sector is may take reads of other sectors (a backup, the partition map):
 // they are made on a thread of its own, and a disk that holds them leaves the
 // window saying it is reading, never another sector's fields, and free.
-class StructureWindow : public QDialog, public ShownSectorListener {
+class StructureWindow : public BesideWindow {
     Q_OBJECT
 
 public:
     explicit StructureWindow(BesideHost& host, QWidget* parent = nullptr);
     ~StructureWindow() override;
-
-    // Shows it beside the main window, describing the sector in view.
-    void open();
 
     void sectorShown(std::uint64_t lba, const std::vector<std::uint8_t>& bytes) override;
     void driveSelected() override;
@@ -50,6 +45,8 @@ public:
 
 protected:
     void hideEvent(QHideEvent* event) override;
+    // Describes the sector in view, when the window was hidden.
+    void opened(bool wasHidden) override;
 
 private:
     struct Described {
@@ -76,16 +73,12 @@ private:
     QListWidget* LstChecks;
     QPushButton* BtnFollow;
 
-    BesideHost& host_;
     Structure structure_;
     QStringList shownChecks_;
     std::optional<std::uint64_t> driveSectors_;  // the drive's, once a description told it
     std::optional<std::uint64_t> awaited_;       // the sector whose description is under way
     std::uint64_t ticket_ = 0;                   // its request
     std::unique_ptr<LatestJob<Described>> description_;
-
-    // How long a move waits for the description before saying it is reading.
-    static constexpr std::chrono::milliseconds kDescribePatience{100};
 };
 
 inline constexpr char kStructureCaption[] = "结构";

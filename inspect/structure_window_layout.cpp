@@ -7,20 +7,9 @@
 #include <QVBoxLayout>
 
 #include "inspect/structure_window.h"
-#include "widgets/form_fonts.h"
 #include "widgets/push_button.h"
 
 void StructureWindow::buildLayout() {
-    setObjectName(QStringLiteral("FmStructure"));
-    setWindowTitle(QString::fromUtf8(kStructureCaption));
-    setAccessibleName(QString::fromUtf8(kStructureCaption));
-    setFont(simSunFont());
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    // Closing the main window ends the program, this one open or not.
-    setAttribute(Qt::WA_QuitOnClose, false);
-    resize(760, 520);
-
     LblHeading = new QLabel(this);
     LblHeading->setObjectName(QStringLiteral("LblHeading"));
     LblHeading->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
