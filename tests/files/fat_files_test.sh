@@ -79,7 +79,7 @@ done
 [ "$(runs /frag.bin | wc -l)" -gt 1 ] || fail "frag.bin lies in one run"
 
 # A folder's names, as mdir lists them (long names when there are).
-expected=$(mdir -i "$FS" -b ::/dir/sub | sed 's|.*/||' | tr 'A-Z' 'a-z' | sort)
+expected=$(mdir -i "$FS" -b ::/dir/sub | sed 's|.*/||' | tr '[:upper:]' '[:lower:]' | sort)
 actual=$(cli files --partition 1 --json /dir/sub | jq -r '.entries[].name | ascii_downcase' | sort)
 [ "$expected" = "$actual" ] || fail "/dir/sub lists $(oneline "$actual"), mdir $(oneline "$expected")"
 
