@@ -56,6 +56,12 @@ int runCommand(const CommandLine& line, const WithDrives& withDrives, const CliS
             case Command::Find:
                 return runFindCommand(drives, line, streams.out, streams.err,
                                       {streams.errIsTerminal, streams.outIsTerminal});
+            case Command::Owner:
+                return runOwnerCommand(drives, line, streams.out, streams.err);
+            case Command::Files:
+                return runFilesCommand(drives, line, streams.out, streams.err);
+            case Command::File:
+                return runFileCommand(drives, line, streams.out, streams.err);
         }
         return kExitUsage;
     });

@@ -18,7 +18,9 @@ struct CommandEntry {
 constexpr std::array kCommands{
     CommandEntry{"drives", Command::Drives}, CommandEntry{"dump", Command::Dump},
     CommandEntry{"scan", Command::Scan},     CommandEntry{"explain", Command::Explain},
-    CommandEntry{"parts", Command::Parts},   CommandEntry{"find", Command::Find}};
+    CommandEntry{"parts", Command::Parts},   CommandEntry{"find", Command::Find},
+    CommandEntry{"owner", Command::Owner},   CommandEntry{"files", Command::Files},
+    CommandEntry{"file", Command::File}};
 
 std::optional<Command> findCommand(std::string_view name) {
     for (const auto& entry : kCommands) {
@@ -67,7 +69,10 @@ std::vector<std::uint32_t> numbersOf(const std::string& option, const std::strin
 }
 
 // The commands that read one sector at --lba or --chs.
-constexpr unsigned kAtSector = bitOf(Command::Dump) | bitOf(Command::Explain);
+constexpr unsigned kAtSector =
+    bitOf(Command::Dump) | bitOf(Command::Explain) | bitOf(Command::Owner);
+// The commands about the files of one partition.
+constexpr unsigned kInPartition = bitOf(Command::Files) | bitOf(Command::File);
 
 std::uint64_t sectorOf(const std::string& option, const std::string& value) {
     const auto number = parseUnsigned64(value);
@@ -135,13 +140,15 @@ const std::vector<OptionEntry>& options() {
                             line.count = numberOf("--count", value, Command::Dump);
                             if (line.count == 0) fail("--count must be at least 1", Command::Dump);
                         }},
-            OptionEntry{"--drive", kAtSector | bitOf(Command::Scan) | bitOf(Command::Parts) | kFind,
-                        [](CommandLine& line, const std::string& value) {
-                            line.drive = numberOf("--drive", value, *line.command);
-                            if (line.drive >= kDriveCount) {
-                                fail("--drive must be 0 to 3, not " + value, *line.command);
-                            }
-                        }},
+            OptionEntry{
+                "--drive",
+                kAtSector | bitOf(Command::Scan) | bitOf(Command::Parts) | kFind | kInPartition,
+                [](CommandLine& line, const std::string& value) {
+                    line.drive = numberOf("--drive", value, *line.command);
+                    if (line.drive >= kDriveCount) {
+                        fail("--drive must be 0 to 3, not " + value, *line.command);
+                    }
+                }},
             OptionEntry{"--from", bitOf(Command::Scan),
                         [](CommandLine& line, const std::string& value) {
                             const auto n = numbersOf("--from", value, 2, "C,H", Command::Scan);
@@ -150,8 +157,14 @@ const std::vector<OptionEntry>& options() {
                         }},
             OptionEntry{"--json",
                         bitOf(Command::Drives) | bitOf(Command::Scan) | bitOf(Command::Explain) |
-                            bitOf(Command::Parts) | kFind,
+                            bitOf(Command::Parts) | kFind | bitOf(Command::Owner) | kInPartition,
                         [](CommandLine& line, const std::string&) { line.json = true; }, true},
+            OptionEntry{"--partition", kInPartition,
+                        [](CommandLine& line, const std::string& value) {
+                            line.partition = numberOf("--partition", value, *line.command);
+                        }},
+            OptionEntry{"--deleted", bitOf(Command::Files),
+                        [](CommandLine& line, const std::string&) { line.deleted = true; }, true},
         };
         all.push_back({"--map", bitOf(Command::Scan) | kFind,
                        [](CommandLine& line, const std::string& value) {
@@ -206,10 +219,33 @@ void completeFind(CommandLine& line) {
     line.pattern = std::move(parsed).value();
 }
 
+// files and file: the partition, and the path in it before the drives. A
+// folder for files is the first of two or more; one alone is the drive.
+void completeInPartition(CommandLine& line) {
+    const Command command = *line.command;
+    if (!line.partition) fail(std::string(commandName(command)) + " needs --partition K", command);
+    const std::size_t least = command == Command::File ? 1 : 2;
+    if (line.paths.size() < least) {
+        if (command == Command::File)
+            fail("file needs the PATH of a file in the partition", command);
+        return;
+    }
+    if (!line.mapFiles.front().empty()) {
+        fail("--mapfile goes before an image, not before the path " + line.paths.front(), command);
+    }
+    line.volumePath = line.paths.front();
+    line.paths.erase(line.paths.begin());
+    line.mapFiles.erase(line.mapFiles.begin());
+}
+
 void checkComplete(CommandLine& line) {
     const Command command = *line.command;
     if (command == Command::Find) {
         completeFind(line);
+        return;
+    }
+    if ((bitOf(command) & kInPartition) != 0) {
+        completeInPartition(line);
         return;
     }
     if ((bitOf(command) & kAtSector) == 0) return;

@@ -12,14 +12,14 @@
 // The parsed command line of sectorview-cli:
 //   sectorview-cli COMMAND [options] [IMAGE_OR_DEVICE ...]
 
-enum class Command { Drives, Dump, Scan, Explain, Parts, Find };
+enum class Command { Drives, Dump, Scan, Explain, Parts, Find, Owner, Files, File };
 
 struct CommandLine {
     std::optional<Command> command;  // none with help: the program's own help
     bool help = false;
     bool version = false;              // --version: nothing else is read
-    std::optional<std::uint64_t> lba;  // dump and explain --lba
-    std::optional<Chs> chs;            // dump and explain --chs
+    std::optional<std::uint64_t> lba;  // dump, explain and owner --lba
+    std::optional<Chs> chs;            // dump, explain and owner --chs
     std::uint32_t count = 1;           // dump --count
     std::uint32_t drive = 0;           // dump, scan, explain and parts --drive
     bool json = false;                 // drives, scan, explain and parts --json
@@ -37,6 +37,11 @@ struct CommandLine {
     std::optional<std::uint64_t> fromLba;
     std::optional<std::uint64_t> toLba;
     std::uint64_t maxHits = 0;
+    // files and file: --partition, the path inside its file system (files:
+    // "/" when none is given), and files --deleted.
+    std::optional<std::uint32_t> partition;
+    std::string volumePath = "/";
+    bool deleted = false;
     std::vector<std::string> paths;
     // --mapfile FILE before a path: that image's ddrescue mapfile; one entry
     // per path, "" where none was given.

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "cli/command_line.h"
 #include "cli/drive_selection.h"
+#include "files/file_answers.h"
 
 // The commands of sectorview-cli. Each prints its results on out, messages
 // on err, and returns the exit code.
@@ -26,3 +29,16 @@ struct FindStreams {
 };
 int runFindCommand(const MappedDrives& drives, const CommandLine& line, std::ostream& out,
                    std::ostream& err, const FindStreams& streams);
+// owner: whose the sector at --lba or --chs is. files: a folder's entries.
+// file: where a file's bytes lie. Each exits 3 when sectors could not be
+// read while answering.
+int runOwnerCommand(const MappedDrives& drives, const CommandLine& line, std::ostream& out,
+                    std::ostream& err);
+int runFilesCommand(const MappedDrives& drives, const CommandLine& line, std::ostream& out,
+                    std::ostream& err);
+int runFileCommand(const MappedDrives& drives, const CommandLine& line, std::ostream& out,
+                   std::ostream& err);
+// Names on err the sectors an answer could not read, and gives the exit
+// code: 3 when there were any, else 0.
+int finishedExit(const std::vector<SectorRange>& unreadable, const std::string& drive,
+                 std::ostream& err);

@@ -14,6 +14,9 @@ Commands:
   explain   say what a sector is and decode each of its fields
   parts     show the partition map, with the file system of each partition
   find      find bytes or text anywhere on the drive
+  owner     say whose a sector is: which file, folder or file system structure
+  files     list a folder of a partition's file system, deleted entries too
+  file      show where a file's bytes lie, as runs of drive sectors
 
 Up to four images or devices given become \\.\PhysicalDrive0 to 3 in order;
 without any, the whole disks of this machine are used. An image is read as
@@ -208,6 +211,75 @@ the find, naming where, with the hits before it printed (exit 1).
 
 }  // namespace
 
+constexpr const char* kOwnerHelp =
+    R"(Usage: sectorview-cli owner (--lba N | --chs C,H,S) [--json] [--drive N]
+                           [IMAGE_OR_DEVICE ...]
+
+Says whose the sector is: the partition it lies in (or that it lies outside
+every partition, in free space), the file system there (ext2/3/4, FAT12/16/32,
+exFAT, NTFS and the others The Sleuth Kit reads), the block or cluster that
+holds it and whether the file system has it in use; then every file whose data
+lies there with all the paths naming it (hard links), its inode or MFT entry,
+the NTFS stream, and the byte of the file the sector begins; a deleted file
+whose entry still points there too, marked deleted. Where it can be told, what
+the file system keeps there: an MFT record, an ext superblock or its group
+descriptors, a group's bitmaps or inode table, the journal, FAT's reserved
+sectors, a FAT copy, the FAT12/16 root folder, a folder's entries. A sector in
+the partition after the file system's last unit is volume slack. The file
+system is walked once, deleted names included; sectors that cannot be read
+meanwhile are named on standard error, left out of the answer, and the exit
+status is 3.
+
+  --lba N        the sector at absolute sector N (from 0)
+  --chs C,H,S    the sector at cylinder C, head H, sector S (sectors from 1)
+  --json         one JSON object: lba, place (file-system, volume-slack,
+                 outside-partitions, no-file-system), partition {number,
+                 start, sectors}, filesystem, unit {kind, number}, allocated,
+                 role, files [{entry, names [{path, deleted}], stream,
+                 attributetype, attributeid, offset, deleted, directory}],
+                 problem and unreadable [{first, last}]; null where not known
+  --drive N      drive 0 to 3 (default 0)
+
+Numbers are decimal or hexadecimal after 0x.
+)";
+
+constexpr const char* kFilesHelp =
+    R"(Usage: sectorview-cli files --partition K [PATH IMAGE_OR_DEVICE ...]
+                           [--deleted] [--json] [--drive N] [IMAGE_OR_DEVICE ...]
+
+Lists the folder PATH (default /) of the file system in partition K, as ls -l
+does: one line per entry with its type (- file, d folder, l link), its inode
+or entry number, size in bytes, the time it was modified (UTC) and its name.
+PATH is taken as the folder when an image or device follows it; alone, it is
+the image or device. Partition K is the partition map's number (parts shows
+them); 0 is a drive that holds one volume and no table.
+
+  --partition K  the partition whose file system to read
+  --deleted      list deleted entries too, each marked (deleted)
+  --json         {drive, partition, path, entries [{name, entry, type, size,
+                 modified, deleted}], unreadable [{first, last}]}
+  --drive N      drive 0 to 3 (default 0)
+)";
+
+constexpr const char* kFileHelp =
+    R"(Usage: sectorview-cli file --partition K PATH [--json] [--drive N]
+                          [IMAGE_OR_DEVICE ...]
+
+Shows where the file PATH of partition K lies: its inode or entry, size,
+times (UTC) and whether it is in use, then each stream of its data (an NTFS
+file's named streams too) as runs: the bytes of the file each run holds and
+the drive sectors they lie in. A sparse run is said as such and has no
+sectors; NTFS data held inside its MFT record is said resident. The last run
+may reach past the file's size: the rest of its last unit.
+
+  --partition K  the partition whose file system to read
+  --json         {drive, partition, path, entry, type, size, times {modified,
+                 accessed, changed, created} (seconds since 1970, 0 when not
+                 kept), allocated, streams [{name, size, resident, runs
+                 [{offset, bytes, sparse, first, sectors}]}], unreadable}
+  --drive N      drive 0 to 3 (default 0)
+)";
+
 std::string helpText(std::optional<Command> command) {
     if (!command) return kProgramHelp;
     switch (*command) {
@@ -223,6 +295,12 @@ std::string helpText(std::optional<Command> command) {
             return kPartsHelp;
         case Command::Find:
             return kFindHelp;
+        case Command::Owner:
+            return kOwnerHelp;
+        case Command::Files:
+            return kFilesHelp;
+        case Command::File:
+            return kFileHelp;
     }
     return kProgramHelp;
 }

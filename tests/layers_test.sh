@@ -34,10 +34,11 @@ declare -A stands_on=(
     [structures/volumes]="structures/volumes/probe structures/model disk platform"
     [structures/partitions]="structures/volumes structures/model disk platform"
     [structures]="structures/partitions structures/volumes structures/model disk platform"
-    [cli]="structures disk platform"
-    [app]="browser search find inspect host widgets structures disk platform cli"
+    [files]="structures disk platform"
+    [cli]="files structures disk platform"
+    [app]="browser search find inspect host widgets files structures disk platform cli"
 )
-without_qt="platform disk structures cli"
+without_qt="platform disk structures files cli"
 
 # The room a folder belongs to: the longest room that is the folder or holds it.
 room_of() {

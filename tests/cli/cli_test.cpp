@@ -152,6 +152,16 @@ TEST_F(CliTest, CommandLinesThatCannotRunSayWhyAndExit2) {
          "offsets 0 to 511"},
         {{"find", "--hex", "55", "--to", "16", "--drive", "1", "a", "b"},
          "--to 16 lies outside \\\\.\\PhysicalDrive1 (b): the drive's last sector is 15"},
+        {{"owner", "a.img"}, "owner needs --lba N or --chs C,H,S"},
+        {{"owner", "--lba", "0", "--partition", "1", "a.img"},
+         "unknown option '--partition' for owner"},
+        {{"files", "a.img"}, "files needs --partition K"},
+        {{"files", "--partition", "x", "a.img"}, "--partition needs an unsigned 32-bit number"},
+        {{"file", "--partition", "1"}, "file needs the PATH of a file in the partition"},
+        {{"file", "--partition", "1", "--deleted", "/a", "a.img"},
+         "unknown option '--deleted' for file"},
+        {{"files", "--partition", "1", "--mapfile", "a.map", "/docs", "a.img"},
+         "--mapfile goes before an image, not before the path /docs"},
     };
     for (const auto& c : cases) {
         std::string line;
@@ -372,6 +382,32 @@ TEST_F(CliTest, AScanGoesOnPastUnreadableSectorsAndNamesEachRange) {
     EXPECT_THAT(stopped.err, HasSubstr("cannot read sector 3 "));
     EXPECT_THAT(stopped.err, HasSubstr("read failed at cylinder 1, head 0 of " + drive +
                                        ": the device is gone"));
+}
+
+// owner past the drive's end is a usage error; over a drive whose first
+// sectors cannot be read, no file system is read there, the sectors are
+// named, and the answer ends with 3; one whose sectors all read answers and
+// ends with 0.
+TEST_F(CliTest, OwnerNamesTheSectorsItCouldNotRead) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "owner reads file systems, which the Windows build cannot yet";
+#endif
+    const CliRun outside = run({"owner", "--lba", "18446744073709551615", "a.img"});
+    EXPECT_EQ(outside.status, kExitUsage);
+    EXPECT_THAT(outside.err, HasSubstr("--lba 18446744073709551615 lies outside"));
+
+    FaultyDeviceApi faulty(fake, parseFaultList("drive=0;bad=0-1"));
+    const CliRun result = run({"owner", "--lba", "5", "--json", "a"}, false, &faulty);
+    EXPECT_EQ(result.status, kExitUnreadable);
+    EXPECT_THAT(result.out, HasSubstr("\"place\": \"no-file-system\""));
+    EXPECT_THAT(result.out, HasSubstr("\"first\": 0"));
+    EXPECT_THAT(result.err, HasSubstr("sectorview-cli: cannot read sector"));
+    EXPECT_THAT(result.err, HasSubstr("left out of the answer"));
+
+    const CliRun sound = run({"owner", "--lba", "5", "a"});
+    EXPECT_EQ(sound.status, kExitOk) << sound.err;
+    EXPECT_THAT(sound.out, StartsWith("Sector 5 of \\\\.\\PhysicalDrive0 (a): "));
+    EXPECT_EQ(sound.err, "");
 }
 
 // A dump over unreadable sectors prints every sector that reads and one line

@@ -1,0 +1,90 @@
+#include "files/drive_files.h"
+
+#include <algorithm>
+
+#include "structures/partitions/read_partition_map.h"
+
+namespace {
+
+// The partitions a file system may lie in, counted in the drive's sectors
+// (a table laid out in another sector size is converted); an extended
+// partition only holds the logical ones.
+std::vector<PartitionPlace> partitionsOf(const SectorSource& source) {
+    const PartitionMap map = readPartitionMap(source, FileSystems::Skip);
+    std::vector<PartitionPlace> places;
+    if (map.label.empty()) {
+        places.push_back({0, 0, source.sectorCount()});
+        return places;
+    }
+    const std::uint64_t mapSize = map.sectorSize != 0 ? map.sectorSize : source.sectorSize();
+    for (const MapPartition& partition : map.partitions) {
+        if (partition.extended || partition.sectors == 0) continue;
+        places.push_back({partition.number, partition.start * mapSize / source.sectorSize(),
+                          partition.sectors * mapSize / source.sectorSize()});
+    }
+    std::sort(places.begin(), places.end(),
+              [](const PartitionPlace& a, const PartitionPlace& b) { return a.start < b.start; });
+    return places;
+}
+
+}  // namespace
+
+DriveFiles::DriveFiles(const SectorSource& source)
+    : source_(source), image_(source), partitions_(partitionsOf(source)) {}
+
+DriveFiles::~DriveFiles() = default;
+
+Result<VolumeFiles*> DriveFiles::volumeOf(const PartitionPlace& partition) {
+    auto it = volumes_.find(partition.number);
+    if (it == volumes_.end())
+        it = volumes_.emplace(partition.number, VolumeFiles::open(image_, partition)).first;
+    if (!it->second) return it->second.failure();
+    return it->second->get();
+}
+
+Result<VolumeFiles*> DriveFiles::volumeNumbered(std::uint32_t number) {
+    for (const PartitionPlace& partition : partitions_) {
+        if (partition.number == number) return volumeOf(partition);
+    }
+    std::string known;
+    for (const PartitionPlace& partition : partitions_)
+        known += (known.empty() ? "" : ", ") + std::to_string(partition.number);
+    return Failure{"no partition " + std::to_string(number) + " on the drive (it has " +
+                   (known.empty() ? "none" : known) + ")"};
+}
+
+Result<SectorOwner> DriveFiles::ownerOf(std::uint64_t lba) {
+    if (lba >= source_.sectorCount()) {
+        return Failure{"sector " + std::to_string(lba) + " lies past the drive's last sector, " +
+                       std::to_string(source_.sectorCount() - 1)};
+    }
+    SectorOwner owner;
+    owner.lba = lba;
+    for (const PartitionPlace& partition : partitions_) {
+        if (lba < partition.start || lba - partition.start >= partition.sectors) continue;
+        owner.partition = partition;
+        Result<VolumeFiles*> volume = volumeOf(partition);
+        if (volume) {
+            (*volume)->describe(lba, owner);
+        } else {
+            owner.place = SectorPlace::NoFileSystem;
+            owner.problem = volume.reason();
+        }
+        break;
+    }
+    owner.unreadable = image_.unreadable();
+    return owner;
+}
+
+Result<FileRuns> DriveFiles::runsOf(std::uint32_t partition, const std::string& path) {
+    Result<VolumeFiles*> volume = volumeNumbered(partition);
+    if (!volume) return volume.failure();
+    return (*volume)->runsOf(path);
+}
+
+Result<DirectoryListing> DriveFiles::listDirectory(std::uint32_t partition, const std::string& path,
+                                                   bool withDeleted) {
+    Result<VolumeFiles*> volume = volumeNumbered(partition);
+    if (!volume) return volume.failure();
+    return (*volume)->listDirectory(path, withDeleted);
+}

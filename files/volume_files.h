@@ -1,0 +1,48 @@
+#pragma once
+
+#include <tsk/libtsk.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "files/file_answers.h"
+#include "files/metadata_roles.h"
+#include "files/run_index.h"
+#include "files/tsk_drive_image.h"
+#include "platform/result/result.h"
+
+// The file system of one partition, read by The Sleuth Kit over the drive's
+// sectors: whose each of its sectors is (through a RunIndex, made on the
+// first question), where a file lies, what a folder holds.
+class VolumeFiles {
+public:
+    // Opens the file system at the partition's start; a failure says why
+    // (no file system TSK knows, or its sectors cannot be read).
+    static Result<std::unique_ptr<VolumeFiles>> open(const TskDriveImage& image,
+                                                     const PartitionPlace& partition);
+    ~VolumeFiles();
+    VolumeFiles(const VolumeFiles&) = delete;
+    VolumeFiles& operator=(const VolumeFiles&) = delete;
+
+    // "ext4", "fat16", "ntfs", as TSK names the file system.
+    [[nodiscard]] std::string fileSystemName() const;
+    // Fills in what the file system says of a drive sector of its partition.
+    void describe(std::uint64_t lba, SectorOwner& owner);
+    [[nodiscard]] Result<FileRuns> runsOf(const std::string& path) const;
+    [[nodiscard]] Result<DirectoryListing> listDirectory(const std::string& path,
+                                                         bool withDeleted) const;
+
+private:
+    VolumeFiles(const TskDriveImage& image, TSK_FS_INFO* fs)
+        : image_(image), fs_(fs), roles_(MetadataRoles::read(fs)) {}
+    [[nodiscard]] SectorFile sectorFile(const IndexedRun& run, std::uint64_t unit,
+                                        std::uint64_t byteInUnit) const;
+    [[nodiscard]] std::uint64_t driveSectorOf(std::uint64_t unit) const;
+
+    const TskDriveImage& image_;
+    TSK_FS_INFO* fs_;
+    MetadataRoles roles_;
+    std::optional<RunIndex> index_;
+};
