@@ -18,8 +18,8 @@ std::string kindOfNonRegularFile(const std::string& path) {
     return kindOfNonRegularMode(st.st_mode);
 }
 
-std::string whyNotACompanion(const std::string& role, const std::string& path) {
+Result<void> companionAllowed(const std::string& role, const std::string& path) {
     const std::string kind = kindOfNonRegularFile(path);
     if (kind.empty()) return {};
-    return "its " + role + " " + path + " is " + kind + ", not a regular file";
+    return Failure{"its " + role + " " + path + " is " + kind + ", not a regular file"};
 }

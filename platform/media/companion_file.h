@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/result/result.h"
+
 // Files an image reads beside the one opened (EWF segments, VMDK extent files
 // and parent disks, QCOW2 backing files) must be regular files: a library
 // opens them blocking, so a FIFO without a writer would hang it, and opening
@@ -18,6 +20,7 @@
 // says what is missing).
 [[nodiscard]] std::string kindOfNonRegularFile(const std::string& path);
 
-// "its ROLE PATH is KIND, not a regular file" when path is not a regular
-// file; "" when it is one, or names nothing.
-[[nodiscard]] std::string whyNotACompanion(const std::string& role, const std::string& path);
+// Whether path may be read as the image's ROLE: refused with "its ROLE PATH
+// is KIND, not a regular file" when it is no regular file; allowed when it is
+// one, or names nothing.
+[[nodiscard]] Result<void> companionAllowed(const std::string& role, const std::string& path);

@@ -158,8 +158,8 @@ OpenedMedium openEwfMedium(const std::string& path) {
 
     const SegmentNames segments(path);
     for (int i = 0; i < segments.count(); ++i) {
-        const std::string why = whyNotACompanion("segment file", segments.names()[i]);
-        if (!why.empty()) return Failure{why};
+        if (auto allowed = companionAllowed("segment file", segments.names()[i]); !allowed)
+            return allowed.failure();
     }
     Result<Handle> made = Handle::make();
     if (!made) return made.failure();

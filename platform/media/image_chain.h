@@ -85,10 +85,7 @@ private:
         if (parent.empty()) return {};
 
         // A FIFO or a device would hold the library's open: refused before it.
-        if (std::string notACompanion = whyNotACompanion(Chain::kParent, parent);
-            !notACompanion.empty()) {
-            return Failure{std::move(notACompanion)};
-        }
+        if (auto allowed = companionAllowed(Chain::kParent, parent); !allowed) return allowed;
         const std::string named = std::string("its ") + Chain::kParent + " " + parent;
         const auto format = detectImageFile(parent);
         if (!format) return Failure{named + " cannot be read: " + format.reason()};

@@ -29,9 +29,9 @@ struct Vmdk {
 using Handle = LibraryHandle<Vmdk>;
 
 // A child disk's part in its chain of parent disks.
-// Why one of the extent files the descriptor at path names is no regular
-// file; "" when none is.
-std::string whyNotAnExtentFile(libvmdk_handle_t* handle, const std::string& path) {
+// Whether every extent file the descriptor at path names may be read: each
+// a regular file beside the descriptor.
+Result<void> extentFilesAllowed(libvmdk_handle_t* handle, const std::string& path) {
     VmdkError error;
     int count = 0;
     if (libvmdk_handle_get_number_of_extents(handle, &count, error.out()) != 1) return {};
@@ -53,12 +53,12 @@ std::string whyNotAnExtentFile(libvmdk_handle_t* handle, const std::string& path
         // libvmdk looks an extent up beside the descriptor, and joining a name
         // that holds a folder to a long folder reads past its buffer: refused.
         if (named.find('/') != std::string::npos) {
-            return "its extent file name \"" + named +
-                   "\" holds a folder; an extent is read only beside its descriptor, under its "
-                   "plain name";
+            return Failure{"its extent file name \"" + named +
+                           "\" holds a folder; an extent is read only beside its descriptor, "
+                           "under its plain name"};
         }
-        const std::string why = whyNotACompanion("extent file", siblingPath(path, named));
-        if (!why.empty()) return why;
+        if (auto allowed = companionAllowed("extent file", siblingPath(path, named)); !allowed)
+            return allowed;
     }
     return {};
 }
@@ -81,10 +81,7 @@ struct VmdkLinks {
             return Failure{error.text()};
         }
         // The extent files are looked up beside the descriptor.
-        if (std::string notAnExtent = whyNotAnExtentFile(handle.get(), path);
-            !notAnExtent.empty()) {
-            return Failure{std::move(notAnExtent)};
-        }
+        if (auto allowed = extentFilesAllowed(handle.get(), path); !allowed) return allowed;
         if (libvmdk_handle_open_extent_data_files(handle.get(), error.out()) != 1) {
             return Failure{error.text()};
         }
