@@ -109,14 +109,14 @@ void writeOwnerText(std::ostream& out, const SectorOwner& owner, const std::stri
     if (owner.unit) out << ", " << owner.unitName << ' ' << *owner.unit;
     if (owner.allocated) out << (*owner.allocated ? " (in use)" : " (not in use)");
     out << '\n';
-    if (!owner.role.empty()) out << "  holds: " << shownPath(owner.role) << '\n';
+    if (owner.role) out << "  holds: " << shownPath(english(*owner.role)) << '\n';
     for (const SectorFile& file : owner.files) {
         out << (file.deleted ? "  deleted " : "  ") << (file.directory ? "folder: " : "file: ")
             << namesText(file) << ", entry " << file.metadataAddress;
         if (!file.stream.empty()) out << ", stream " << shownPath(file.stream);
         out << ", byte " << file.byteInFile << " of it\n";
     }
-    if (owner.files.empty() && owner.role.empty())
+    if (owner.files.empty() && !owner.role)
         out << "  no file's data lies here"
             << (owner.allocated.value_or(true) ? "" : " (unallocated)") << '\n';
 }
@@ -134,7 +134,8 @@ nlohmann::ordered_json ownerJson(const SectorOwner& owner) {
                        : nlohmann::ordered_json();
     json["allocated"] =
         owner.allocated ? nlohmann::ordered_json(*owner.allocated) : nlohmann::ordered_json();
-    json["role"] = orNull(owner.role);
+    json["role"] =
+        owner.role ? nlohmann::ordered_json(english(*owner.role)) : nlohmann::ordered_json();
     auto files = nlohmann::ordered_json::array();
     for (const SectorFile& file : owner.files) {
         auto names = nlohmann::ordered_json::array();

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "structures/model/words.h"
+
 // What the files layer answers, typed: whose a sector is, where a file lies,
 // what a folder holds. Every sector number counts in the drive's sectors.
 
@@ -60,9 +62,9 @@ struct SectorOwner {
     std::optional<bool> allocated;      // whether the file system has the unit in use
     std::vector<SectorFile> files;      // deleted ones included, allocated first
     // What the file system keeps there besides files' data, where it can be
-    // told: "MFT record 12", "inode table of group 3", "FAT copy 2",
-    // "directory /docs"; "" when none is told.
-    std::string role;
+    // told, in words: "MFT record 12", "inode table of group 3", "FAT copy
+    // 2", "directory /docs"; none when none is told.
+    std::optional<Words> role;
     // Why the file system could not be read (NoFileSystem), else "".
     std::string problem;
     // Sectors that could not be read while answering: the answer leaves out

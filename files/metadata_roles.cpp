@@ -82,57 +82,69 @@ MetadataRoles MetadataRoles::read(TSK_FS_INFO* fs) {
     return roles;
 }
 
-std::optional<std::string> MetadataRoles::fatRole(std::uint64_t sector) const {
+std::optional<Words> MetadataRoles::fatRole(std::uint64_t sector) const {
     const FatLayout& fat = *fat_;
-    if (sector < fat.reservedSectors) return "reserved sectors";
+    if (sector < fat.reservedSectors) return say(SV_WORDS("files", "reserved sectors"));
     for (std::uint32_t copy = 0; copy < fat.fats; ++copy) {
         const std::uint64_t first = fat.reservedSectors + std::uint64_t{copy} * fat.fatSectors;
         if (sector >= first && sector < first + fat.fatSectors)
-            return "FAT copy " + std::to_string(copy + 1);
+            return say(SV_WORDS("files", "FAT copy %1"), {numeral(copy + 1)});
     }
-    if (sector < fat.firstDataSector) return "root folder";
+    if (sector < fat.firstDataSector) return say(SV_WORDS("files", "root folder"));
     return std::nullopt;
 }
 
-std::optional<std::string> MetadataRoles::extRole(std::uint64_t block) const {
+std::optional<Words> MetadataRoles::extRole(std::uint64_t block) const {
     const ExtLayout& ext = *ext_;
-    if (block < ext.firstDataBlock) return "boot block";
+    if (block < ext.firstDataBlock) return say(SV_WORDS("files", "boot block"));
     const std::uint64_t group = (block - ext.firstDataBlock) / ext.blocksPerGroup;
     const std::uint64_t inGroup = (block - ext.firstDataBlock) % ext.blocksPerGroup;
     if (holdsSuperblock(group, ext.sparseSuper)) {
-        const std::string where =
-            group == 0 ? "" : " (copy in group " + std::to_string(group) + ")";
-        if (inGroup == 0) return "superblock" + where;
-        if (inGroup <= ext.descriptorBlocks) return "group descriptors" + where;
+        // The primary copy in group 0, a backup in the others.
+        const auto copy = [group](Phrase primary, Phrase backup) {
+            return group == 0 ? say(primary) : say(backup, {numeral(group)});
+        };
+        if (inGroup == 0)
+            return copy(SV_WORDS("files", "superblock"),
+                        SV_WORDS("files", "superblock (copy in group %1)"));
+        if (inGroup <= ext.descriptorBlocks)
+            return copy(SV_WORDS("files", "group descriptors"),
+                        SV_WORDS("files", "group descriptors (copy in group %1)"));
         if (inGroup <= ext.descriptorBlocks + ext.reservedDescriptorBlocks)
-            return "reserved group descriptors" + where;
+            return copy(SV_WORDS("files", "reserved group descriptors"),
+                        SV_WORDS("files", "reserved group descriptors (copy in group %1)"));
     }
     // With flex_bg a group's bitmaps and table lie in another group.
     for (std::size_t g = 0; g < ext.groups.size(); ++g) {
         const ExtGroup& desc = ext.groups[g];
-        const std::string of = " of group " + std::to_string(g);
-        if (block == desc.blockBitmap) return "block bitmap" + of;
-        if (block == desc.inodeBitmap) return "inode bitmap" + of;
+        const std::vector<Words> of{numeral(g)};
+        if (block == desc.blockBitmap)
+            return say(SV_WORDS("files", "block bitmap of group %1"), of);
+        if (block == desc.inodeBitmap)
+            return say(SV_WORDS("files", "inode bitmap of group %1"), of);
         if (block >= desc.inodeTable && block < desc.inodeTable + ext.inodeTableBlocks)
-            return "inode table" + of;
+            return say(SV_WORDS("files", "inode table of group %1"), of);
     }
     return std::nullopt;
 }
 
-std::string MetadataRoles::roleOf(std::uint64_t unit, const std::vector<SectorFile>& files) const {
-    std::optional<std::string> role;
+std::optional<Words> MetadataRoles::roleOf(std::uint64_t unit,
+                                           const std::vector<SectorFile>& files) const {
+    std::optional<Words> role;
     for (const SectorFile& file : files) {
-        if (journal_ != 0 && file.metadataAddress == journal_ && ext_) return "journal";
+        if (journal_ != 0 && file.metadataAddress == journal_ && ext_)
+            return say(SV_WORDS("files", "journal"));
         if (mftRecordBytes_ != 0 && file.metadataAddress == kMftOwnEntry &&
             file.attributeType == kNtfsData)
-            return "MFT record " + std::to_string(file.byteInFile / mftRecordBytes_);
+            return say(SV_WORDS("files", "MFT record %1"),
+                       {numeral(file.byteInFile / mftRecordBytes_)});
     }
     if (fat_) role = fatRole(unit);
     if (ext_ && files.empty()) role = extRole(unit);
     if (role) return *role;
     for (const SectorFile& file : files) {
         if (file.directory && !file.deleted && !file.names.empty())
-            return "directory " + file.names.front().path;
+            return say(SV_WORDS("files", "directory %1"), {literal(file.names.front().path)});
     }
-    return "";
+    return std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "files/file_answers.h"
+#include "structures/model/words.h"
 #include "structures/volumes/fat_boot.h"
 
 // What a file system keeps in a unit besides files' data, where it can be
@@ -19,10 +20,10 @@ class MetadataRoles {
 public:
     [[nodiscard]] static MetadataRoles read(TSK_FS_INFO* fs);
 
-    // files are the unit's owners, as the index found them; "" when nothing
-    // is told.
-    [[nodiscard]] std::string roleOf(std::uint64_t unit,
-                                     const std::vector<SectorFile>& files) const;
+    // files are the unit's owners, as the index found them; none when
+    // nothing is told.
+    [[nodiscard]] std::optional<Words> roleOf(std::uint64_t unit,
+                                              const std::vector<SectorFile>& files) const;
     // FAT: the layout its BPB gives (TSK counts FAT's units in sectors).
     [[nodiscard]] const std::optional<FatLayout>& fat() const { return fat_; }
 
@@ -41,8 +42,8 @@ private:
         bool sparseSuper = false;
         std::vector<ExtGroup> groups;
     };
-    [[nodiscard]] std::optional<std::string> extRole(std::uint64_t block) const;
-    [[nodiscard]] std::optional<std::string> fatRole(std::uint64_t sector) const;
+    [[nodiscard]] std::optional<Words> extRole(std::uint64_t block) const;
+    [[nodiscard]] std::optional<Words> fatRole(std::uint64_t sector) const;
 
     std::uint64_t journal_ = 0;
     std::uint32_t mftRecordBytes_ = 0;

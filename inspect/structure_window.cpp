@@ -7,6 +7,8 @@
 #include <QTreeWidget>
 
 #include "disk/selected_drive.h"
+#include "inspect/drive_owners.h"
+#include "inspect/owner_text.h"
 #include "inspect/stoppable_sector_source.h"
 #include "inspect/structure_text.h"
 #include "structures/describe.h"
@@ -35,7 +37,8 @@ QTreeWidgetItem* itemOf(const Field& field) {
 }  // namespace
 
 StructureWindow::StructureWindow(BesideHost& host, QWidget* parent)
-    : BesideWindow(host, "FmStructure", kStructureCaption, QSize(760, 520), parent) {
+    : BesideWindow(host, "FmStructure", kStructureCaption, QSize(760, 520), parent),
+      owners_(std::make_shared<DriveOwners>()) {
     description_ = makeJob<Described>([this] { showLateDescription(); });
     buildLayout();
     connect(&host_.hexView(), &HexGrid::byteClicked, this,
@@ -57,6 +60,7 @@ void StructureWindow::driveSelected() {
     // awaited: a box the new drive brings up may let its reply through first.
     driveSectors_.reset();
     awaited_.reset();
+    ++selection_;
 }
 
 void StructureWindow::describe(std::uint64_t lba, const std::vector<std::uint8_t>& bytes) {
@@ -70,7 +74,7 @@ void StructureWindow::describe(std::uint64_t lba, const std::vector<std::uint8_t
         showDescription(*reply);
         return;
     }
-    showDescription(Described{lba, 0, Structure{}, std::nullopt});
+    showDescription(Described{lba, 0, Structure{}, std::nullopt, std::nullopt});
     LblHeading->setText(readingHeading(lba));
 }
 
@@ -79,19 +83,27 @@ void StructureWindow::request(std::uint64_t lba, const std::vector<std::uint8_t>
     // the drive: the window never waits for the device. The drive's size is
     // asked once per drive selected. A later request stops it at its next
     // read, so a sector the user has left holds up the next one no longer
-    // than the read the device is making.
+    // than the read the device is making. Whose a data sector is, is asked
+    // of the drive's files the job keeps: the first question in a partition
+    // walks its file system whole, unstopped, and holds up the requests
+    // after it meanwhile, whose latest alone is answered.
     ticket_ = description_->request([&device = host_.reader().device(), drive = host_.driveState(),
-                                     known = driveSectors_, lba, bytes](std::stop_token stop) {
+                                     known = driveSectors_, lba, bytes, owners = owners_,
+                                     selection = selection_](const std::stop_token& stop) {
         const SectorReader reader(device, drive);
         const std::uint64_t sectors = known ? *known : driveSectorsOf(device, drive);
         const ReaderSectorSource all(reader, drive.BytesPerSector, sectors);
-        const StoppableSectorSource source(all, std::move(stop));
+        const StoppableSectorSource source(all, stop);
         std::vector<std::uint8_t> sector = bytes;
         if (sector.empty()) {
             if (const auto read = source.read(lba, 1, sector); !read)
-                return Described{lba, sectors, Structure{}, read.failure()};
+                return Described{lba, sectors, Structure{}, read.failure(), std::nullopt};
         }
-        return Described{lba, sectors, describeSector(source, lba, sector), std::nullopt};
+        Described described{lba, sectors, describeSector(source, lba, sector), std::nullopt,
+                            std::nullopt};
+        if (described.structure.kind == StructureKind::Unknown && !stop.stop_requested())
+            described.owner = owners->ownerOf(device, drive, selection, sectors, lba);
+        return described;
     });
     awaited_ = lba;
 }
@@ -115,6 +127,14 @@ void StructureWindow::showDescription(const Described& described) {
     // through data sectors repaints the heading only.
     if (hadFields || !structure_.fields.empty()) fillTree();
     fillChecks();
+    fillOwner(described.owner);
+}
+
+void StructureWindow::fillOwner(const std::optional<SectorOwner>& owner) {
+    const QString text = owner ? ownerLines(*owner).join(QLatin1Char('\n')) : QString();
+    if (text == LblOwner->text()) return;
+    LblOwner->setText(text);
+    LblOwner->setVisible(!text.isEmpty());
 }
 
 void StructureWindow::fillChecks() {

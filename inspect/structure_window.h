@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "disk/latest_job.h"
+#include "files/file_answers.h"
 #include "inspect/beside_window.h"
 #include "structures/model/sector_source.h"
 #include "structures/model/structure.h"
@@ -17,6 +18,7 @@ class QListWidget;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class DriveOwners;
 
 // What the sector in the main window's view is: its kind, primary or backup,
 // the tree of its fields and the checks. It follows the main window while it
@@ -25,7 +27,9 @@ class QTreeWidgetItem;
 // window there, as locating does. Non-modal; closing only hides it. What a
 // sector is may take reads of other sectors (a backup, the partition map):
 // they are made on a thread of its own, and a disk that holds them leaves the
-// window saying it is reading, never another sector's fields, and free.
+// window saying it is reading, never another sector's fields, and free. A
+// sector that is no structure says whose it is: the file whose data lies
+// there, what the file system keeps there, or that it is free.
 class StructureWindow : public BesideWindow {
     Q_OBJECT
 
@@ -54,6 +58,7 @@ private:
         std::uint64_t driveSectors = 0;  // asked of the device once per drive selected
         Structure structure;
         std::optional<Failure<ReadFailure>> unreadable;  // why the sector itself was not read
+        std::optional<SectorOwner> owner;                // asked only of a sector of no structure
     };
 
     void buildLayout();
@@ -63,11 +68,13 @@ private:
     void showLateDescription();
     void fillTree();
     void fillChecks();
+    void fillOwner(const std::optional<SectorOwner>& owner);
     const QTreeWidgetItem* selectedField() const;
     QTreeWidgetItem* innermostAt(QTreeWidgetItem* parent, std::uint32_t byteOffset) const;
 
     // Controls, named as their object names.
     QLabel* LblHeading;  // the sector and what it is: "扇区 0：主引导记录 (mbr)，主"
+    QLabel* LblOwner;  // whose a sector of no structure is: "属于文件 /a（文件内偏移 0）"
     QTreeWidget* TreeFields;
     QLabel* LblChecks;
     QListWidget* LstChecks;
@@ -78,6 +85,9 @@ private:
     std::optional<std::uint64_t> driveSectors_;  // the drive's, once a description told it
     std::optional<std::uint64_t> awaited_;       // the sector whose description is under way
     std::uint64_t ticket_ = 0;                   // its request
+    // The job's side: the drive's files, walked once, kept across requests.
+    std::shared_ptr<DriveOwners> owners_;
+    std::uint64_t selection_ = 0;  // counts the drives selected, for owners_ to drop the files
     std::unique_ptr<LatestJob<Described>> description_;
 };
 

@@ -14,6 +14,12 @@ void StructureWindow::buildLayout() {
     LblHeading->setObjectName(QStringLiteral("LblHeading"));
     LblHeading->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
 
+    LblOwner = new QLabel(this);
+    LblOwner->setObjectName(QStringLiteral("LblOwner"));
+    LblOwner->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    LblOwner->setWordWrap(true);
+    LblOwner->hide();
+
     TreeFields = new QTreeWidget(this);
     TreeFields->setObjectName(QStringLiteral("TreeFields"));
     TreeFields->setAccessibleName(QStringLiteral("字段"));
@@ -44,6 +50,7 @@ void StructureWindow::buildLayout() {
 
     auto* column = new QVBoxLayout(this);
     column->addWidget(LblHeading);
+    column->addWidget(LblOwner);
     column->addWidget(TreeFields, 1);
     column->addWidget(LblChecks);
     column->addWidget(LstChecks);

@@ -285,6 +285,73 @@
     </message>
 </context>
 <context>
+    <name>files</name>
+    <message>
+        <source>reserved sectors</source>
+        <translation>保留扇区</translation>
+    </message>
+    <message>
+        <source>FAT copy %1</source>
+        <translation>FAT 副本 %1</translation>
+    </message>
+    <message>
+        <source>root folder</source>
+        <translation>根目录</translation>
+    </message>
+    <message>
+        <source>boot block</source>
+        <translation>引导块</translation>
+    </message>
+    <message>
+        <source>superblock</source>
+        <translation>超级块</translation>
+    </message>
+    <message>
+        <source>superblock (copy in group %1)</source>
+        <translation>超级块（第 %1 组中的副本）</translation>
+    </message>
+    <message>
+        <source>group descriptors</source>
+        <translation>组描述符</translation>
+    </message>
+    <message>
+        <source>group descriptors (copy in group %1)</source>
+        <translation>组描述符（第 %1 组中的副本）</translation>
+    </message>
+    <message>
+        <source>reserved group descriptors</source>
+        <translation>保留的组描述符</translation>
+    </message>
+    <message>
+        <source>reserved group descriptors (copy in group %1)</source>
+        <translation>保留的组描述符（第 %1 组中的副本）</translation>
+    </message>
+    <message>
+        <source>block bitmap of group %1</source>
+        <translation>第 %1 组的块位图</translation>
+    </message>
+    <message>
+        <source>inode bitmap of group %1</source>
+        <translation>第 %1 组的 inode 位图</translation>
+    </message>
+    <message>
+        <source>inode table of group %1</source>
+        <translation>第 %1 组的 inode 表</translation>
+    </message>
+    <message>
+        <source>journal</source>
+        <translation>日志</translation>
+    </message>
+    <message>
+        <source>MFT record %1</source>
+        <translation>MFT 记录 %1</translation>
+    </message>
+    <message>
+        <source>directory %1</source>
+        <translation>目录 %1</translation>
+    </message>
+</context>
+<context>
     <name>gpt</name>
     <message>
         <source>signature</source>

@@ -117,7 +117,7 @@ TEST(DriveFilesEdges, SlackAfterTheFileSystemAndItsAreas) {
         const Result<SectorOwner> owner = files.ownerOf(c.lba);
         ASSERT_TRUE(owner.ok()) << owner.reason();
         EXPECT_EQ(owner->place, c.place);
-        EXPECT_EQ(owner->role, c.role);
+        EXPECT_EQ(owner->role ? english(*owner->role) : "", c.role);
         if (c.place != SectorPlace::OutsidePartitions) {
             EXPECT_EQ(owner->fileSystem, "fat12");
         }

@@ -179,7 +179,7 @@ TEST_F(BesideControls, EveryControlCarriesItsName) {
     } windows[] = {
         {structure,
          "FmStructure",
-         {"BtnFollow", "LblChecks", "LblHeading", "LstChecks", "TreeFields"}},
+         {"BtnFollow", "LblChecks", "LblHeading", "LblOwner", "LstChecks", "TreeFields"}},
         {partitions,
          "FmPartitions",
          {"LblChecks", "LblPicture", "LblTable", "LstChecks", "LstPartitions", "PicDisk"}},
