@@ -233,7 +233,12 @@ Result<FileRuns> VolumeFiles::runsOf(const std::string& path) const {
 
 Result<DirectoryListing> VolumeFiles::listDirectory(const std::string& path,
                                                     bool withDeleted) const {
-    TSK_FS_DIR* dir = tsk_fs_dir_open(fs_, path.c_str());
+    // The path is resolved here rather than by tsk_fs_dir_open, which loses
+    // the name it allocates when the path cannot be followed.
+    TSK_INUM_T address = 0;
+    if (tsk_fs_path2inum(fs_, path.c_str(), &address, nullptr) != 0)
+        return Failure{tskReason("no folder " + path)};
+    TSK_FS_DIR* dir = tsk_fs_dir_open_meta(fs_, address);
     if (dir == nullptr) return Failure{tskReason("no folder " + path)};
     DirectoryListing listing;
     listing.path = path;
