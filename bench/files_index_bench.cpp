@@ -96,7 +96,8 @@ int measureWalk(const char* image) {
     }
     WalkCount count;
     const auto flags = static_cast<TSK_FS_DIR_WALK_FLAG_ENUM>(
-        TSK_FS_DIR_WALK_FLAG_RECURSE | TSK_FS_DIR_WALK_FLAG_ALLOC | TSK_FS_DIR_WALK_FLAG_UNALLOC);
+        TSK_FS_DIR_WALK_FLAG_RECURSE | TSK_FS_DIR_WALK_FLAG_ALLOC | TSK_FS_DIR_WALK_FLAG_UNALLOC |
+        TSK_FS_DIR_WALK_FLAG_NOORPHAN);
     const int failed = tsk_fs_dir_walk(fs, fs->root_inum, flags, countRuns, &count);
     std::printf("walk_seconds %.3f\n", secondsSince(start));
     std::printf("walk_files %llu\n", static_cast<unsigned long long>(count.files));

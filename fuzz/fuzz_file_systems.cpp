@@ -73,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // The drive's ends, its middle, and a few sectors the input's last bytes
     // pick; then the first past the end, which is refused.
-    std::vector<std::uint64_t> asked = {0, 1, count / 2, count - 1};
+    std::vector<std::uint64_t> asked = {0, std::min<std::uint64_t>(1, count - 1), count / 2,
+                                        count - 1};
     for (std::size_t i = 1; i <= 4 && i < size; ++i) {
         asked.push_back((std::uint64_t{data[size - i]} * 257 + i) % count);
     }
