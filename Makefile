@@ -35,6 +35,7 @@ bench: build
 	bench/explain_and_json_scan.sh build
 	bench/failing_disk.sh build
 	bench/find_vs_dd.sh build
+	bench/files_index.sh build
 	build/bench/structure_window_bench build/sample-disk.img
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer;

@@ -1,5 +1,7 @@
 #include "files/run_index.h"
 
+#include "files/plausible_size.h"
+
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -19,6 +21,7 @@ struct IndexWalk {
         if ((meta->flags & TSK_FS_META_FLAG_UNALLOC) != 0) flags |= kRunDeleted;
         if (meta->type == TSK_FS_META_TYPE_DIR) flags |= kRunDirectory;
         const TSK_FS_INFO* fs = file->fs_info;
+        if (!plausibleSize(*fs, *meta)) return;
         const int count = tsk_fs_file_attr_getsize(file);
         for (int i = 0; i < count; ++i) {
             const TSK_FS_ATTR* attr = tsk_fs_file_attr_get_idx(file, i);
@@ -76,8 +79,13 @@ TSK_WALK_RET_ENUM visit(TSK_FS_FILE* file, const char* path, void* state) {
 RunIndex RunIndex::build(TSK_FS_INFO* fs) {
     RunIndex index;
     IndexWalk walk{index, {}};
+    // Deleted names are walked; orphans (deleted files no name is left of) are
+    // not hunted: the hunt reads every inode whole, and a damaged one sizes
+    // what the library allocates for it (a symbolic link's target of
+    // gigabytes), so one bad inode would have it take the memory.
     const auto flags = static_cast<TSK_FS_DIR_WALK_FLAG_ENUM>(
-        TSK_FS_DIR_WALK_FLAG_RECURSE | TSK_FS_DIR_WALK_FLAG_ALLOC | TSK_FS_DIR_WALK_FLAG_UNALLOC);
+        TSK_FS_DIR_WALK_FLAG_RECURSE | TSK_FS_DIR_WALK_FLAG_ALLOC | TSK_FS_DIR_WALK_FLAG_UNALLOC |
+        TSK_FS_DIR_WALK_FLAG_NOORPHAN);
     // A walk cut short by an unreadable folder keeps what it found.
     if (tsk_fs_dir_walk(fs, fs->root_inum, flags, visit, &walk) != 0) tsk_error_reset();
     // The root names itself, and ext's journal lies in no folder.

@@ -1,5 +1,8 @@
 #include "files/volume_files.h"
 
+#include "files/plausible_size.h"
+
+#include <algorithm>
 #include <cctype>
 
 namespace {
@@ -111,6 +114,18 @@ Result<std::unique_ptr<VolumeFiles>> VolumeFiles::open(const TskDriveImage& imag
     const TSK_OFF_T offset = static_cast<TSK_OFF_T>(partition.start * image.source().sectorSize());
     TSK_FS_INFO* fs = tsk_fs_open_img(image.info(), offset, TSK_FS_TYPE_DETECT);
     if (fs == nullptr) return Failure{tskReason("no file system can be read there")};
+    // What the drive holds of the partition, whatever its table claims.
+    const std::uint64_t sectorCount = image.source().sectorCount();
+    const std::uint64_t held =
+        partition.start >= sectorCount
+            ? 0
+            : std::min<std::uint64_t>(partition.sectors, sectorCount - partition.start);
+    if (!plausibleFileCount(*fs, held * image.source().sectorSize())) {
+        const auto count = static_cast<unsigned long long>(fs->inum_count);
+        tsk_fs_close(fs);
+        return Failure{"its file system claims " + std::to_string(count) +
+                       " files, more than its partition can hold: it is damaged"};
+    }
     return std::unique_ptr<VolumeFiles>(new VolumeFiles(image, fs));
 }
 
@@ -199,6 +214,11 @@ Result<FileRuns> VolumeFiles::runsOf(const std::string& path) const {
     runs.times = {meta.mtime, meta.atime, meta.ctime, meta.crtime};
     runs.allocated = (meta.flags & TSK_FS_META_FLAG_ALLOC) != 0;
     const std::uint64_t sectorSize = image_.source().sectorSize();
+    if (!plausibleSize(*fs_, meta)) {
+        tsk_fs_file_close(file);
+        return Failure{"the size " + std::to_string(meta.size) + " of " + path +
+                       " is more than its file system can hold: its inode is damaged"};
+    }
     const int count = tsk_fs_file_attr_getsize(file);
     for (int i = 0; i < count; ++i) {
         const TSK_FS_ATTR* attr = tsk_fs_file_attr_get_idx(file, i);
@@ -233,7 +253,25 @@ Result<FileRuns> VolumeFiles::runsOf(const std::string& path) const {
 
 Result<DirectoryListing> VolumeFiles::listDirectory(const std::string& path,
                                                     bool withDeleted) const {
-    TSK_FS_DIR* dir = tsk_fs_dir_open(fs_, path.c_str());
+    // The path is resolved here rather than by tsk_fs_dir_open, which loses
+    // the name it allocates when the path cannot be followed.
+    TSK_INUM_T address = 0;
+    if (tsk_fs_path2inum(fs_, path.c_str(), &address, nullptr) != 0)
+        return Failure{tskReason("no folder " + path)};
+    // A folder's size is checked before the library lays its runs out.
+    TSK_FS_FILE* folder = tsk_fs_file_open_meta(fs_, nullptr, address);
+    if (folder == nullptr || folder->meta == nullptr) {
+        if (folder != nullptr) tsk_fs_file_close(folder);
+        return Failure{tskReason("no folder " + path)};
+    }
+    const bool plausible = plausibleSize(*fs_, *folder->meta);
+    const auto claimed = folder->meta->size;
+    tsk_fs_file_close(folder);
+    if (!plausible) {
+        return Failure{"the size " + std::to_string(claimed) + " of the folder " + path +
+                       " is more than its file system can hold: its inode is damaged"};
+    }
+    TSK_FS_DIR* dir = tsk_fs_dir_open_meta(fs_, address);
     if (dir == nullptr) return Failure{tskReason("no folder " + path)};
     DirectoryListing listing;
     listing.path = path;

@@ -14,7 +14,7 @@ packages=(
     help2man man-db desktop-file-utils dpkg-dev file debootstrap locales
     libewf-dev libqcow-dev libvmdk-dev libvhdi-dev ewf-tools qemu-utils mtools
     libsystemd-dev udisks2 polkitd udev dbus-bin util-linux mount passwd
-    nlohmann-json3-dev gdisk ntfs-3g exfatprogs sleuthkit zlib1g-dev jq imagemagick
+    nlohmann-json3-dev gdisk ntfs-3g exfatprogs exfat-fuse sleuthkit zlib1g-dev jq imagemagick
     libfuse3-dev fuse3 gddrescue libtsk-dev
     openbox xdotool
     libblkid-dev xfsprogs btrfs-progs cryptsetup-bin lvm2 mdadm genisoimage bcache-tools

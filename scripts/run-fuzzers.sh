@@ -12,6 +12,17 @@ cd "$(dirname "$self")/.."
 build="build-fuzz"
 seconds=${FUZZ_SECONDS:-60}
 mapfile -t targets <fuzz/targets.txt
+# The Sleuth Kit still hangs on some hostile ext2 inodes (a folder or a file
+# claiming a size whose runs it lays out one by one, deep in its directory
+# walk): the file systems' target replays its corpus in every build, but is
+# not fuzzed on a clock until those are guarded.
+replay_only=(fuzz_file_systems)
+for skipped in "${replay_only[@]}"; do
+    for i in "${!targets[@]}"; do
+        [ "${targets[$i]}" = "$skipped" ] && unset 'targets[i]'
+    done
+done
+targets=("${targets[@]}")
 
 # run_one TARGET: one bounded fuzzing run; its log is BUILD_DIR/logs/TARGET.log.
 run_one() {
