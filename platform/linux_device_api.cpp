@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <mutex>
 #include <system_error>
 #include <utility>
@@ -16,6 +15,7 @@
 #include "platform/drive_map.h"
 #include "platform/empty_drive.h"
 #include "platform/firmware_geometry.h"
+#include "platform/image_control_replies.h"
 #include "platform/media/companion_file.h"
 #include "platform/media/mapped_medium.h"
 #include "platform/media/rescue_map.h"
@@ -225,38 +225,11 @@ int LinuxDeviceApi::DeviceIoControl(DeviceHandle handle, std::uint32_t controlCo
     const Medium* medium = mediumOf(handle);
     if (!medium || outBuffer == nullptr) return 0;
 
-    std::uint32_t replySize = 0;
-    if (controlCode == kIoctlDiskGetDriveGeometry) {
-        replySize = sizeof(DiskGeometry);
-    } else if (controlCode == kIoctlStorageGetMediaTypesEx) {
-        replySize = kMediaTypesEntryOffset + sizeof(DiskMediaInfo);
-    } else if (controlCode == kIoctlDiskGetLengthInfo) {
-        replySize = sizeof(LengthInformation);
-    } else {
-        return 0;
-    }
-    if (outSize < replySize) return 0;
-
-    const DiskGeometry geometry = firmwareGeometry(medium->sizeBytes(), medium->bytesPerSector());
-    auto* out = static_cast<std::uint8_t*>(outBuffer);
-    if (controlCode == kIoctlDiskGetDriveGeometry) {
-        std::memcpy(out, &geometry, sizeof geometry);
-    } else if (controlCode == kIoctlDiskGetLengthInfo) {
-        const LengthInformation length{static_cast<std::int64_t>(medium->sizeBytes())};
-        std::memcpy(out, &length, sizeof length);
-    } else {
-        const MediaTypesHeader header{kFileDeviceDisk, 1};
-        DiskMediaInfo entry;
-        entry.Cylinders = geometry.Cylinders;
-        entry.MediaType = geometry.MediaType;
-        entry.TracksPerCylinder = geometry.TracksPerCylinder;
-        entry.SectorsPerTrack = geometry.SectorsPerTrack;
-        entry.BytesPerSector = geometry.BytesPerSector;
-        entry.NumberMediaSides = 1;
-        std::memcpy(out, &header, sizeof header);
-        std::memcpy(out + kMediaTypesEntryOffset, &entry, sizeof entry);
-    }
-    if (bytesReturned) *bytesReturned = replySize;
+    const auto replied = writeImageControlReply(
+        controlCode, firmwareGeometry(medium->sizeBytes(), medium->bytesPerSector()),
+        medium->sizeBytes(), outBuffer, outSize);
+    if (!replied) return 0;
+    if (bytesReturned) *bytesReturned = *replied;
     return 1;
 }
 

@@ -4,12 +4,12 @@
 #include <winioctl.h>
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include "platform/device_path.h"
 #include "platform/empty_drive.h"
 #include "platform/firmware_geometry.h"
+#include "platform/image_control_replies.h"
 #include "platform/media/image_format.h"
 #include "platform/win32_text.h"
 
@@ -182,38 +182,11 @@ int Win32DeviceApi::DeviceIoControl(DeviceHandle handle, std::uint32_t controlCo
 int Win32DeviceApi::answerForImage(const OpenDrive& open, std::uint32_t controlCode,
                                    void* outBuffer, std::uint32_t outSize,
                                    std::uint32_t* bytesReturned) {
-    std::uint32_t replySize = 0;
-    if (controlCode == kIoctlDiskGetDriveGeometry) {
-        replySize = sizeof(DiskGeometry);
-    } else if (controlCode == kIoctlStorageGetMediaTypesEx) {
-        replySize = kMediaTypesEntryOffset + sizeof(DiskMediaInfo);
-    } else if (controlCode == kIoctlDiskGetLengthInfo) {
-        replySize = sizeof(LengthInformation);
-    } else {
-        return 0;
-    }
-    if (outSize < replySize) return 0;
-
-    const DiskGeometry geometry = firmwareGeometry(open.imageBytes, kImageSectorBytes);
-    auto* out = static_cast<std::uint8_t*>(outBuffer);
-    if (controlCode == kIoctlDiskGetDriveGeometry) {
-        std::memcpy(out, &geometry, sizeof geometry);
-    } else if (controlCode == kIoctlDiskGetLengthInfo) {
-        const LengthInformation length{static_cast<std::int64_t>(open.imageBytes)};
-        std::memcpy(out, &length, sizeof length);
-    } else {
-        const MediaTypesHeader header{kFileDeviceDisk, 1};
-        DiskMediaInfo entry;
-        entry.Cylinders = geometry.Cylinders;
-        entry.MediaType = geometry.MediaType;
-        entry.TracksPerCylinder = geometry.TracksPerCylinder;
-        entry.SectorsPerTrack = geometry.SectorsPerTrack;
-        entry.BytesPerSector = geometry.BytesPerSector;
-        entry.NumberMediaSides = 1;
-        std::memcpy(out, &header, sizeof header);
-        std::memcpy(out + kMediaTypesEntryOffset, &entry, sizeof entry);
-    }
-    if (bytesReturned) *bytesReturned = replySize;
+    const auto replied =
+        writeImageControlReply(controlCode, firmwareGeometry(open.imageBytes, kImageSectorBytes),
+                               open.imageBytes, outBuffer, outSize);
+    if (!replied) return 0;
+    if (bytesReturned) *bytesReturned = *replied;
     return 1;
 }
 
