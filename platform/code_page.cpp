@@ -58,26 +58,26 @@ std::string utf8ToCharset(std::string_view utf8, const std::string& charset) {
     iconv_t cd = iconv_open(charset.c_str(), "UTF-8");
     if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(utf8);
     std::string output;
-    std::size_t at = 0;
-    while (at < utf8.size()) {
-        const std::size_t length = utf8SequenceLength(utf8.substr(at));
-        if (length == 0) {  // not UTF-8: the byte as it is
-            output += utf8[at++];
-            continue;
-        }
-        char chunk[16];
-        auto* in = const_cast<char*>(utf8.data() + at);
-        std::size_t inLeft = length;
-        char* out = chunk;
-        std::size_t outLeft = sizeof chunk;
-        const std::size_t result = iconv(cd, &in, &inLeft, &out, &outLeft);
-        if (result == static_cast<std::size_t>(-1)) {
-            output += '?';
-        } else {
-            output.append(chunk, out);
-        }
-        at += length;
-    }
+    forEachUtf8Character(
+        utf8,
+        [&](std::string_view character) {
+            char chunk[16];
+            auto* in = const_cast<char*>(character.data());
+            std::size_t inLeft = character.size();
+            char* out = chunk;
+            std::size_t outLeft = sizeof chunk;
+            const std::size_t result = iconv(cd, &in, &inLeft, &out, &outLeft);
+            if (result == static_cast<std::size_t>(-1)) {
+                output += '?';
+            } else {
+                output.append(chunk, out);
+            }
+            return true;
+        },
+        [&output](char byte) {  // not UTF-8: the byte as it is
+            output += byte;
+            return true;
+        });
     iconv_close(cd);
     return output;
 }

@@ -171,16 +171,16 @@ std::string utf8ToCharset(std::string_view utf8, const std::string& charset) {
     const auto codePage = codePageOf(charset);
     if (!codePage || *codePage == CP_UTF8) return std::string(utf8);
     std::string output;
-    std::size_t at = 0;
-    while (at < utf8.size()) {
-        const std::size_t length = utf8SequenceLength(utf8.substr(at));
-        if (length == 0) {  // not UTF-8: the byte as it is
-            output += utf8[at++];
-            continue;
-        }
-        output += encodeCharacter(utf8.substr(at, length), *codePage).value_or("?");
-        at += length;
-    }
+    forEachUtf8Character(
+        utf8,
+        [&](std::string_view character) {
+            output += encodeCharacter(character, *codePage).value_or("?");
+            return true;
+        },
+        [&output](char byte) {  // not UTF-8: the byte as it is
+            output += byte;
+            return true;
+        });
     return output;
 }
 
@@ -194,15 +194,15 @@ std::optional<std::string> utf8ToEncoding(std::string_view utf8, const char* enc
     const auto codePage = codePageOf(encoding);
     if (!codePage) return std::nullopt;
     std::string output;
-    std::size_t at = 0;
-    while (at < utf8.size()) {
-        const std::size_t length = utf8SequenceLength(utf8.substr(at));
-        if (length == 0) return std::nullopt;
-        const auto encoded = encodeCharacter(utf8.substr(at, length), *codePage);
-        if (!encoded) return std::nullopt;
-        output += *encoded;
-        at += length;
-    }
+    const bool whole = forEachUtf8Character(
+        utf8,
+        [&](std::string_view character) {
+            const auto encoded = encodeCharacter(character, *codePage);
+            if (encoded) output += *encoded;
+            return encoded.has_value();
+        },
+        [](char) { return false; });  // no UTF-8
+    if (!whole) return std::nullopt;
     return output;
 }
 
