@@ -29,25 +29,21 @@ int runOwnerCommand(const MappedDrives& drives, const CommandLine& line, std::os
     const auto target = addressedSectorOf(drives, line, err);
     if (!target) return target.kind().code;
     const SelectedDrive& selected = target->selected;
-    const DriveState& state = selected.state;
-    const std::string& drive = target->drive;
-    const std::uint64_t lba = target->lba;
-
-    const SectorReader reader(drives.device, state);
-    const ReaderSectorSource source(reader, state.BytesPerSector, selected.sectors);
+    const SectorReader reader(drives.device, selected.state);
+    const ReaderSectorSource source(reader, selected.state.BytesPerSector, selected.sectors);
     DriveFiles files(source);
-    const Result<SectorOwner> owner = files.ownerOf(lba);
+    const Result<SectorOwner> owner = files.ownerOf(target->lba);
     if (!owner) {
         errorLine(err) << owner.reason() << '\n';
         return kExitFailure;
     }
     if (line.json) {
-        nlohmann::ordered_json json{{"drive", state.DevicePath}};
+        nlohmann::ordered_json json{{"drive", selected.state.DevicePath}};
         json.update(ownerJson(*owner));
         out << jsonText(json, 2) << '\n';
     } else {
-        writeOwnerText(out, *owner, drive);
+        writeOwnerText(out, *owner, target->drive);
     }
     if (!out) return kExitFailure;
-    return finishedExit(owner->unreadable, drive, err);
+    return finishedExit(owner->unreadable, target->drive, err);
 }
