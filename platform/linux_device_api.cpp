@@ -96,11 +96,7 @@ std::string LinuxDeviceApi::formatOf(const char* devicePath) const {
 
 Result<void> LinuxDeviceApi::problemOf(const char* devicePath) const {
     const std::scoped_lock calls(callsLock());
-    const auto number = driveNumberOf(devicePath);
-    if (!number) return {};
-    const auto problem = problems_.find(*number);
-    if (problem == problems_.end()) return {};
-    return Failure{problem->second};
+    return problems_.problemOf(devicePath);
 }
 
 int LinuxDeviceApi::mapDrive(const std::string& path) {
@@ -114,8 +110,7 @@ int LinuxDeviceApi::mapDrive(const std::string& path) {
     const auto n = static_cast<std::size_t>(drive);
     gone_.erase(n);
     drives_.erase(n);
-    problems_.erase(n);
-    reported_.erase(n);
+    problems_.forget(n);
     return drive;
 }
 
@@ -132,12 +127,12 @@ void LinuxDeviceApi::markGone(std::size_t drive) {
 }
 
 void LinuxDeviceApi::fail(std::size_t drive, const std::string& line, const std::string& why) {
-    problems_[drive] = why;
     lastError_ = why;
     // The path was named on the command line or discovered, so the user
     // should learn why its drive is missing; once is enough.
-    if (!options_.diagnostics || !reported_.insert(drive).second) return;
-    *options_.diagnostics << options_.program << ": " << line << '\n';
+    if (problems_.record(drive, why) && options_.diagnostics) {
+        *options_.diagnostics << options_.program << ": " << line << '\n';
+    }
 }
 
 Medium* LinuxDeviceApi::mediumOf(std::size_t drive, const char* devicePath) {
@@ -191,7 +186,7 @@ Medium* LinuxDeviceApi::mediumOf(std::size_t drive, const char* devicePath) {
             return nullptr;
         }
     }
-    problems_.erase(drive);
+    problems_.clear(drive);
     pathChecked_[drive] = now;
     return drives_.emplace(drive, std::move(opened).value()).first->second.medium.get();
 }

@@ -75,19 +75,15 @@ std::string Win32DeviceApi::formatOf(const char* devicePath) const {
 
 Result<void> Win32DeviceApi::problemOf(const char* devicePath) const {
     const std::scoped_lock calls(callsLock());
-    const auto number = driveNumberOf(devicePath);
-    if (!number) return {};
-    const auto problem = problems_.find(*number);
-    if (problem == problems_.end()) return {};
-    return Failure{problem->second};
+    return problems_.problemOf(devicePath);
 }
 
 void Win32DeviceApi::fail(std::size_t drive, const char* devicePath, const std::string& why) {
-    problems_[drive] = why;
     lastError_ = why;
-    if (!options_.diagnostics || !reported_.insert(drive).second) return;
-    *options_.diagnostics << options_.program << ": cannot open " << backingPaths_[drive] << " ("
-                          << devicePath << "): " << why << '\n';
+    if (problems_.record(drive, why) && options_.diagnostics) {
+        *options_.diagnostics << options_.program << ": cannot open " << backingPaths_[drive]
+                              << " (" << devicePath << "): " << why << '\n';
+    }
 }
 
 DeviceHandle Win32DeviceApi::CreateFile(const char* path, std::uint32_t desiredAccess,
@@ -134,7 +130,7 @@ DeviceHandle Win32DeviceApi::openDrive(std::size_t drive, const char* devicePath
             return kInvalidHandle;
         }
     }
-    problems_.erase(drive);
+    problems_.clear(drive);
     opened_.insert(drive);
     const auto handle = reinterpret_cast<DeviceHandle>(file);
     handles_[handle] = open;
