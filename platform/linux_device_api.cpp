@@ -19,6 +19,7 @@
 #include "platform/media/companion_file.h"
 #include "platform/media/mapped_medium.h"
 #include "platform/media/rescue_map.h"
+#include "platform/read_only_open.h"
 
 namespace {
 
@@ -202,11 +203,9 @@ DeviceHandle LinuxDeviceApi::CreateFile(const char* path, std::uint32_t desiredA
                                         std::uint32_t /*shareMode*/,
                                         std::uint32_t creationDisposition,
                                         std::uint32_t /*flagsAndAttributes*/) {
-    if (desiredAccess != kGenericRead || creationDisposition != kOpenExisting) {
-        return kInvalidHandle;
-    }
-    const auto number = driveNumberOf(path);
-    if (!number || *number >= backingPaths_.size()) return kInvalidHandle;
+    const auto number =
+        readableDriveOf(path, desiredAccess, creationDisposition, backingPaths_.size());
+    if (!number) return kInvalidHandle;
     if (!mediumOf(*number, path)) return kInvalidHandle;
     const DeviceHandle handle = nextHandle_++;
     handles_[handle] = OpenHandle{*number, 0};

@@ -11,6 +11,7 @@
 #include "platform/firmware_geometry.h"
 #include "platform/image_control_replies.h"
 #include "platform/media/image_format.h"
+#include "platform/read_only_open.h"
 #include "platform/win32_text.h"
 
 // <windows.h> makes CreateFile a macro for CreateFileA; DeviceApi's own
@@ -90,11 +91,9 @@ DeviceHandle Win32DeviceApi::CreateFile(const char* path, std::uint32_t desiredA
                                         std::uint32_t /*shareMode*/,
                                         std::uint32_t creationDisposition,
                                         std::uint32_t /*flagsAndAttributes*/) {
-    if (desiredAccess != kGenericRead || creationDisposition != kOpenExisting) {
-        return kInvalidHandle;
-    }
-    const auto number = driveNumberOf(path);
-    if (!number || *number >= backingPaths_.size()) return kInvalidHandle;
+    const auto number =
+        readableDriveOf(path, desiredAccess, creationDisposition, backingPaths_.size());
+    if (!number) return kInvalidHandle;
     return openDrive(*number, path);
 }
 
