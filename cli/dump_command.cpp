@@ -2,10 +2,10 @@
 #include <span>
 #include <vector>
 
+#include "cli/addressed_sector.h"
 #include "cli/commands.h"
 #include "cli/error_line.h"
 #include "cli/exit_codes.h"
-#include "cli/sector_options.h"
 #include "cli/shown_text.h"
 #include "cli/unreadable_report.h"
 #include "disk/chs.h"
@@ -14,14 +14,12 @@
 
 int runDumpCommand(const MappedDrives& drives, const CommandLine& line, std::ostream& out,
                    std::ostream& err) {
-    const auto selected = selectDrive(drives, line.drive, err);
-    if (!selected) return kExitFailure;
-    const DriveState& state = selected->state;
-    const std::string drive = describeDrive(drives, state.DevicePath);
-
-    const auto address = sectorAddressOf(drives, *selected, line, err);
-    if (!address) return kExitUsage;
-    const std::uint64_t lba = *address;
+    const auto target = addressedSectorOf(drives, line, err);
+    if (!target) return target.kind().code;
+    const SelectedDrive& selected = target->selected;
+    const DriveState& state = selected.state;
+    const std::string& drive = target->drive;
+    const std::uint64_t lba = target->lba;
 
     const SectorReader reader(drives.device, state);
     UnreadableReport report(state, drive, err);
@@ -38,10 +36,10 @@ int runDumpCommand(const MappedDrives& drives, const CommandLine& line, std::ost
     std::vector<UnreadableSectors> unreadable;
     for (std::uint32_t i = 0; i < line.count && out; ++i) {
         const std::uint64_t current = lba + i;
-        if (current >= selected->sectors) {
+        if (current >= selected.sectors) {
             tellPending();
             errorLine(err) << "cannot read sector " << current << " of " << drive << ": "
-                           << lastSectorText(selected->sectors) << '\n';
+                           << lastSectorText(selected.sectors) << '\n';
             return kExitFailure;
         }
         if (!reader.ReadSectorsSalvaging(current, 1, sector.data(), unreadable)) {

@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "cli/addressed_sector.h"
 #include "cli/commands.h"
 #include "cli/error_line.h"
 #include "cli/exit_codes.h"
@@ -25,16 +26,15 @@ std::string kindText(const Structure& structure) {
 
 int runExplainCommand(const MappedDrives& drives, const CommandLine& line, std::ostream& out,
                       std::ostream& err) {
-    const auto selected = selectDrive(drives, line.drive, err);
-    if (!selected) return kExitFailure;
-    const DriveState& state = selected->state;
-    const std::string drive = describeDrive(drives, state.DevicePath);
-    const auto address = sectorAddressOf(drives, *selected, line, err);
-    if (!address) return kExitUsage;
-    const std::uint64_t lba = *address;
+    const auto target = addressedSectorOf(drives, line, err);
+    if (!target) return target.kind().code;
+    const SelectedDrive& selected = target->selected;
+    const DriveState& state = selected.state;
+    const std::string& drive = target->drive;
+    const std::uint64_t lba = target->lba;
 
     const SectorReader reader(drives.device, state);
-    const ReaderSectorSource source(reader, state.BytesPerSector, selected->sectors);
+    const ReaderSectorSource source(reader, state.BytesPerSector, selected.sectors);
     std::vector<std::uint8_t> sector;
     if (const auto read = source.read(lba, 1, sector); !read) {
         errorLine(err) << "cannot read sector " << lba << " of " << drive
@@ -43,7 +43,7 @@ int runExplainCommand(const MappedDrives& drives, const CommandLine& line, std::
     }
     const Structure structure = describeSector(source, lba, sector);
     // A sector after the last whole cylinder has no cylinder, head and sector.
-    const bool inCylinders = lba < selected->sectorsInCylinders();
+    const bool inCylinders = lba < selected.sectorsInCylinders();
     const Chs chs = LbaToChs(state, lba);
 
     if (line.json) {

@@ -8,7 +8,6 @@
 #include "cli/json_output.h"
 #include "cli/progress_bar.h"
 #include "cli/rescue_map_output.h"
-#include "cli/shown_text.h"
 #include "cli/unreadable_report.h"
 #include "disk/chs.h"
 #include "disk/drive_find.h"
@@ -112,13 +111,7 @@ bool fitsTheDrive(const MappedDrives& drives, const SelectedDrive& drive, const 
 
 int runFindCommand(const MappedDrives& drives, const CommandLine& line, std::ostream& out,
                    std::ostream& err, const FindStreams& streams) {
-    if (line.mapFile) {
-        if (const auto allowed = mayTakeTheMap(*line.mapFile, drives); !allowed) {
-            errorLine(err) << "--map " << shownPath(*line.mapFile)
-                           << " cannot take the map: " << allowed.reason() << '\n';
-            return kExitUsage;
-        }
-    }
+    if (line.mapFile && !mapFileUsable(*line.mapFile, drives, err)) return kExitUsage;
     const auto selected = selectDrive(drives, line.drive, err);
     if (!selected) return kExitFailure;
     if (!fitsTheDrive(drives, *selected, line, err)) return kExitUsage;

@@ -1,11 +1,11 @@
 #include <vector>
 
+#include "cli/addressed_sector.h"
 #include "cli/commands.h"
 #include "cli/error_line.h"
 #include "cli/exit_codes.h"
 #include "cli/files_output.h"
 #include "cli/json_output.h"
-#include "cli/sector_options.h"
 #include "disk/sector_reader.h"
 #include "files/drive_files.h"
 #include "structures/model/reader_sector_source.h"
@@ -26,28 +26,24 @@ int finishedExit(const std::vector<SectorRange>& unreadable, const std::string& 
 
 int runOwnerCommand(const MappedDrives& drives, const CommandLine& line, std::ostream& out,
                     std::ostream& err) {
-    const auto selected = selectDrive(drives, line.drive, err);
-    if (!selected) return kExitFailure;
-    const DriveState& state = selected->state;
-    const std::string drive = describeDrive(drives, state.DevicePath);
-    const auto address = sectorAddressOf(drives, *selected, line, err);
-    if (!address) return kExitUsage;
-
-    const SectorReader reader(drives.device, state);
-    const ReaderSectorSource source(reader, state.BytesPerSector, selected->sectors);
+    const auto target = addressedSectorOf(drives, line, err);
+    if (!target) return target.kind().code;
+    const SelectedDrive& selected = target->selected;
+    const SectorReader reader(drives.device, selected.state);
+    const ReaderSectorSource source(reader, selected.state.BytesPerSector, selected.sectors);
     DriveFiles files(source);
-    const Result<SectorOwner> owner = files.ownerOf(*address);
+    const Result<SectorOwner> owner = files.ownerOf(target->lba);
     if (!owner) {
         errorLine(err) << owner.reason() << '\n';
         return kExitFailure;
     }
     if (line.json) {
-        nlohmann::ordered_json json{{"drive", state.DevicePath}};
+        nlohmann::ordered_json json{{"drive", selected.state.DevicePath}};
         json.update(ownerJson(*owner));
         out << jsonText(json, 2) << '\n';
     } else {
-        writeOwnerText(out, *owner, drive);
+        writeOwnerText(out, *owner, target->drive);
     }
     if (!out) return kExitFailure;
-    return finishedExit(owner->unreadable, drive, err);
+    return finishedExit(owner->unreadable, target->drive, err);
 }

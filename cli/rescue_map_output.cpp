@@ -7,9 +7,12 @@
 
 #include "cli/error_line.h"
 #include "cli/shown_text.h"
+#include "platform/result/result.h"
 #if defined(_WIN32)
 #include "platform/win32_device_name.h"
 #endif
+
+namespace {
 
 Result<void> mayTakeTheMap(const std::string& path, const MappedDrives& drives) {
     std::error_code error;
@@ -25,6 +28,17 @@ Result<void> mayTakeTheMap(const std::string& path, const MappedDrives& drives) 
                            ", a drive this program only ever reads"};
     }
     return {};
+}
+
+}  // namespace
+
+bool mapFileUsable(const std::string& path, const MappedDrives& drives, std::ostream& err) {
+    const Result<void> allowed = mayTakeTheMap(path, drives);
+    if (!allowed) {
+        errorLine(err) << "--map " << shownPath(path)
+                       << " cannot take the map: " << allowed.reason() << '\n';
+    }
+    return allowed.ok();
 }
 
 bool writeRescueMap(const std::string& path, std::uint64_t deviceBytes,

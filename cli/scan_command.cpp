@@ -168,13 +168,7 @@ HitLine jsonHitLine(const DriveState& state, const SectorSource& source) {
 
 int runScanCommand(const MappedDrives& drives, const CommandLine& line, std::ostream& out,
                    std::ostream& err, bool progressBar) {
-    if (line.mapFile) {
-        if (const auto allowed = mayTakeTheMap(*line.mapFile, drives); !allowed) {
-            errorLine(err) << "--map " << shownPath(*line.mapFile)
-                           << " cannot take the map: " << allowed.reason() << '\n';
-            return kExitUsage;
-        }
-    }
+    if (line.mapFile && !mapFileUsable(*line.mapFile, drives, err)) return kExitUsage;
     const auto selected = selectDrive(drives, line.drive, err);
     if (!selected) return kExitFailure;
     const DriveState& state = selected->state;

@@ -2,10 +2,10 @@
 
 #include <iconv.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <stdexcept>
+
+#include "platform/utf8_text.h"
 
 namespace {
 
@@ -52,62 +52,38 @@ std::string gbkToUtf8(std::string_view gbk) {
     return *std::move(converted);
 }
 
-namespace {
-
-// The length of the well-formed UTF-8 sequence at the start of text, or 0.
-std::size_t utf8SequenceLength(std::string_view text) {
-    const auto lead = static_cast<unsigned char>(text[0]);
-    const std::size_t length = lead < 0x80                    ? 1
-                               : lead >= 0xC2 && lead <= 0xDF ? 2
-                               : lead >= 0xE0 && lead <= 0xEF ? 3
-                               : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                              : 0;
-    if (length == 0 || length > text.size()) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 0;
-    }
-    return length;
-}
-
-std::string upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
-
-}  // namespace
-
 std::string utf8ToCharset(std::string_view utf8, const std::string& charset) {
-    if (upper(charset) == "UTF-8" || upper(charset) == "UTF8") return std::string(utf8);
+    const std::string name = upperCharsetName(charset);
+    if (name == "UTF-8" || name == "UTF8") return std::string(utf8);
     iconv_t cd = iconv_open(charset.c_str(), "UTF-8");
     if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(utf8);
     std::string output;
-    std::size_t at = 0;
-    while (at < utf8.size()) {
-        const std::size_t length = utf8SequenceLength(utf8.substr(at));
-        if (length == 0) {  // not UTF-8: the byte as it is
-            output += utf8[at++];
-            continue;
-        }
-        char chunk[16];
-        auto* in = const_cast<char*>(utf8.data() + at);
-        std::size_t inLeft = length;
-        char* out = chunk;
-        std::size_t outLeft = sizeof chunk;
-        const std::size_t result = iconv(cd, &in, &inLeft, &out, &outLeft);
-        if (result == static_cast<std::size_t>(-1)) {
-            output += '?';
-        } else {
-            output.append(chunk, out);
-        }
-        at += length;
-    }
+    forEachUtf8Character(
+        utf8,
+        [&](std::string_view character) {
+            char chunk[16];
+            auto* in = const_cast<char*>(character.data());
+            std::size_t inLeft = character.size();
+            char* out = chunk;
+            std::size_t outLeft = sizeof chunk;
+            const std::size_t result = iconv(cd, &in, &inLeft, &out, &outLeft);
+            if (result == static_cast<std::size_t>(-1)) {
+                output += '?';
+            } else {
+                output.append(chunk, out);
+            }
+            return true;
+        },
+        [&output](char byte) {  // not UTF-8: the byte as it is
+            output += byte;
+            return true;
+        });
     iconv_close(cd);
     return output;
 }
 
 std::string gbkToCharset(std::string_view gbk, const std::string& charset) {
-    const std::string name = upper(charset);
+    const std::string name = upperCharsetName(charset);
     if (name == "GBK" || name == "CP936" || name == "GB18030") return std::string(gbk);
     return utf8ToCharset(gbkToUtf8(gbk), charset);
 }
@@ -135,16 +111,9 @@ std::optional<std::string> utf8ToEncoding(std::string_view utf8, const char* enc
 }
 
 std::string charsetToUtf8(std::string_view text, const std::string& charset) {
-    constexpr char kDigits[] = "0123456789abcdef";
-    const auto escape = [&kDigits](std::string& output, unsigned char byte) {
-        output += "\\x";
-        output += kDigits[byte >> 4];
-        output += kDigits[byte & 0xF];
-        return true;
-    };
     // A charset iconv does not know leaves the text to UTF-8's rules.
-    if (auto converted = toUtf8(text, charset.c_str(), escape)) return *converted;
-    return toUtf8(text, "UTF-8", escape).value_or(std::string());
+    if (auto converted = toUtf8(text, charset.c_str(), appendEscapedByte)) return *converted;
+    return toUtf8(text, "UTF-8", appendEscapedByte).value_or(std::string());
 }
 
 std::optional<std::string> encodingToUtf8(std::string_view text, const char* encoding) {

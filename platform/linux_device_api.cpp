@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <mutex>
 #include <system_error>
 #include <utility>
@@ -16,9 +15,11 @@
 #include "platform/drive_map.h"
 #include "platform/empty_drive.h"
 #include "platform/firmware_geometry.h"
+#include "platform/image_control_replies.h"
 #include "platform/media/companion_file.h"
 #include "platform/media/mapped_medium.h"
 #include "platform/media/rescue_map.h"
+#include "platform/read_only_open.h"
 
 namespace {
 
@@ -96,11 +97,7 @@ std::string LinuxDeviceApi::formatOf(const char* devicePath) const {
 
 Result<void> LinuxDeviceApi::problemOf(const char* devicePath) const {
     const std::scoped_lock calls(callsLock());
-    const auto number = driveNumberOf(devicePath);
-    if (!number) return {};
-    const auto problem = problems_.find(*number);
-    if (problem == problems_.end()) return {};
-    return Failure{problem->second};
+    return problems_.problemOf(devicePath);
 }
 
 int LinuxDeviceApi::mapDrive(const std::string& path) {
@@ -114,8 +111,7 @@ int LinuxDeviceApi::mapDrive(const std::string& path) {
     const auto n = static_cast<std::size_t>(drive);
     gone_.erase(n);
     drives_.erase(n);
-    problems_.erase(n);
-    reported_.erase(n);
+    problems_.forget(n);
     return drive;
 }
 
@@ -132,12 +128,12 @@ void LinuxDeviceApi::markGone(std::size_t drive) {
 }
 
 void LinuxDeviceApi::fail(std::size_t drive, const std::string& line, const std::string& why) {
-    problems_[drive] = why;
     lastError_ = why;
     // The path was named on the command line or discovered, so the user
     // should learn why its drive is missing; once is enough.
-    if (!options_.diagnostics || !reported_.insert(drive).second) return;
-    *options_.diagnostics << options_.program << ": " << line << '\n';
+    if (problems_.record(drive, why) && options_.diagnostics) {
+        *options_.diagnostics << options_.program << ": " << line << '\n';
+    }
 }
 
 Medium* LinuxDeviceApi::mediumOf(std::size_t drive, const char* devicePath) {
@@ -191,7 +187,7 @@ Medium* LinuxDeviceApi::mediumOf(std::size_t drive, const char* devicePath) {
             return nullptr;
         }
     }
-    problems_.erase(drive);
+    problems_.clear(drive);
     pathChecked_[drive] = now;
     return drives_.emplace(drive, std::move(opened).value()).first->second.medium.get();
 }
@@ -207,11 +203,9 @@ DeviceHandle LinuxDeviceApi::CreateFile(const char* path, std::uint32_t desiredA
                                         std::uint32_t /*shareMode*/,
                                         std::uint32_t creationDisposition,
                                         std::uint32_t /*flagsAndAttributes*/) {
-    if (desiredAccess != kGenericRead || creationDisposition != kOpenExisting) {
-        return kInvalidHandle;
-    }
-    const auto number = driveNumberOf(path);
-    if (!number || *number >= backingPaths_.size()) return kInvalidHandle;
+    const auto number =
+        readableDriveOf(path, desiredAccess, creationDisposition, backingPaths_.size());
+    if (!number) return kInvalidHandle;
     if (!mediumOf(*number, path)) return kInvalidHandle;
     const DeviceHandle handle = nextHandle_++;
     handles_[handle] = OpenHandle{*number, 0};
@@ -225,38 +219,11 @@ int LinuxDeviceApi::DeviceIoControl(DeviceHandle handle, std::uint32_t controlCo
     const Medium* medium = mediumOf(handle);
     if (!medium || outBuffer == nullptr) return 0;
 
-    std::uint32_t replySize = 0;
-    if (controlCode == kIoctlDiskGetDriveGeometry) {
-        replySize = sizeof(DiskGeometry);
-    } else if (controlCode == kIoctlStorageGetMediaTypesEx) {
-        replySize = kMediaTypesEntryOffset + sizeof(DiskMediaInfo);
-    } else if (controlCode == kIoctlDiskGetLengthInfo) {
-        replySize = sizeof(LengthInformation);
-    } else {
-        return 0;
-    }
-    if (outSize < replySize) return 0;
-
-    const DiskGeometry geometry = firmwareGeometry(medium->sizeBytes(), medium->bytesPerSector());
-    auto* out = static_cast<std::uint8_t*>(outBuffer);
-    if (controlCode == kIoctlDiskGetDriveGeometry) {
-        std::memcpy(out, &geometry, sizeof geometry);
-    } else if (controlCode == kIoctlDiskGetLengthInfo) {
-        const LengthInformation length{static_cast<std::int64_t>(medium->sizeBytes())};
-        std::memcpy(out, &length, sizeof length);
-    } else {
-        const MediaTypesHeader header{kFileDeviceDisk, 1};
-        DiskMediaInfo entry;
-        entry.Cylinders = geometry.Cylinders;
-        entry.MediaType = geometry.MediaType;
-        entry.TracksPerCylinder = geometry.TracksPerCylinder;
-        entry.SectorsPerTrack = geometry.SectorsPerTrack;
-        entry.BytesPerSector = geometry.BytesPerSector;
-        entry.NumberMediaSides = 1;
-        std::memcpy(out, &header, sizeof header);
-        std::memcpy(out + kMediaTypesEntryOffset, &entry, sizeof entry);
-    }
-    if (bytesReturned) *bytesReturned = replySize;
+    const auto replied = writeImageControlReply(
+        controlCode, firmwareGeometry(medium->sizeBytes(), medium->bytesPerSector()),
+        medium->sizeBytes(), outBuffer, outSize);
+    if (!replied) return 0;
+    if (bytesReturned) *bytesReturned = *replied;
     return 1;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/device_api.h"
 #include "platform/drive_directory.h"
 #include "platform/drive_medium.h"
+#include "platform/drive_problems.h"
 
 // The device API over Linux block devices and disk image files. Drive n
 // ("\\.\PhysicalDriveN") is backingPaths[n]; a drive without a backing path
@@ -111,8 +112,7 @@ private:
     std::map<std::size_t, DriveMedium> drives_;
     // When each held drive's path was last found to name what was opened.
     std::map<std::size_t, std::chrono::steady_clock::time_point> pathChecked_;
-    std::map<std::size_t, std::string> problems_;
-    std::set<std::size_t> reported_;
+    DriveProblems problems_;
     std::set<std::size_t> gone_;
     std::string lastError_;
     std::vector<UnreadableRun> lastUnreadable_;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/code_page.h"
+#include "platform/utf8_text.h"
 #include "platform/win32_text.h"
 
 namespace {
@@ -22,16 +23,9 @@ constexpr UINT kGb18030CodePage = 54936;
 constexpr UINT kLatin1 = 28591;
 constexpr UINT kUtf16Le = 1200;
 
-std::string upper(std::string_view text) {
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return result;
-}
-
 // The code page of a charset name; nothing for a name no code page has.
 std::optional<UINT> codePageOf(std::string_view charset) {
-    const std::string name = upper(charset);
+    const std::string name = upperCharsetName(charset);
     if (name == "UTF-8" || name == "UTF8") return CP_UTF8;
     if (name == "GBK" || name == "CP936" || name == "GB2312") return kGbkCodePage;
     if (name == "GB18030") return kGb18030CodePage;
@@ -43,21 +37,6 @@ std::optional<UINT> codePageOf(std::string_view charset) {
         return static_cast<UINT>(std::stoul(name.substr(2)));
     }
     return std::nullopt;
-}
-
-// The length of the well-formed UTF-8 sequence at the start of text, or 0.
-std::size_t utf8SequenceLength(std::string_view text) {
-    const auto lead = static_cast<unsigned char>(text[0]);
-    const std::size_t length = lead < 0x80                    ? 1
-                               : lead >= 0xC2 && lead <= 0xDF ? 2
-                               : lead >= 0xE0 && lead <= 0xEF ? 3
-                               : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                              : 0;
-    if (length == 0 || length > text.size()) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 0;
-    }
-    return length;
 }
 
 char32_t codePointOf(std::string_view sequence) {
@@ -192,16 +171,16 @@ std::string utf8ToCharset(std::string_view utf8, const std::string& charset) {
     const auto codePage = codePageOf(charset);
     if (!codePage || *codePage == CP_UTF8) return std::string(utf8);
     std::string output;
-    std::size_t at = 0;
-    while (at < utf8.size()) {
-        const std::size_t length = utf8SequenceLength(utf8.substr(at));
-        if (length == 0) {  // not UTF-8: the byte as it is
-            output += utf8[at++];
-            continue;
-        }
-        output += encodeCharacter(utf8.substr(at, length), *codePage).value_or("?");
-        at += length;
-    }
+    forEachUtf8Character(
+        utf8,
+        [&](std::string_view character) {
+            output += encodeCharacter(character, *codePage).value_or("?");
+            return true;
+        },
+        [&output](char byte) {  // not UTF-8: the byte as it is
+            output += byte;
+            return true;
+        });
     return output;
 }
 
@@ -215,28 +194,21 @@ std::optional<std::string> utf8ToEncoding(std::string_view utf8, const char* enc
     const auto codePage = codePageOf(encoding);
     if (!codePage) return std::nullopt;
     std::string output;
-    std::size_t at = 0;
-    while (at < utf8.size()) {
-        const std::size_t length = utf8SequenceLength(utf8.substr(at));
-        if (length == 0) return std::nullopt;
-        const auto encoded = encodeCharacter(utf8.substr(at, length), *codePage);
-        if (!encoded) return std::nullopt;
-        output += *encoded;
-        at += length;
-    }
+    const bool whole = forEachUtf8Character(
+        utf8,
+        [&](std::string_view character) {
+            const auto encoded = encodeCharacter(character, *codePage);
+            if (encoded) output += *encoded;
+            return encoded.has_value();
+        },
+        [](char) { return false; });  // no UTF-8
+    if (!whole) return std::nullopt;
     return output;
 }
 
 std::string charsetToUtf8(std::string_view text, const std::string& charset) {
-    constexpr char kDigits[] = "0123456789abcdef";
-    const auto escape = [&kDigits](std::string& output, unsigned char byte) {
-        output += "\\x";
-        output += kDigits[byte >> 4];
-        output += kDigits[byte & 0xF];
-        return true;
-    };
     // A charset without a code page leaves the text to UTF-8's rules.
-    return *toUtf8(text, codePageOf(charset).value_or(CP_UTF8), escape);
+    return *toUtf8(text, codePageOf(charset).value_or(CP_UTF8), appendEscapedByte);
 }
 
 std::optional<std::string> encodingToUtf8(std::string_view text, const char* encoding) {

@@ -4,13 +4,14 @@
 #include <winioctl.h>
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include "platform/device_path.h"
 #include "platform/empty_drive.h"
 #include "platform/firmware_geometry.h"
+#include "platform/image_control_replies.h"
 #include "platform/media/image_format.h"
+#include "platform/read_only_open.h"
 #include "platform/win32_text.h"
 
 // <windows.h> makes CreateFile a macro for CreateFileA; DeviceApi's own
@@ -75,30 +76,24 @@ std::string Win32DeviceApi::formatOf(const char* devicePath) const {
 
 Result<void> Win32DeviceApi::problemOf(const char* devicePath) const {
     const std::scoped_lock calls(callsLock());
-    const auto number = driveNumberOf(devicePath);
-    if (!number) return {};
-    const auto problem = problems_.find(*number);
-    if (problem == problems_.end()) return {};
-    return Failure{problem->second};
+    return problems_.problemOf(devicePath);
 }
 
 void Win32DeviceApi::fail(std::size_t drive, const char* devicePath, const std::string& why) {
-    problems_[drive] = why;
     lastError_ = why;
-    if (!options_.diagnostics || !reported_.insert(drive).second) return;
-    *options_.diagnostics << options_.program << ": cannot open " << backingPaths_[drive] << " ("
-                          << devicePath << "): " << why << '\n';
+    if (problems_.record(drive, why) && options_.diagnostics) {
+        *options_.diagnostics << options_.program << ": cannot open " << backingPaths_[drive]
+                              << " (" << devicePath << "): " << why << '\n';
+    }
 }
 
 DeviceHandle Win32DeviceApi::CreateFile(const char* path, std::uint32_t desiredAccess,
                                         std::uint32_t /*shareMode*/,
                                         std::uint32_t creationDisposition,
                                         std::uint32_t /*flagsAndAttributes*/) {
-    if (desiredAccess != kGenericRead || creationDisposition != kOpenExisting) {
-        return kInvalidHandle;
-    }
-    const auto number = driveNumberOf(path);
-    if (!number || *number >= backingPaths_.size()) return kInvalidHandle;
+    const auto number =
+        readableDriveOf(path, desiredAccess, creationDisposition, backingPaths_.size());
+    if (!number) return kInvalidHandle;
     return openDrive(*number, path);
 }
 
@@ -134,7 +129,7 @@ DeviceHandle Win32DeviceApi::openDrive(std::size_t drive, const char* devicePath
             return kInvalidHandle;
         }
     }
-    problems_.erase(drive);
+    problems_.clear(drive);
     opened_.insert(drive);
     const auto handle = reinterpret_cast<DeviceHandle>(file);
     handles_[handle] = open;
@@ -182,38 +177,11 @@ int Win32DeviceApi::DeviceIoControl(DeviceHandle handle, std::uint32_t controlCo
 int Win32DeviceApi::answerForImage(const OpenDrive& open, std::uint32_t controlCode,
                                    void* outBuffer, std::uint32_t outSize,
                                    std::uint32_t* bytesReturned) {
-    std::uint32_t replySize = 0;
-    if (controlCode == kIoctlDiskGetDriveGeometry) {
-        replySize = sizeof(DiskGeometry);
-    } else if (controlCode == kIoctlStorageGetMediaTypesEx) {
-        replySize = kMediaTypesEntryOffset + sizeof(DiskMediaInfo);
-    } else if (controlCode == kIoctlDiskGetLengthInfo) {
-        replySize = sizeof(LengthInformation);
-    } else {
-        return 0;
-    }
-    if (outSize < replySize) return 0;
-
-    const DiskGeometry geometry = firmwareGeometry(open.imageBytes, kImageSectorBytes);
-    auto* out = static_cast<std::uint8_t*>(outBuffer);
-    if (controlCode == kIoctlDiskGetDriveGeometry) {
-        std::memcpy(out, &geometry, sizeof geometry);
-    } else if (controlCode == kIoctlDiskGetLengthInfo) {
-        const LengthInformation length{static_cast<std::int64_t>(open.imageBytes)};
-        std::memcpy(out, &length, sizeof length);
-    } else {
-        const MediaTypesHeader header{kFileDeviceDisk, 1};
-        DiskMediaInfo entry;
-        entry.Cylinders = geometry.Cylinders;
-        entry.MediaType = geometry.MediaType;
-        entry.TracksPerCylinder = geometry.TracksPerCylinder;
-        entry.SectorsPerTrack = geometry.SectorsPerTrack;
-        entry.BytesPerSector = geometry.BytesPerSector;
-        entry.NumberMediaSides = 1;
-        std::memcpy(out, &header, sizeof header);
-        std::memcpy(out + kMediaTypesEntryOffset, &entry, sizeof entry);
-    }
-    if (bytesReturned) *bytesReturned = replySize;
+    const auto replied =
+        writeImageControlReply(controlCode, firmwareGeometry(open.imageBytes, kImageSectorBytes),
+                               open.imageBytes, outBuffer, outSize);
+    if (!replied) return 0;
+    if (bytesReturned) *bytesReturned = *replied;
     return 1;
 }
 

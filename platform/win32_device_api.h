@@ -9,6 +9,7 @@
 
 #include "platform/device_api.h"
 #include "platform/drive_directory.h"
+#include "platform/drive_problems.h"
 
 // The device API over Windows: every request goes to the Win32 call it is
 // named after. Drive n ("\\.\PhysicalDriveN") is backingPaths[n], either a
@@ -83,8 +84,7 @@ private:
     Options options_;
     std::map<DeviceHandle, OpenDrive> handles_;
     std::set<std::size_t> opened_;
-    std::map<std::size_t, std::string> problems_;
-    std::set<std::size_t> reported_;
+    DriveProblems problems_;
     std::string lastError_;
     std::vector<UnreadableRun> lastUnreadable_;
 };

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the sample disk need,
-# but only those this machine lacks; apt-get update runs once, only when needed.
+# but only those this machine lacks (install-missing.sh).
 set -euo pipefail
+# shellcheck source=install-missing.sh
+source "$(dirname "$0")/install-missing.sh"
 
 packages=(
     build-essential cmake ninja-build pkg-config
@@ -20,22 +22,4 @@ packages=(
     libblkid-dev xfsprogs btrfs-progs cryptsetup-bin lvm2 mdadm genisoimage bcache-tools
 )
 
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-sudo_cmd=()
-[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-echo "installing: ${missing[*]}"
-# udev's init script would start udevd for good on a machine that does not boot
-# with systemd (the tests start and stop their own); no service starts while
-# installing, unless the machine already has its own rule for that.
-if [ ! -e /usr/sbin/policy-rc.d ]; then
-    "${sudo_cmd[@]}" sh -c 'printf "#!/bin/sh\nexit 101\n" >/usr/sbin/policy-rc.d'
-    "${sudo_cmd[@]}" chmod 755 /usr/sbin/policy-rc.d
-    trap '"${sudo_cmd[@]}" rm -f /usr/sbin/policy-rc.d' EXIT
-fi
-"${sudo_cmd[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+installMissing "${packages[@]}"

@@ -10,6 +10,9 @@ add_executable(platform_tests
     platform/device_contract_test.cpp
     platform/faulty_device_api_test.cpp
     platform/code_page_test.cpp
+    platform/image_control_replies_test.cpp
+    platform/drive_problems_test.cpp
+    platform/read_only_open_test.cpp
     platform/rescue_map_test.cpp
     platform/win32_device_api_test.cpp)
 target_link_libraries(platform_tests PRIVATE sv_platform sv_test_support GTest::gmock GTest::gtest_main)
