@@ -11,7 +11,6 @@
 # log of its own beside the prefix. The last line on stdout is the prefix.
 set -euo pipefail
 
-repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cache="${SECTORVIEW_CACHE:-$HOME/.cache/sectorview}/windows"
 host=x86_64-w64-mingw32
 libraries=(libewf libqcow libvmdk libvhdi)
@@ -26,7 +25,7 @@ done
 # off: with a cross compiler they would only be found by mistake. The
 # libraries bring their own copies of libcerror, libbfio and the others.
 options=(
-    --host=$host
+    "--host=$host"
     --enable-static
     --disable-shared
     --enable-python=no
