@@ -12,6 +12,7 @@
 #include "platform/image_control_replies.h"
 #include "platform/media/image_format.h"
 #include "platform/read_only_open.h"
+#include "platform/win32_container.h"
 #include "platform/win32_text.h"
 
 // <windows.h> makes CreateFile a macro for CreateFileA; DeviceApi's own
@@ -25,8 +26,6 @@ static_assert(kIoctlStorageGetMediaTypesEx == IOCTL_STORAGE_GET_MEDIA_TYPES_EX);
 static_assert(kIoctlDiskGetLengthInfo == IOCTL_DISK_GET_LENGTH_INFO);
 static_assert(kGenericRead == GENERIC_READ && kOpenExisting == OPEN_EXISTING);
 static_assert(kFileShareRead == FILE_SHARE_READ && kFileShareWrite == FILE_SHARE_WRITE);
-
-constexpr std::uint32_t kImageSectorBytes = 512;
 
 HANDLE osHandle(DeviceHandle handle) {
     return reinterpret_cast<HANDLE>(handle);
@@ -71,7 +70,9 @@ Win32DeviceApi::~Win32DeviceApi() {
 std::string Win32DeviceApi::formatOf(const char* devicePath) const {
     const std::scoped_lock calls(callsLock());
     const auto number = driveNumberOf(devicePath);
-    return number && opened_.count(*number) != 0 ? "raw" : "";
+    if (!number) return "";
+    const auto format = formats_.find(*number);
+    return format == formats_.end() ? "" : format->second;
 }
 
 Result<void> Win32DeviceApi::problemOf(const char* devicePath) const {
@@ -112,17 +113,11 @@ DeviceHandle Win32DeviceApi::openDrive(std::size_t drive, const char* devicePath
         fail(drive, devicePath, why);
         return kInvalidHandle;
     }
-    OpenDrive open{drive, !namesDevice(path), 0, 0};
+    OpenDrive open;
+    open.drive = drive;
+    open.image = !namesDevice(path);
     if (open.image) {
-        LARGE_INTEGER size{};
-        std::string why;
-        if (GetFileSizeEx(file, &size) == 0) {
-            why = systemErrorText(GetLastError());
-        } else {
-            open.imageBytes = static_cast<std::uint64_t>(size.QuadPart);
-            why = whyNoTrack(open.imageBytes, kImageSectorBytes);
-            if (why.empty()) why = isRaw(file, open.imageBytes).reason();
-        }
+        const std::string why = openImage(file, path, open);
         if (!why.empty()) {
             ::CloseHandle(file);
             fail(drive, devicePath, why);
@@ -130,29 +125,36 @@ DeviceHandle Win32DeviceApi::openDrive(std::size_t drive, const char* devicePath
         }
     }
     problems_.clear(drive);
-    opened_.insert(drive);
+    formats_[drive] = open.container ? std::string(open.container->formatName()) : "raw";
     const auto handle = reinterpret_cast<DeviceHandle>(file);
     handles_[handle] = open;
     return handle;
 }
 
-Result<void> Win32DeviceApi::isRaw(void* file, std::uint64_t size) const {
+std::string Win32DeviceApi::openImage(void* file, const std::string& path, OpenDrive& open) const {
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(file, &size) == 0) return systemErrorText(GetLastError());
+    open.imageBytes = static_cast<std::uint64_t>(size.QuadPart);
     const auto headBytes =
-        static_cast<std::uint32_t>(std::min<std::uint64_t>(size, kImageHeadBytes));
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(open.imageBytes, kImageHeadBytes));
     const auto tailBytes =
-        static_cast<std::uint32_t>(std::min<std::uint64_t>(size, kImageTailBytes));
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(open.imageBytes, kImageTailBytes));
     std::vector<std::uint8_t> head(headBytes);
     std::vector<std::uint8_t> tail(tailBytes);
     if (!seek(file, 0) || !readExactly(file, head.data(), headBytes) ||
-        !seek(file, size - tailBytes) || !readExactly(file, tail.data(), tailBytes) ||
+        !seek(file, open.imageBytes - tailBytes) || !readExactly(file, tail.data(), tailBytes) ||
         !seek(file, 0)) {
-        return Failure{systemErrorText(GetLastError())};
+        return systemErrorText(GetLastError());
     }
     const ImageFormat format = detectImageFormat(head, tail);
-    if (format == ImageFormat::Raw) return {};
-    return Failure{"a " + std::string(imageFormatName(format)) +
-                   " image container, which this Windows build cannot read: give it a raw "
-                   "disk image or a drive"};
+    if (format != ImageFormat::Raw) {
+        OpenedMedium medium = openWin32Container(format, path);
+        if (!medium) return medium.reason();
+        open.container = std::move(medium).value();
+        open.imageBytes = open.container->sizeBytes();
+        open.sectorBytes = open.container->bytesPerSector();
+    }
+    return whyNoTrack(open.imageBytes, open.sectorBytes);
 }
 
 int Win32DeviceApi::DeviceIoControl(DeviceHandle handle, std::uint32_t controlCode,
@@ -178,7 +180,7 @@ int Win32DeviceApi::answerForImage(const OpenDrive& open, std::uint32_t controlC
                                    void* outBuffer, std::uint32_t outSize,
                                    std::uint32_t* bytesReturned) {
     const auto replied =
-        writeImageControlReply(controlCode, firmwareGeometry(open.imageBytes, kImageSectorBytes),
+        writeImageControlReply(controlCode, firmwareGeometry(open.imageBytes, open.sectorBytes),
                                open.imageBytes, outBuffer, outSize);
     if (!replied) return 0;
     if (bytesReturned) *bytesReturned = *replied;
@@ -222,6 +224,7 @@ int Win32DeviceApi::ReadFile(DeviceHandle handle, void* buffer, std::uint32_t by
         reachable = static_cast<std::uint32_t>(std::min<std::uint64_t>(bytesToRead, available));
     }
     auto* bytes = static_cast<std::uint8_t*>(buffer);
+    if (open.container) return readContainer(open, bytes, reachable, bytesToRead, got);
     DWORD read = 0;
     if (reachable > 0 && ::ReadFile(osHandle(handle), bytes, reachable, &read, nullptr) == 0) {
         lastError_ = systemErrorText(GetLastError());
@@ -265,4 +268,29 @@ int Win32DeviceApi::CloseHandle(DeviceHandle handle) {
     if (open == handles_.end()) return 0;
     handles_.erase(open);
     return ::CloseHandle(osHandle(handle)) != 0 ? 1 : 0;
+}
+
+int Win32DeviceApi::readContainer(OpenDrive& open, std::uint8_t* bytes, std::uint32_t reachable,
+                                  std::uint32_t bytesToRead, std::uint32_t& got) {
+    Medium& medium = *open.container;
+    Result<void> read =
+        reachable > 0 ? medium.readAt(open.position, bytes, reachable) : Result<void>{};
+    if (!read) {
+        lastError_ = read.reason();
+        // Read again as finely as the container tells good bytes from bad.
+        auto runs = medium.salvageAt(open.position, bytes, reachable, read.reason());
+        if (!runs.empty()) {
+            lastError_ = runs.front().reason;
+            for (auto& run : runs) run.offset -= open.position;
+            lastUnreadable_ = std::move(runs);
+            return 0;
+        }
+    }
+    got = reachable;
+    open.position += reachable;
+    if (reachable < bytesToRead) {
+        lastError_ = "the read reaches past the end of the drive";
+        return 0;
+    }
+    return 1;
 }

@@ -2,14 +2,15 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <ostream>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/device_api.h"
 #include "platform/drive_directory.h"
 #include "platform/drive_problems.h"
+#include "platform/media/medium.h"
 
 // The device API over Windows: every request goes to the Win32 call it is
 // named after. Drive n ("\\.\PhysicalDriveN") is backingPaths[n], either a
@@ -21,7 +22,8 @@
 // the geometry, media-types and length requests itself; an image file gets
 // what a firmware reports for its size in 512-byte sectors
 // (firmware_geometry.h), as it does on Linux. An image container (EWF,
-// QCOW2, VMDK, VHD, VHDX) is refused: this backend reads raw bytes only.
+// QCOW2, VMDK, VHD, VHDX) reads through its Medium (win32_container.h) when
+// the build has the image libraries, and is refused in one line otherwise.
 struct Win32DeviceOptions {
     // Gets one line per drive that cannot be opened, the first time.
     std::ostream* diagnostics = nullptr;
@@ -62,16 +64,22 @@ private:
     struct OpenDrive {
         std::size_t drive = 0;
         bool image = false;
-        std::uint64_t imageBytes = 0;  // an image file's size
+        std::uint64_t imageBytes = 0;  // an image file's size, or its container's disk's
+        std::uint32_t sectorBytes = 512;
         std::uint64_t position = 0;
+        std::shared_ptr<Medium> container;  // reads a container's disk; none for a raw file
     };
 
     // Opens drive's backing path, or says why not; an image file is sized
     // and looked at for a container's signature.
     DeviceHandle openDrive(std::size_t drive, const char* devicePath);
-    // Whether the open file is a raw disk image, not a container this build cannot read.
-    Result<void> isRaw(void* file, std::uint64_t size) const;
+    // Sizes the open image file at path, and opens the disk inside it when it
+    // is a container; why not, or "" when open can be read.
+    std::string openImage(void* file, const std::string& path, OpenDrive& open) const;
     void fail(std::size_t drive, const char* devicePath, const std::string& why);
+    // A read of a container's disk at open's position, as ReadFile answers it.
+    int readContainer(OpenDrive& open, std::uint8_t* bytes, std::uint32_t reachable,
+                      std::uint32_t bytesToRead, std::uint32_t& got);
     int answerForImage(const OpenDrive& open, std::uint32_t controlCode, void* outBuffer,
                        std::uint32_t outSize, std::uint32_t* bytesReturned);
     // After a disk's read failed: the same bytes again, sector by sector, so
@@ -83,7 +91,7 @@ private:
     std::vector<std::string> backingPaths_;
     Options options_;
     std::map<DeviceHandle, OpenDrive> handles_;
-    std::set<std::size_t> opened_;
+    std::map<std::size_t, std::string> formats_;  // of each drive opened once
     DriveProblems problems_;
     std::string lastError_;
     std::vector<UnreadableRun> lastUnreadable_;

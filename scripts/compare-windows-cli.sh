@@ -3,13 +3,19 @@
 # on the same disk image: what each command writes, and its exit status.
 # Run by scripts/run-windows-tests.sh, with its wineserver up.
 #
-#   scripts/compare-windows-cli.sh LINUX_CLI WINDOWS_CLI IMAGE
+# With CONTAINERS (a folder scripts/make-container-images.sh made of IMAGE),
+# each container read by the Windows command line also answers as the Linux
+# one does on the raw disk it holds.
+#
+#   scripts/compare-windows-cli.sh LINUX_CLI WINDOWS_CLI IMAGE [CONTAINERS]
 set -euo pipefail
 
-if [ $# -ne 3 ]; then
-    echo "usage: $0 LINUX_CLI WINDOWS_CLI IMAGE" >&2
+if [ $# -lt 3 ] || [ $# -gt 4 ]; then
+    echo "usage: $0 LINUX_CLI WINDOWS_CLI IMAGE [CONTAINERS]" >&2
     exit 2
 fi
+containers=""
+[ $# -eq 4 ] && containers=$(realpath "$4")
 linux_cli=$(realpath "$1")
 windows_cli=$(realpath "$2")
 image=$(realpath "$3")
@@ -33,19 +39,55 @@ commands=(
     "find --text FAT32"
 )
 failed=0
-for command in "${commands[@]}"; do
-    read -ra words <<<"$command"
-    linux_status=0
-    windows_status=0
-    LC_ALL=C.UTF-8 "$linux_cli" "${words[@]}" disk.img >linux.out 2>linux.err || linux_status=$?
-    wine "$windows_cli" "${words[@]}" disk.img >windows.out 2>windows.err || windows_status=$?
+# compare LABEL LINUX_FOLDER WINDOWS_FOLDER IMAGE COMMAND...: each program
+# run in its folder on the file named IMAGE there, so both name one file.
+compare() {
+    local label=$1 linux_folder=$2 windows_folder=$3 image=$4
+    shift 4
+    local linux_status=0 windows_status=0
+    (cd "$linux_folder" && LC_ALL=C.UTF-8 "$linux_cli" "$@" "$image") \
+        >"$scratch/linux.out" 2>"$scratch/linux.err" || linux_status=$?
+    (cd "$windows_folder" && wine "$windows_cli" "$@" "$image") \
+        >"$scratch/windows.out" 2>"$scratch/windows.err" || windows_status=$?
     if [ "$linux_status" -ne "$windows_status" ] || ! cmp -s linux.out windows.out; then
-        echo "DIFFERS: $command (exit $linux_status on Linux, $windows_status on Windows)"
+        echo "DIFFERS: $label (exit $linux_status on Linux, $windows_status on Windows)"
         diff <(head -c 4000 linux.out) <(head -c 4000 windows.out) | head -20 || true
         head -3 windows.err
         failed=1
     else
-        echo "same: $command ($(wc -c <linux.out) bytes, exit $linux_status)"
+        echo "same: $label ($(wc -c <linux.out) bytes, exit $linux_status)"
     fi
+}
+
+for command in "${commands[@]}"; do
+    read -ra words <<<"$command"
+    compare "$command" . . disk.img "${words[@]}"
 done
+
+# Each container against the raw disk it holds (for an overlay or a child,
+# what qemu reads through the pair), the raw one under the container's name.
+container_commands=("dump --lba 0" "dump --lba 2048 --count 2" "scan --json" "parts --json")
+if [ -n "$containers" ]; then
+    for folder in "$containers"/*/; do
+        folder=${folder%/}
+        variant=$(basename "$folder")
+        entry=""
+        for name in disk.E01 disk.s01 overlay.qcow2 child.vmdk disk.qcow2 disk.vmdk disk.vhdx disk.vhd; do
+            if [ -f "$folder/$name" ]; then
+                entry=$name
+                break
+            fi
+        done
+        [ -n "$entry" ] || continue
+        raw="$scratch/disk.img"
+        [ -f "$folder/expected.raw" ] && raw="$folder/expected.raw"
+        rm -rf "$scratch/raw"
+        mkdir "$scratch/raw"
+        ln -s "$raw" "$scratch/raw/$entry"
+        for command in "${container_commands[@]}"; do
+            read -ra words <<<"$command"
+            compare "$variant/$entry: $command" "$scratch/raw" "$folder" "$entry" "${words[@]}"
+        done
+    done
+fi
 exit "$failed"

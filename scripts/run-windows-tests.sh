@@ -31,4 +31,13 @@ if [ ! -x "$linux_cli" ]; then
     echo "$0: no $linux_cli: the byte-for-byte comparison with Linux is skipped (make build)"
     exit 0
 fi
-scripts/compare-windows-cli.sh "$linux_cli" "$windows_cli" "$sample"
+# The containers too, when this build reads them through the image libraries.
+if grep -q '^SECTORVIEW_LIBYAL_PREFIX:PATH=.' "$build/CMakeCache.txt"; then
+    containers="$build/containers"
+    rm -rf "$containers"
+    scripts/make-container-images.sh "$sample" "$containers" >/dev/null
+    scripts/compare-windows-cli.sh "$linux_cli" "$windows_cli" "$sample" "$containers"
+else
+    echo "$0: this Windows build reads no containers (no SECTORVIEW_LIBYAL_PREFIX): they are not compared"
+    scripts/compare-windows-cli.sh "$linux_cli" "$windows_cli" "$sample"
+fi

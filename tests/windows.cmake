@@ -18,6 +18,11 @@ add_executable(platform_tests
 target_link_libraries(platform_tests PRIVATE sv_platform sv_test_support GTest::gmock GTest::gtest_main)
 gtest_discover_tests(platform_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 
+# Whether a container's library answers, or the build refuses every container.
+if(SECTORVIEW_LIBYAL_PREFIX)
+    target_compile_definitions(platform_tests PRIVATE SECTORVIEW_READS_CONTAINERS=1)
+endif()
+
 add_executable(disk_tests
     disk/chs_test.cpp
     disk/number_text_test.cpp

@@ -20,3 +20,19 @@ if(BUILD_TESTING)
     include(GoogleTest)
     enable_testing()
 endif()
+
+# The image libraries built for mingw by scripts/build-windows-libyal.sh: the
+# prefix it prints. Without them the Windows build reads raw images and disks
+# only, and refuses a container in one line.
+set(SECTORVIEW_LIBYAL_PREFIX "" CACHE PATH
+    "Where scripts/build-windows-libyal.sh installed libewf, libqcow, libvmdk and libvhdi")
+if(SECTORVIEW_LIBYAL_PREFIX AND NOT EXISTS ${SECTORVIEW_LIBYAL_PREFIX}/.sectorview-built)
+    message(FATAL_ERROR "SECTORVIEW_LIBYAL_PREFIX=${SECTORVIEW_LIBYAL_PREFIX} holds no whole "
+                        "build of the image libraries: run scripts/build-windows-libyal.sh")
+endif()
+if(SECTORVIEW_LIBYAL_PREFIX)
+    message(STATUS "Image containers read through the libraries in ${SECTORVIEW_LIBYAL_PREFIX}")
+else()
+    message(STATUS "No SECTORVIEW_LIBYAL_PREFIX: this Windows build reads raw images and disks "
+                   "only (scripts/build-windows-libyal.sh builds the image libraries)")
+endif()

@@ -8,7 +8,9 @@ std::string kindOfNonRegularMode(mode_t mode) {
     if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
     if (S_ISCHR(mode)) return "a character device";
     if (S_ISBLK(mode)) return "a block device";
+#ifdef S_ISSOCK  // Windows has no sockets in its file system
     if (S_ISSOCK(mode)) return "a socket";
+#endif
     return "not a regular file";
 }
 

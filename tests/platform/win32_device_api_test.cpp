@@ -1,6 +1,8 @@
 // What the Win32 backend adds to the contract every backend keeps
 // (device_contract_test.cpp): an image file's geometry is a firmware's, an
-// image container is refused in one line, and a missing file says why.
+// image container it cannot read is refused in one line, and a missing file
+// says why. Reading real containers is compared with Linux by
+// scripts/compare-windows-cli.sh.
 #include "platform/win32_device_api.h"
 
 #include <gmock/gmock.h>
@@ -51,7 +53,7 @@ TEST(Win32DeviceApiTest, AnImageFileHasTheGeometryAFirmwareGivesItsSize) {
     EXPECT_EQ(api.CloseHandle(handle), 1);
 }
 
-TEST(Win32DeviceApiTest, AContainerIsRefusedInOneLineNamingItsKind) {
+TEST(Win32DeviceApiTest, AContainerItCannotReadIsRefusedInOneLine) {
     const struct {
         const char* kind;
         std::uint64_t at;
@@ -73,7 +75,12 @@ TEST(Win32DeviceApiTest, AContainerIsRefusedInOneLineNamingItsKind) {
         Win32DeviceApi api({image.string()}, {&diagnostics, "sectorview-cli"});
         EXPECT_EQ(openDrive0(api), kInvalidHandle);
         const std::string why = api.problemOf(kDrive0).reason();
+#ifdef SECTORVIEW_READS_CONTAINERS
+        // A signature alone is no container its library can read.
+        EXPECT_FALSE(why.empty());
+#else
         EXPECT_THAT(why, HasSubstr(std::string("a ") + c.kind + " image container"));
+#endif
         EXPECT_EQ(api.lastErrorMessage(), why);
         EXPECT_EQ(diagnostics.str(), "sectorview-cli: cannot open " + image.string() + " (" +
                                          kDrive0 + "): " + why + "\n");
