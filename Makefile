@@ -6,7 +6,8 @@ FUZZ_SECONDS ?= 60
 # PRESET=ci builds into build/ too, with every warning an error.
 PRESET ?= default
 
-.PHONY: deps configure build test run bench format shellcheck sanitize fuzz soak package package-check
+.PHONY: deps configure build test run bench format shellcheck sanitize fuzz soak package package-check \
+	windows-qt
 
 deps:
 	scripts/install-deps.sh
@@ -67,3 +68,9 @@ shellcheck: deps
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# The static Qt 6 of the Windows window program, built once from Debian's
+# qt6-base source and cached under ~/.cache/sectorview/windows.
+windows-qt:
+	scripts/install-windows-deps.sh
+	scripts/build-windows-qt.sh
