@@ -25,7 +25,8 @@ qt_version=${qt_version%%-*}
 # tests run, is built only with it. Tablet events are off: Debian's source
 # leaves out the Wintab header the Windows platform needs for them. OpenGL
 # stays on, loaded only when asked for: the Windows platform of this version
-# does not compile without it.
+# does not compile without it. The DirectWrite 3 font database is built only
+# with Direct2D, so it is off with it; the default GDI one lists the fonts.
 options=(
     -G Ninja
     -DCMAKE_BUILD_TYPE=Release
@@ -44,6 +45,7 @@ options=(
     -DFEATURE_printsupport=OFF
     -DFEATURE_vulkan=OFF
     -DFEATURE_direct2d=OFF
+    -DFEATURE_directwrite3=OFF
     -DFEATURE_jpeg=OFF
     -DFEATURE_gif=OFF
     -DFEATURE_tabletevent=OFF
