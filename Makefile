@@ -6,7 +6,8 @@ FUZZ_SECONDS ?= 60
 # PRESET=ci builds into build/ too, with every warning an error.
 PRESET ?= default
 
-.PHONY: deps configure build test run bench format shellcheck sanitize fuzz soak package package-check windows
+.PHONY: deps configure build test run bench format shellcheck sanitize fuzz soak package package-check \
+	windows windows-qt
 
 deps:
 	scripts/install-deps.sh
@@ -79,3 +80,9 @@ windows:
 	cmake --preset windows -DSECTORVIEW_LIBYAL_PREFIX=$$(scripts/build-windows-libyal.sh | tail -n 1)
 	cmake --build --preset windows
 	scripts/run-windows-tests.sh
+
+# The static Qt 6 of the Windows window program, built once from Debian's
+# qt6-base source and cached under ~/.cache/sectorview/windows.
+windows-qt:
+	scripts/install-windows-deps.sh
+	scripts/build-windows-qt.sh
