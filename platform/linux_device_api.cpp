@@ -19,6 +19,7 @@
 #include "platform/media/companion_file.h"
 #include "platform/media/mapped_medium.h"
 #include "platform/media/rescue_map.h"
+#include "platform/media/salvaging_read.h"
 #include "platform/read_only_open.h"
 
 namespace {
@@ -254,19 +255,11 @@ int LinuxDeviceApi::ReadFile(DeviceHandle handle, void* buffer, std::uint32_t by
     const auto reachable =
         static_cast<std::uint32_t>(std::min<std::uint64_t>(bytesToRead, available));
     auto* bytes = static_cast<std::uint8_t*>(buffer);
-    Result<void> read =
-        reachable > 0 ? medium->readAt(open.position, bytes, reachable) : Result<void>{};
-    if (!read) {
+    if (const Result<void> read =
+            readSalvaging(*medium, open.position, bytes, reachable, lastUnreadable_);
+        !read) {
         lastError_ = read.reason();
-        // Read again as finely as the medium can: a failure in one sector
-        // must not fail its neighbours, and may have been the cache's alone.
-        auto runs = medium->salvageAt(open.position, bytes, reachable, read.reason());
-        if (!runs.empty()) {
-            lastError_ = runs.front().reason;
-            for (auto& run : runs) run.offset -= open.position;
-            lastUnreadable_ = std::move(runs);
-            return 0;
-        }
+        return 0;
     }
     got = reachable;
     open.position += reachable;

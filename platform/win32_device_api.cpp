@@ -11,6 +11,7 @@
 #include "platform/firmware_geometry.h"
 #include "platform/image_control_replies.h"
 #include "platform/media/image_format.h"
+#include "platform/media/salvaging_read.h"
 #include "platform/read_only_open.h"
 #include "platform/win32_container.h"
 #include "platform/win32_text.h"
@@ -272,19 +273,11 @@ int Win32DeviceApi::CloseHandle(DeviceHandle handle) {
 
 int Win32DeviceApi::readContainer(OpenDrive& open, std::uint8_t* bytes, std::uint32_t reachable,
                                   std::uint32_t bytesToRead, std::uint32_t& got) {
-    Medium& medium = *open.container;
-    Result<void> read =
-        reachable > 0 ? medium.readAt(open.position, bytes, reachable) : Result<void>{};
-    if (!read) {
+    if (const Result<void> read =
+            readSalvaging(*open.container, open.position, bytes, reachable, lastUnreadable_);
+        !read) {
         lastError_ = read.reason();
-        // Read again as finely as the container tells good bytes from bad.
-        auto runs = medium.salvageAt(open.position, bytes, reachable, read.reason());
-        if (!runs.empty()) {
-            lastError_ = runs.front().reason;
-            for (auto& run : runs) run.offset -= open.position;
-            lastUnreadable_ = std::move(runs);
-            return 0;
-        }
+        return 0;
     }
     got = reachable;
     open.position += reachable;

@@ -54,26 +54,10 @@ fi
 mkdir -p "$cache"
 echo "building ${libraries[*]} for Windows into $prefix" >&2
 
-as_root=()
-[ "$(id -u)" -ne 0 ] && as_root=(sudo)
 
-# apt-get source needs a deb-src entry; add one for the suites and components
-# of the existing deb entry, in a file of its own.
-ensureDebSrc() {
-    # shellcheck disable=SC2016 # apt's own field syntax, not the shell's
-    if apt-get indextargets --format '$(IDENTIFIER)' 2>/dev/null | grep -qx Sources; then
-        return
-    fi
-    local existing=/etc/apt/sources.list.d/debian.sources
-    local added=/etc/apt/sources.list.d/sectorview-deb-src.sources
-    if [ -f "$existing" ]; then
-        sed 's/^Types:.*/Types: deb-src/' "$existing" | "${as_root[@]}" tee "$added" >/dev/null
-    else
-        grep -E '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
-            "${as_root[@]}" tee "${added%.sources}.list" >/dev/null
-    fi
-    "${as_root[@]}" apt-get update -qq
-}
+# apt-get source needs a deb-src entry (ensureDebSrc).
+# shellcheck source=scripts/deb-src.sh
+source "$(dirname "$0")/deb-src.sh"
 
 # Some of their sources include Windows headers with capitals (<Windows.h>)
 # that mingw installs in lower case; on a case-sensitive file system a header

@@ -78,26 +78,10 @@ mkdir -p "$cache"
 : >"$log"
 echo "building Qt $qt_version for Windows into $prefix (log: $log)" >&2
 
-as_root=()
-[ "$(id -u)" -ne 0 ] && as_root=(sudo)
 
-# apt-get source needs a deb-src entry; add one for the suites and components
-# of the existing deb entry, in a file of its own.
-ensureDebSrc() {
-    # shellcheck disable=SC2016 # apt's own field syntax, not the shell's
-    if apt-get indextargets --format '$(IDENTIFIER)' 2>/dev/null | grep -qx Sources; then
-        return
-    fi
-    local existing=/etc/apt/sources.list.d/debian.sources
-    local added=/etc/apt/sources.list.d/sectorview-deb-src.sources
-    if [ -f "$existing" ]; then
-        sed 's/^Types:.*/Types: deb-src/' "$existing" | "${as_root[@]}" tee "$added" >/dev/null
-    else
-        grep -E '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
-            "${as_root[@]}" tee "${added%.sources}.list" >/dev/null
-    fi
-    "${as_root[@]}" apt-get update -qq
-}
+# apt-get source needs a deb-src entry (ensureDebSrc).
+# shellcheck source=scripts/deb-src.sh
+source "$repo/scripts/deb-src.sh"
 
 source_root="$cache/src/qt6-base-$debian_version"
 if [ ! -f "$source_root/.unpacked" ]; then
