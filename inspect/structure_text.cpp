@@ -1,6 +1,7 @@
 #include "inspect/structure_text.h"
 
 #include "inspect/shown_words.h"
+#include "structures/model/read_failure.h"
 
 namespace {
 
@@ -68,10 +69,8 @@ QString readingHeading(std::uint64_t lba) {
     return QStringLiteral("扇区 %1：正在读取…").arg(lba);
 }
 
-QString unreadableHeading(std::uint64_t lba, const std::string& reason) {
-    const QString heading = QStringLiteral("扇区 %1：无法读取").arg(lba);
-    if (reason.empty()) return heading;
-    return heading + QStringLiteral("：") + QString::fromStdString(reason);
+QString unreadableHeading(std::uint64_t lba, const Failure<ReadFailure>& failure) {
+    return QStringLiteral("扇区 %1：无法读取：%2").arg(lba).arg(shown(readFailureWords(failure)));
 }
 
 QString checkLine(const Check& check) {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "platform/result/result.h"
+#include "structures/model/sector_source.h"
 #include "structures/model/structure.h"
 
 // The words the structure window shows for what a sector is.
@@ -15,8 +17,9 @@
 // "扇区 2048：正在读取…" — the heading while the disk takes its time.
 [[nodiscard]] QString readingHeading(std::uint64_t lba);
 // "扇区 N：无法读取：REASON": a sector the drive would not give, which is
-// no sector of unknown kind.
-[[nodiscard]] QString unreadableHeading(std::uint64_t lba, const std::string& reason);
+// no sector of unknown kind. The device's own reason is shown as it said it;
+// a failure of the program's own kind, in Chinese.
+[[nodiscard]] QString unreadableHeading(std::uint64_t lba, const Failure<ReadFailure>& failure);
 
 // A check as one line: "通过  头 CRC32：存储值 …" or "不符  …".
 [[nodiscard]] QString checkLine(const Check& check);

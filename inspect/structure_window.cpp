@@ -121,7 +121,7 @@ void StructureWindow::showDescription(const Described& described) {
     const bool hadFields = !structure_.fields.empty();
     structure_ = described.structure;
     LblHeading->setText(described.unreadable
-                            ? unreadableHeading(described.lba, described.unreadable->reason)
+                            ? unreadableHeading(described.lba, *described.unreadable)
                             : headingOf(described.lba, structure_));
     // A control whose content stays the same is left alone: scrolling
     // through data sectors repaints the heading only.

@@ -1,6 +1,7 @@
 // shown(): the decoders' typed words in the Chinese of the translations
 // inspect carries, each argument shown in turn.
 #include "inspect/shown_words.h"
+#include "inspect/structure_text.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,19 @@ TEST(ShownInChinese, SaysAFailedReadByItsKind) {
         EXPECT_EQ(shown(readFailureWords(c.failure)), QString::fromUtf8(c.expected))
             << c.failure.reason;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// An unreadable sector's heading says the failure as the words above do: a
+// device that gave no reason reads in Chinese, never the English fallback.
+TEST(ShownInChinese, AnUnreadableSectorIsHeadedWithItsFailure) {
+    EXPECT_EQ(unreadableHeading(7, {"the read failed", ReadFailure::DeviceSilent}),
+              QStringLiteral("扇区 7：无法读取：读取失败"));
+    EXPECT_EQ(unreadableHeading(7, {"Input/output error", ReadFailure::Device}),
+              QStringLiteral("扇区 7：无法读取：Input/output error"));
 }
 
 }  // namespace
