@@ -118,7 +118,9 @@ RunIndex RunIndex::build(TSK_FS_INFO* fs) {
     index.root_ = fs->root_inum;
     std::sort(index.runs_.begin(), index.runs_.end(),
               [](const IndexedRun& a, const IndexedRun& b) { return a.firstUnit < b.firstUnit; });
-    index.runs_.shrink_to_fit();
+    // The runs are not copied to a block of their exact size: the copy would
+    // hold them twice at once, while the unused end of theirs is never
+    // written, so it takes no memory.
     return index;
 }
 
