@@ -87,6 +87,7 @@ TSK_WALK_RET_ENUM countRuns(TSK_FS_FILE* file, const char*, void* state) {
 }
 
 int measureWalk(const char* image) {
+    const long baseKib = peakKib();
     const Clock::time_point start = Clock::now();
     TSK_IMG_INFO* img = tsk_img_open_sing(image, TSK_IMG_TYPE_DETECT, 512);
     TSK_FS_INFO* fs = img != nullptr ? tsk_fs_open_img(img, 0, TSK_FS_TYPE_DETECT) : nullptr;
@@ -102,6 +103,8 @@ int measureWalk(const char* image) {
     std::printf("walk_seconds %.3f\n", secondsSince(start));
     std::printf("walk_files %llu\n", static_cast<unsigned long long>(count.files));
     std::printf("walk_runs %llu\n", static_cast<unsigned long long>(count.runs));
+    // What the library itself holds for the open file system and its walk.
+    std::printf("walk_peak_kib_above_base %ld\n", peakKib() - baseKib);
     tsk_fs_close(fs);
     tsk_img_close(img);
     return failed;

@@ -5,16 +5,28 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
-// The walk's state: the index it fills and the files whose runs it has.
+// The walk's state: the index it fills and the files whose runs it has, a
+// bit for each of the first metadata addresses (ext's inodes, NTFS's MFT
+// entries lie there), a set for any beyond (FAT numbers its entries by their
+// place on the disk).
 struct IndexWalk {
     RunIndex& index;
-    std::unordered_set<std::uint64_t> seen;
+    std::vector<bool> seen;
+    std::unordered_set<std::uint64_t> seenBeyond;
+
+    bool firstVisit(std::uint64_t address) {
+        if (address >= seen.size()) return seenBeyond.insert(address).second;
+        if (seen[address]) return false;
+        seen[address] = true;
+        return true;
+    }
 
     void addRuns(TSK_FS_FILE* file) {
         const TSK_FS_META* meta = file->meta;
-        if (meta == nullptr || !seen.insert(meta->addr).second) return;
+        if (meta == nullptr || !firstVisit(meta->addr)) return;
         // FAT's $MBR, $FAT1 and the like are TSK's own views, no file's data.
         if (meta->type == TSK_FS_META_TYPE_VIRT || meta->type == TSK_FS_META_TYPE_VIRT_DIR) return;
         std::uint8_t flags = 0;
@@ -57,10 +69,12 @@ struct IndexWalk {
     void addName(const TSK_FS_FILE* file, const char* parent) {
         const TSK_FS_NAME* name = file->name;
         if (name == nullptr) return;
-        const std::string leaf = name->name;
+        const std::string_view leaf = name->name != nullptr ? name->name : "";
         if (leaf == "." || leaf == "..") return;
         const bool deleted = (name->flags & TSK_FS_NAME_FLAG_UNALLOC) != 0;
-        index.names_[name->meta_addr].push_back({"/" + std::string(parent) + leaf, deleted});
+        const bool folder = TSK_FS_IS_DIR_NAME(name->type) ||
+                            (file->meta != nullptr && TSK_FS_IS_DIR_META(file->meta->type));
+        index.names_.add(parent, leaf, name->meta_addr, deleted, folder);
     }
 };
 
@@ -78,7 +92,9 @@ TSK_WALK_RET_ENUM visit(TSK_FS_FILE* file, const char* path, void* state) {
 
 RunIndex RunIndex::build(TSK_FS_INFO* fs) {
     RunIndex index;
-    IndexWalk walk{index, {}};
+    constexpr std::uint64_t mostBits = std::uint64_t{1} << 24;
+    IndexWalk walk{
+        index, std::vector<bool>(std::min<std::uint64_t>(fs->last_inum + 1, mostBits)), {}};
     // Deleted names are walked; orphans (deleted files no name is left of) are
     // not hunted: the hunt reads every inode whole, and a damaged one sizes
     // what the library allocates for it (a symbolic link's target of
@@ -98,11 +114,13 @@ RunIndex RunIndex::build(TSK_FS_INFO* fs) {
             tsk_error_reset();
         }
     }
-    if (index.names_.find(fs->root_inum) == index.names_.end())
-        index.names_[fs->root_inum].push_back({"/", false});
+    index.names_.finish();
+    index.root_ = fs->root_inum;
     std::sort(index.runs_.begin(), index.runs_.end(),
               [](const IndexedRun& a, const IndexedRun& b) { return a.firstUnit < b.firstUnit; });
-    index.runs_.shrink_to_fit();
+    // The runs are not copied to a block of their exact size: the copy would
+    // hold them twice at once, while the unused end of theirs is never
+    // written, so it takes no memory.
     return index;
 }
 
@@ -125,6 +143,6 @@ std::vector<IndexedRun> RunIndex::runsAt(std::uint64_t unit) const {
 }
 
 std::vector<FileName> RunIndex::namesOf(std::uint64_t metadataAddress) const {
-    const auto it = names_.find(metadataAddress);
-    return it == names_.end() ? std::vector<FileName>{} : it->second;
+    if (metadataAddress == root_ && !names_.names(metadataAddress)) return {FileName{"/", false}};
+    return names_.namesOf(metadataAddress);
 }

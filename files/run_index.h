@@ -3,10 +3,10 @@
 #include <tsk/libtsk.h>
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "files/file_answers.h"
+#include "files/name_table.h"
 
 // One run of a file's units as the index keeps it, in 32 bytes, so the
 // index grows with the runs of the volume's files, never with its size.
@@ -43,5 +43,6 @@ private:
     friend struct IndexWalk;
     std::vector<IndexedRun> runs_;
     std::uint64_t longestRun_ = 0;
-    std::unordered_map<std::uint64_t, std::vector<FileName>> names_;
+    NameTable names_;
+    std::uint64_t root_ = 0;  // named "/" when no name in the tree names it
 };

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/file_answers.h"
+
+// Every name a walk of a file system's tree met, kept as its folders keep
+// them: each name is its leaf and the name of the folder it lies in, the
+// leaves side by side in one block of text, so the table grows by a few
+// bytes a name beyond the leaf itself. A path is put together only when an
+// answer asks for it.
+class NameTable {
+public:
+    // One name met by the walk, in the walk's order: the path of its folder
+    // as the walk says it ("" at the root, "a/b/" below), its leaf, the
+    // metadata address it names and whether the name is deleted. A folder's
+    // name is remembered for the names met inside it.
+    void add(std::string_view folderPath, std::string_view leaf, std::uint64_t metadataAddress,
+             bool deleted, bool folder);
+    // Readies the table for namesOf once every name is added.
+    void finish();
+
+    // Every name of the metadata address as full paths, in the order met.
+    [[nodiscard]] std::vector<FileName> namesOf(std::uint64_t metadataAddress) const;
+    [[nodiscard]] bool names(std::uint64_t metadataAddress) const;
+    [[nodiscard]] std::size_t size() const { return entries_.size(); }
+
+private:
+    static constexpr std::uint32_t kAtRoot = UINT32_MAX;
+
+    struct Entry {
+        std::uint64_t metadataAddress : 63 = 0;
+        std::uint64_t deleted : 1 = 0;
+        std::uint32_t folder =
+            kAtRoot;                  // the entry of the folder it lies in, always an earlier one
+        std::uint32_t leafStart = 0;  // in leaves_; it ends where the next entry's begins
+    };
+    static_assert(sizeof(Entry) == 16, "a name costs 16 bytes beside its leaf");
+
+    // A folder the walk may be inside: the path its names are said under.
+    struct OpenFolder {
+        std::string pathInside;
+        std::uint32_t entry = kAtRoot;
+    };
+
+    [[nodiscard]] std::string_view leafOf(std::uint32_t entry) const;
+    [[nodiscard]] std::string pathOf(std::uint32_t entry) const;
+    // The entries of the metadata address, as a range of byAddress_.
+    [[nodiscard]] std::pair<std::vector<std::uint32_t>::const_iterator,
+                            std::vector<std::uint32_t>::const_iterator>
+    entriesOf(std::uint64_t metadataAddress) const;
+
+    std::vector<Entry> entries_;
+    std::string leaves_;
+    std::vector<std::uint32_t> byAddress_;  // entries_ sorted by address, then walk order
+    std::vector<OpenFolder> openFolders_;   // while adding: the folders around the walk
+};
