@@ -22,6 +22,20 @@ wineserver -p </dev/null >/dev/null 2>&1
 trap 'wineserver -k 2>/dev/null || true' EXIT
 wine wineboot -i </dev/null >/dev/null 2>&1
 
+# The window tests draw on the offscreen platform, which finds fonts only in
+# its font folder. Wine hands no QT_* variable on to a Windows program, so the
+# folder is set in the prefix's registry.
+if grep -q '^SECTORVIEW_QT_PREFIX:PATH=.' "$build/CMakeCache.txt"; then
+    fonts="$PWD/$build/fonts"
+    mkdir -p "$fonts"
+    # The Ming face that stands in for SimSun, as on Linux, and the Latin faces.
+    cp /usr/share/fonts/truetype/arphic/uming.ttc /usr/share/fonts/truetype/wqy/wqy-zenhei.ttc \
+        /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf \
+        /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf "$fonts/"
+    wine reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /d "$(winepath -w "$fonts")" /f \
+        </dev/null >/dev/null 2>&1
+fi
+
 ctest --preset windows "$@"
 
 linux_cli=build/sectorview-cli

@@ -62,3 +62,15 @@ gtest_discover_tests(partition_table_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIM
 add_executable(cli_tests cli/cli_test.cpp cli/shown_text_test.cpp)
 target_link_libraries(cli_tests PRIVATE sv_cli sv_test_support sv_version GTest::gmock GTest::gtest_main)
 gtest_discover_tests(cli_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+
+# With the static Qt: the widgets', the main window's and the search
+# window's tests, offscreen. Those that read over AT-SPI, watch udev or go
+# through the disk service stay in the Linux build.
+if(SECTORVIEW_QT_PREFIX)
+    add_library(sv_test_support_qt STATIC support/recording_app_service.cpp)
+    target_link_libraries(sv_test_support_qt PUBLIC sv_widgets sv_test_support)
+    include(support/qt_gtest.cmake)
+    add_subdirectory(widgets)
+    add_subdirectory(browser)
+    add_subdirectory(search)
+endif()

@@ -36,3 +36,26 @@ else()
     message(STATUS "No SECTORVIEW_LIBYAL_PREFIX: this Windows build reads raw images and disks "
                    "only (scripts/build-windows-libyal.sh builds the image libraries)")
 endif()
+
+# The static Qt for mingw built by scripts/build-windows-qt.sh: the prefix it
+# prints. With it the widgets and the windows that stand on them build too;
+# its tools (moc, uic) are the host's own Qt 6, of the same version.
+set(SECTORVIEW_QT_PREFIX "" CACHE PATH "Where scripts/build-windows-qt.sh installed the static Qt")
+if(SECTORVIEW_QT_PREFIX)
+    if(NOT EXISTS ${SECTORVIEW_QT_PREFIX}/lib/cmake/Qt6/Qt6Config.cmake)
+        message(FATAL_ERROR "SECTORVIEW_QT_PREFIX=${SECTORVIEW_QT_PREFIX} holds no Qt 6: "
+                            "run scripts/build-windows-qt.sh")
+    endif()
+    # A root of its own as well, or the toolchain's ONLY modes look inside the sysroot alone.
+    list(APPEND CMAKE_PREFIX_PATH ${SECTORVIEW_QT_PREFIX})
+    list(APPEND CMAKE_FIND_ROOT_PATH ${SECTORVIEW_QT_PREFIX})
+    set(QT_HOST_PATH /usr CACHE PATH "The host's Qt 6, whose tools the cross build runs")
+    find_package(Qt6 REQUIRED COMPONENTS Widgets)
+    if(BUILD_TESTING)
+        find_package(Qt6 REQUIRED COMPONENTS Test)
+    endif()
+    message(STATUS "The widgets and the windows build against the Qt in ${SECTORVIEW_QT_PREFIX}")
+else()
+    message(STATUS "No SECTORVIEW_QT_PREFIX: this Windows build has no windows "
+                   "(scripts/build-windows-qt.sh builds the static Qt)")
+endif()

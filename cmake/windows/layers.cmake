@@ -1,10 +1,20 @@
 # The layers that build for Windows, from the bottom up: the device layer
-# with its Win32 backend, the core, the structures without libblkid, and the
-# command line. Each folder picks its Windows sources itself (if(WIN32)).
+# with its Win32 backend, the core, the structures without libblkid, the
+# command line, and the windows when there is a Qt for them. Each folder
+# picks its Windows sources itself (if(WIN32)).
 add_subdirectory(platform)
 add_subdirectory(disk)
 add_subdirectory(structures)
 add_subdirectory(cli)
+# With the static Qt: the widgets and the main and search windows, whose
+# tests run offscreen under wine. The inspection windows need The Sleuth Kit
+# and Qt's translation tools, the program itself udev: not yet.
+if(SECTORVIEW_QT_PREFIX)
+    add_subdirectory(widgets)
+    add_subdirectory(host)
+    add_subdirectory(browser)
+    add_subdirectory(search)
+endif()
 if(BUILD_TESTING)
     add_subdirectory(tests)
 endif()
