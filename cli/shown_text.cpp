@@ -103,8 +103,12 @@ const std::string& charsetTakenName() {
     return charsetTaken();
 }
 
+std::string shownPathOn(std::string_view path, PathSystem system) {
+    return escapedControls(path, system == PathSystem::Posix);
+}
+
 std::string shownPath(std::string_view path) {
-    return escapedControls(path, true);
+    return shownPathOn(path, kThisPathSystem);
 }
 
 std::string shownReason(std::string_view reason) {

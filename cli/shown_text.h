@@ -38,8 +38,20 @@ void appendResultLine(std::string& output, std::uint32_t cylinder, std::uint32_t
 // The charset taken, as iconv names it.
 [[nodiscard]] const std::string& charsetTakenName();
 
+// The systems whose paths the command line shows: on Windows a backslash
+// separates a path's folders, so it is shown as typed; elsewhere it is a
+// name's own character, doubled as `ls -b` does.
+enum class PathSystem { Posix, Windows };
+#ifdef _WIN32
+inline constexpr PathSystem kThisPathSystem = PathSystem::Windows;
+#else
+inline constexpr PathSystem kThisPathSystem = PathSystem::Posix;
+#endif
+
 // A file name as `ls -b` shows it: control characters as \n, \t, ... or
-// \ooo, and a backslash doubled.
+// \ooo, and a backslash doubled where it is no separator.
+[[nodiscard]] std::string shownPathOn(std::string_view path, PathSystem system);
+// The same on the system this program runs on.
 [[nodiscard]] std::string shownPath(std::string_view path);
 // A reason from the system: control characters escaped as in a file name,
 // the rest in the charset taken.

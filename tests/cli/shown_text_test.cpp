@@ -13,19 +13,30 @@
 namespace {
 
 TEST(ShownText, EscapesControlCharactersAsLsDoes) {
+    // A backslash is doubled only where it is no separator: on Windows a
+    // path shows as typed.
     const struct {
-        std::string path, shown;
+        std::string path, onPosix, onWindows;
     } cases[] = {
-        {"/images/disk.img", "/images/disk.img"},
-        {"new\nline.img", "new\\nline.img"},
-        {"a\tb\rc\ad\be\vf\fg", "a\\tb\\rc\\ad\\be\\vf\\fg"},
-        {"\033[31mred.img", "\\033[31mred.img"},
-        {std::string("nul\0x", 5), "nul\\000x"},
-        {"del\x7f.img", "del\\177.img"},
-        {"back\\slash", "back\\\\slash"},
-        {"\xC4\xE3 \xE5\x90\x8D.img", "\xC4\xE3 \xE5\x90\x8D.img"},  // other encodings as they are
+        {"/images/disk.img", "/images/disk.img", "/images/disk.img"},
+        {"new\nline.img", "new\\nline.img", "new\\nline.img"},
+        {"a\tb\rc\ad\be\vf\fg", "a\\tb\\rc\\ad\\be\\vf\\fg", "a\\tb\\rc\\ad\\be\\vf\\fg"},
+        {"\033[31mred.img", "\\033[31mred.img", "\\033[31mred.img"},
+        {std::string("nul\0x", 5), "nul\\000x", "nul\\000x"},
+        {"del\x7f.img", "del\\177.img", "del\\177.img"},
+        {"back\\slash", "back\\\\slash", "back\\slash"},
+        {"C:\\x.img", "C:\\\\x.img", "C:\\x.img"},
+        {"\\\\.\\PhysicalDrive0", "\\\\\\\\.\\\\PhysicalDrive0", "\\\\.\\PhysicalDrive0"},
+        {"D:\\a\nb", "D:\\\\a\\nb", "D:\\a\\nb"},
+        // other encodings as they are
+        {"\xC4\xE3 \xE5\x90\x8D.img", "\xC4\xE3 \xE5\x90\x8D.img", "\xC4\xE3 \xE5\x90\x8D.img"},
     };
-    for (const auto& c : cases) EXPECT_EQ(shownPath(c.path), c.shown) << c.shown;
+    for (const auto& c : cases) {
+        EXPECT_EQ(shownPathOn(c.path, PathSystem::Posix), c.onPosix) << c.onPosix;
+        EXPECT_EQ(shownPathOn(c.path, PathSystem::Windows), c.onWindows) << c.onWindows;
+        EXPECT_EQ(shownPath(c.path),
+                  kThisPathSystem == PathSystem::Windows ? c.onWindows : c.onPosix);
+    }
 }
 
 TEST(ShownText, ReasonsAreEscapedAndInTheCharsetTaken) {
