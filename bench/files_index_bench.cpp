@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "files/drive_files.h"
+#include "files/tsk_drive_image.h"
 #include "tests/support/file_sector_source.h"
 
 namespace {
@@ -51,6 +52,7 @@ int measureIndex(const char* image) {
     }
     std::printf("index_seconds %.3f\n", indexSeconds);
     std::printf("index_peak_kib_above_base %ld\n", peakKib() - baseKib);
+    std::printf("index_own_bytes %zu\n", files.indexBytes());
 
     std::mt19937_64 random(1);
     std::vector<double> micros;
@@ -87,10 +89,13 @@ TSK_WALK_RET_ENUM countRuns(TSK_FS_FILE* file, const char*, void* state) {
 }
 
 int measureWalk(const char* image) {
+    // TSK reads through the files layer's adapter, as the index's walk does:
+    // the library is linked without an image layer of its own.
+    const FileSectorSource source(image, 512);
+    const TskDriveImage drive(source);
     const long baseKib = peakKib();
     const Clock::time_point start = Clock::now();
-    TSK_IMG_INFO* img = tsk_img_open_sing(image, TSK_IMG_TYPE_DETECT, 512);
-    TSK_FS_INFO* fs = img != nullptr ? tsk_fs_open_img(img, 0, TSK_FS_TYPE_DETECT) : nullptr;
+    TSK_FS_INFO* fs = tsk_fs_open_img(drive.info(), 0, TSK_FS_TYPE_DETECT);
     if (fs == nullptr) {
         std::fprintf(stderr, "%s: %s\n", image, tsk_error_get());
         return 1;
@@ -106,7 +111,6 @@ int measureWalk(const char* image) {
     // What the library itself holds for the open file system and its walk.
     std::printf("walk_peak_kib_above_base %ld\n", peakKib() - baseKib);
     tsk_fs_close(fs);
-    tsk_img_close(img);
     return failed;
 }
 

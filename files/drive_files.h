@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/file_answers.h"
+#include "files/index_watch.h"
 #include "files/tsk_drive_image.h"
 #include "files/volume_files.h"
 #include "platform/result/result.h"
@@ -30,12 +31,19 @@ public:
     // The partitions that may hold a file system, in drive sectors, in order.
     [[nodiscard]] const std::vector<PartitionPlace>& partitions() const { return partitions_; }
 
-    // Whose the sector is. Fails only for a sector past the drive's end.
+    // Who waits for the walks that build the partitions' indexes from now
+    // on: the first question about a partition's sector walks its tree.
+    void watchIndexing(IndexWatch watch) { watch_ = std::move(watch); }
+
+    // Whose the sector is. Fails for a sector past the drive's end, and when
+    // the watch stopped the walk its answer needed.
     [[nodiscard]] Result<SectorOwner> ownerOf(std::uint64_t lba);
     // The runs of the file at path ("/dir/name") in partition number.
     [[nodiscard]] Result<FileRuns> runsOf(std::uint32_t partition, const std::string& path);
     [[nodiscard]] Result<DirectoryListing> listDirectory(std::uint32_t partition,
                                                          const std::string& path, bool withDeleted);
+    // The bytes the indexes built so far hold.
+    [[nodiscard]] std::size_t indexBytes() const;
 
 private:
     [[nodiscard]] Result<VolumeFiles*> volumeOf(const PartitionPlace& partition);
@@ -44,5 +52,6 @@ private:
     const SectorSource& source_;
     TskDriveImage image_;
     std::vector<PartitionPlace> partitions_;
+    IndexWatch watch_;
     std::map<std::uint32_t, Result<std::unique_ptr<VolumeFiles>>> volumes_;
 };

@@ -24,12 +24,12 @@ void NameTable::add(std::string_view folderPath, std::string_view leaf,
         if (openFolders_.empty()) {
             // A path no name met explains (a leaf holding '/' in a damaged
             // file system, say) is kept whole, so the answer stays the walk's.
-            leaves_.append(folderPath);
+            leaves_.insert(leaves_.end(), folderPath.begin(), folderPath.end());
         } else {
             entry.folder = openFolders_.back().entry;
         }
     }
-    leaves_.append(leaf);
+    leaves_.insert(leaves_.end(), leaf.begin(), leaf.end());
     entries_.push_back(entry);
     if (folder) {
         std::string inside(folderPath);
@@ -50,11 +50,10 @@ void NameTable::finish() {
     });
 }
 
-std::string_view NameTable::leafOf(std::uint32_t entry) const {
+void NameTable::appendLeaf(std::uint32_t entry, std::string& path) const {
     const std::size_t end =
         entry + 1 < entries_.size() ? entries_[entry + 1].leafStart : leaves_.size();
-    return std::string_view(leaves_).substr(entries_[entry].leafStart,
-                                            end - entries_[entry].leafStart);
+    path.append(leaves_.begin() + entries_[entry].leafStart, leaves_.begin() + end);
 }
 
 std::string NameTable::pathOf(std::uint32_t entry) const {
@@ -66,7 +65,7 @@ std::string NameTable::pathOf(std::uint32_t entry) const {
     std::string path;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         path.push_back('/');
-        path.append(leafOf(*it));
+        appendLeaf(*it, path);
     }
     return path;
 }
@@ -93,4 +92,9 @@ std::vector<FileName> NameTable::namesOf(std::uint64_t metadataAddress) const {
 bool NameTable::names(std::uint64_t metadataAddress) const {
     const auto [first, last] = entriesOf(metadataAddress);
     return first != last;
+}
+
+std::size_t NameTable::heldBytes() const {
+    return entries_.size() * sizeof(Entry) + leaves_.size() +
+           byAddress_.size() * sizeof(std::uint32_t);
 }

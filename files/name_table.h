@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,8 +10,8 @@
 
 // Every name a walk of a file system's tree met, kept as its folders keep
 // them: each name is its leaf and the name of the folder it lies in, the
-// leaves side by side in one block of text, so the table grows by a few
-// bytes a name beyond the leaf itself. A path is put together only when an
+// leaves side by side in one run of text, so the table grows by 20 bytes a
+// name beyond the leaf itself. A path is put together only when an
 // answer asks for it.
 class NameTable {
 public:
@@ -27,6 +28,7 @@ public:
     [[nodiscard]] std::vector<FileName> namesOf(std::uint64_t metadataAddress) const;
     [[nodiscard]] bool names(std::uint64_t metadataAddress) const;
     [[nodiscard]] std::size_t size() const { return entries_.size(); }
+    [[nodiscard]] std::size_t heldBytes() const;
 
 private:
     static constexpr std::uint32_t kAtRoot = UINT32_MAX;
@@ -46,15 +48,17 @@ private:
         std::uint32_t entry = kAtRoot;
     };
 
-    [[nodiscard]] std::string_view leafOf(std::uint32_t entry) const;
+    void appendLeaf(std::uint32_t entry, std::string& path) const;
     [[nodiscard]] std::string pathOf(std::uint32_t entry) const;
     // The entries of the metadata address, as a range of byAddress_.
     [[nodiscard]] std::pair<std::vector<std::uint32_t>::const_iterator,
                             std::vector<std::uint32_t>::const_iterator>
     entriesOf(std::uint64_t metadataAddress) const;
 
-    std::vector<Entry> entries_;
-    std::string leaves_;
+    // Deques grow by blocks, never copying what they hold to a block twice
+    // as large, so the table's peak stays its size.
+    std::deque<Entry> entries_;
+    std::deque<char> leaves_;
     std::vector<std::uint32_t> byAddress_;  // entries_ sorted by address, then walk order
     std::vector<OpenFolder> openFolders_;   // while adding: the folders around the walk
 };

@@ -3,7 +3,6 @@
 #include "files/plausible_size.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -14,8 +13,20 @@
 // place on the disk).
 struct IndexWalk {
     RunIndex& index;
+    const IndexWatch& watch;
     std::vector<bool> seen;
     std::unordered_set<std::uint64_t> seenBeyond;
+    std::uint64_t filesSeen = 0;
+    bool stopped = false;
+
+    // Counts a file met; false once the walk is to stop.
+    bool carryOn() {
+        ++filesSeen;
+        // Told in steps, so a slow watcher costs the walk little.
+        if (watch.progress && filesSeen % 256 == 0) watch.progress(filesSeen);
+        if (watch.stop.stop_requested()) stopped = true;
+        return !stopped;
+    }
 
     bool firstVisit(std::uint64_t address) {
         if (address >= seen.size()) return seenBeyond.insert(address).second;
@@ -41,23 +52,27 @@ struct IndexWalk {
             for (const TSK_FS_ATTR_RUN* run = attr->nrd.run; run != nullptr; run = run->next) {
                 if ((run->flags & (TSK_FS_ATTR_RUN_FLAG_FILLER | TSK_FS_ATTR_RUN_FLAG_SPARSE)) != 0)
                     continue;
-                addRun(*attr, *run, meta->addr, flags, fs->block_size);
+                addRun(*attr, *run, meta->addr, flags);
             }
         }
     }
 
-    // A run longer than a 32-bit count is kept as several.
+    // A run longer than the run's count holds is kept as several; one lying
+    // past what the index numbers (a damaged file's) is left out.
     void addRun(const TSK_FS_ATTR& attr, const TSK_FS_ATTR_RUN& run, std::uint64_t address,
-                std::uint8_t flags, unsigned blockSize) {
-        constexpr std::uint64_t most = std::numeric_limits<std::uint32_t>::max();
+                std::uint8_t flags) {
+        constexpr std::uint64_t mostUnit = (std::uint64_t{1} << kIndexedUnitBits) - 1;
         for (std::uint64_t done = 0; done < run.len;) {
-            const std::uint64_t take = std::min(run.len - done, most);
+            const std::uint64_t take = std::min(run.len - done, kMostRunUnits);
+            const std::uint64_t first = run.addr + done;
+            const std::uint64_t inFile = run.offset + done;
+            if (first > mostUnit || inFile > kMostUnitInFile) return;
             IndexedRun kept;
-            kept.firstUnit = run.addr + done;
-            kept.byteInFile = (run.offset + done) * blockSize;
+            kept.firstUnit = first;
+            kept.unitInFile = inFile;
             kept.metadataAddress = address;
             kept.flags = flags;
-            kept.unitCount = static_cast<std::uint32_t>(take);
+            kept.unitCount = take;
             kept.attributeType = static_cast<std::uint16_t>(attr.type);
             kept.attributeId = attr.id;
             index.runs_.push_back(kept);
@@ -82,6 +97,7 @@ namespace {
 
 TSK_WALK_RET_ENUM visit(TSK_FS_FILE* file, const char* path, void* state) {
     auto& walk = *static_cast<IndexWalk*>(state);
+    if (!walk.carryOn()) return TSK_WALK_STOP;
     walk.addName(file, path);
     const std::string leaf = file->name != nullptr ? file->name->name : "";
     if (leaf != "." && leaf != "..") walk.addRuns(file);
@@ -90,11 +106,16 @@ TSK_WALK_RET_ENUM visit(TSK_FS_FILE* file, const char* path, void* state) {
 
 }  // namespace
 
-RunIndex RunIndex::build(TSK_FS_INFO* fs) {
+bool RunIndex::fits(const TSK_FS_INFO& fs) {
+    constexpr std::uint64_t numbered = std::uint64_t{1} << kIndexedUnitBits;
+    return fs.last_block < numbered && fs.last_inum < numbered;
+}
+
+std::optional<RunIndex> RunIndex::build(TSK_FS_INFO* fs, const IndexWatch& watch) {
     RunIndex index;
     constexpr std::uint64_t mostBits = std::uint64_t{1} << 24;
     IndexWalk walk{
-        index, std::vector<bool>(std::min<std::uint64_t>(fs->last_inum + 1, mostBits)), {}};
+        index, watch, std::vector<bool>(std::min<std::uint64_t>(fs->last_inum + 1, mostBits)), {}};
     // Deleted names are walked; orphans (deleted files no name is left of) are
     // not hunted: the hunt reads every inode whole, and a damaged one sizes
     // what the library allocates for it (a symbolic link's target of
@@ -104,6 +125,7 @@ RunIndex RunIndex::build(TSK_FS_INFO* fs) {
         TSK_FS_DIR_WALK_FLAG_NOORPHAN);
     // A walk cut short by an unreadable folder keeps what it found.
     if (tsk_fs_dir_walk(fs, fs->root_inum, flags, visit, &walk) != 0) tsk_error_reset();
+    if (walk.stopped) return std::nullopt;
     // The root names itself, and ext's journal lies in no folder.
     for (const TSK_INUM_T address : {fs->root_inum, fs->journ_inum}) {
         if (address == 0) continue;
@@ -114,14 +136,16 @@ RunIndex RunIndex::build(TSK_FS_INFO* fs) {
             tsk_error_reset();
         }
     }
+    if (watch.progress) watch.progress(walk.filesSeen);
     index.names_.finish();
     index.root_ = fs->root_inum;
     std::sort(index.runs_.begin(), index.runs_.end(),
               [](const IndexedRun& a, const IndexedRun& b) { return a.firstUnit < b.firstUnit; });
-    // The runs are not copied to a block of their exact size: the copy would
-    // hold them twice at once, while the unused end of theirs is never
-    // written, so it takes no memory.
     return index;
+}
+
+std::size_t RunIndex::heldBytes() const {
+    return runs_.size() * sizeof(IndexedRun) + names_.heldBytes();
 }
 
 std::vector<IndexedRun> RunIndex::runsAt(std::uint64_t unit) const {

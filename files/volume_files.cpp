@@ -149,7 +149,7 @@ SectorFile VolumeFiles::sectorFile(const IndexedRun& run, std::uint64_t unit,
     file.names = index_->namesOf(run.metadataAddress);
     file.attributeType = run.attributeType;
     file.attributeId = run.attributeId;
-    file.byteInFile = run.byteInFile + (unit - run.firstUnit) * fs_->block_size + byteInUnit;
+    file.byteInFile = (run.unitInFile + (unit - run.firstUnit)) * fs_->block_size + byteInUnit;
     file.deleted = (run.flags & kRunDeleted) != 0;
     file.directory = (run.flags & kRunDirectory) != 0;
     if (TSK_FS_TYPE_ISNTFS(fs_->ftype)) {
@@ -162,21 +162,30 @@ SectorFile VolumeFiles::sectorFile(const IndexedRun& run, std::uint64_t unit,
     return file;
 }
 
-void VolumeFiles::describe(std::uint64_t lba, SectorOwner& owner) {
+bool VolumeFiles::describe(std::uint64_t lba, SectorOwner& owner, const IndexWatch& watch) {
     owner.fileSystem = fileSystemName();
     const std::uint64_t byte =
         lba * image_.source().sectorSize() - static_cast<std::uint64_t>(fs_->offset);
     const std::uint64_t unit = byte / fs_->block_size;
     if (unit > fs_->last_block) {
         owner.place = SectorPlace::VolumeSlack;
-        return;
+        return true;
     }
     owner.place = SectorPlace::InFileSystem;
-    if (!index_) index_ = RunIndex::build(fs_);
+    if (!index_ && RunIndex::fits(*fs_)) {
+        index_ = RunIndex::build(fs_, watch);
+        if (!index_) return false;
+    }
 
     owner.allocated = unitAllocated(fs_, unit);
-    for (const IndexedRun& run : index_->runsAt(unit))
-        owner.files.push_back(sectorFile(run, unit, byte % fs_->block_size));
+    if (index_) {
+        for (const IndexedRun& run : index_->runsAt(unit))
+            owner.files.push_back(sectorFile(run, unit, byte % fs_->block_size));
+    } else {
+        owner.problem =
+            "its file system numbers more units or files than the index can hold, "
+            "so no file is named";
+    }
     owner.role = roles_.roleOf(unit, owner.files);
 
     // TSK counts FAT's units in sectors; its data area counts clusters from 2.
@@ -188,7 +197,7 @@ void VolumeFiles::describe(std::uint64_t lba, SectorOwner& owner) {
             owner.unitName = "sector";
             owner.unit = unit;
         }
-        return;
+        return true;
     }
     // TSK calls ext's blocks fragments, after the old file systems.
     std::string name = TSK_FS_TYPE_ISEXT(fs_->ftype) ? "block"
@@ -197,6 +206,7 @@ void VolumeFiles::describe(std::uint64_t lba, SectorOwner& owner) {
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     owner.unitName = name;
     owner.unit = unit;
+    return true;
 }
 
 Result<FileRuns> VolumeFiles::runsOf(const std::string& path) const {

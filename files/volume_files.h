@@ -28,8 +28,12 @@ public:
 
     // "ext4", "fat16", "ntfs", as TSK names the file system.
     [[nodiscard]] std::string fileSystemName() const;
-    // Fills in what the file system says of a drive sector of its partition.
-    void describe(std::uint64_t lba, SectorOwner& owner);
+    // Fills in what the file system says of a drive sector of its partition;
+    // the first question builds the index under the watch. False when the
+    // watch stopped that walk, owner then half filled.
+    bool describe(std::uint64_t lba, SectorOwner& owner, const IndexWatch& watch = {});
+    // The bytes the index holds; none before it is built.
+    [[nodiscard]] std::size_t indexBytes() const { return index_ ? index_->heldBytes() : 0; }
     [[nodiscard]] Result<FileRuns> runsOf(const std::string& path) const;
     [[nodiscard]] Result<DirectoryListing> listDirectory(const std::string& path,
                                                          bool withDeleted) const;
