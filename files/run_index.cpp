@@ -22,8 +22,8 @@ struct IndexWalk {
     // Counts a file met; false once the walk is to stop.
     bool carryOn() {
         ++filesSeen;
-        // Told in steps, so a slow watcher costs the walk little.
-        if (watch.progress && filesSeen % 256 == 0) watch.progress(filesSeen);
+        // Told at the first file, then in steps, so a watcher costs the walk little.
+        if (watch.progress && (filesSeen == 1 || filesSeen % 256 == 0)) watch.progress(filesSeen);
         if (watch.stop.stop_requested()) stopped = true;
         return !stopped;
     }

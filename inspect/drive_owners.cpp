@@ -1,5 +1,7 @@
 #include "inspect/drive_owners.h"
 
+#include <algorithm>
+
 DriveOwners::~DriveOwners() = default;
 
 std::optional<SectorOwner> DriveOwners::ownerOf(DeviceApi& device, const DriveState& drive,
@@ -7,10 +9,35 @@ std::optional<SectorOwner> DriveOwners::ownerOf(DeviceApi& device, const DriveSt
                                                 std::uint64_t lba) {
     if (!opened_ || selection != selection_) {
         opened_.reset();
+        std::stop_token stop;
+        {
+            const std::scoped_lock lock(wantedMutex_);
+            if (selection < wantedFrom_) return std::nullopt;
+            walkStop_ = std::stop_source();
+            stop = walkStop_.get_token();
+            selection_ = selection;
+        }
         opened_ = std::make_unique<Opened>(device, drive, driveSectors);
-        selection_ = selection;
+        opened_->files.watchIndexing({[this](std::uint64_t filesSeen) {
+                                          filesSeen_ = filesSeen;
+                                          walking_ = true;
+                                      },
+                                      stop});
     }
+    filesSeen_ = 0;
     Result<SectorOwner> owner = opened_->files.ownerOf(lba);
+    walking_ = false;
     if (!owner) return std::nullopt;
     return std::move(*owner);
+}
+
+std::optional<std::uint64_t> DriveOwners::indexing() const {
+    if (!walking_) return std::nullopt;
+    return filesSeen_.load();
+}
+
+void DriveOwners::abandonBefore(std::uint64_t selection) {
+    const std::scoped_lock lock(wantedMutex_);
+    wantedFrom_ = std::max(wantedFrom_, selection);
+    if (selection_ < selection) walkStop_.request_stop();
 }
