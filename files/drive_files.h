@@ -42,6 +42,8 @@ public:
     [[nodiscard]] Result<FileRuns> runsOf(std::uint32_t partition, const std::string& path);
     [[nodiscard]] Result<DirectoryListing> listDirectory(std::uint32_t partition,
                                                          const std::string& path, bool withDeleted);
+    // Every sector that could not be read so far, as ranges in order.
+    [[nodiscard]] std::vector<SectorRange> unreadable() const { return image_.unreadable(); }
     // The bytes the indexes built so far hold.
     [[nodiscard]] std::size_t indexBytes() const;
 

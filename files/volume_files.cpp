@@ -19,9 +19,27 @@ std::string tskReason(const std::string& what) {
     return reason;
 }
 
+// Why a path cannot be answered when the folders on the way to it, or its
+// own inode or MFT record, lie in sectors that cannot be read.
+std::string unreadableMetadata(const std::string& path) {
+    return "the folders or the record leading to " + path +
+           " lie in sectors that cannot be read, so what it is and where it lies are unknown";
+}
+
+EntryType entryTypeOfName(TSK_FS_NAME_TYPE_ENUM nameType) {
+    switch (nameType) {
+        case TSK_FS_NAME_TYPE_REG:
+            return EntryType::File;
+        case TSK_FS_NAME_TYPE_DIR:
+            return EntryType::Directory;
+        case TSK_FS_NAME_TYPE_LNK:
+            return EntryType::Link;
+        default:
+            return EntryType::Other;
+    }
+}
+
 EntryType entryTypeOf(const TSK_FS_FILE* file) {
-    TSK_FS_NAME_TYPE_ENUM nameType =
-        file->name != nullptr ? file->name->type : TSK_FS_NAME_TYPE_UNDEF;
     if (file->meta != nullptr) {
         switch (file->meta->type) {
             case TSK_FS_META_TYPE_REG:
@@ -34,16 +52,7 @@ EntryType entryTypeOf(const TSK_FS_FILE* file) {
                 break;
         }
     }
-    switch (nameType) {
-        case TSK_FS_NAME_TYPE_REG:
-            return EntryType::File;
-        case TSK_FS_NAME_TYPE_DIR:
-            return EntryType::Directory;
-        case TSK_FS_NAME_TYPE_LNK:
-            return EntryType::Link;
-        default:
-            return EntryType::Other;
-    }
+    return entryTypeOfName(file->name != nullptr ? file->name->type : TSK_FS_NAME_TYPE_UNDEF);
 }
 
 bool isVirtual(const TSK_FS_FILE* file) {
@@ -209,8 +218,26 @@ bool VolumeFiles::describe(std::uint64_t lba, SectorOwner& owner, const IndexWat
     return true;
 }
 
+void VolumeFiles::readWholeVolumeMaps() const {
+    // TSK's first NTFS folder opened reads every MFT record for the parents
+    // they name: done before an answer counts its failed reads, an unreadable
+    // record elsewhere fails no answer but its own.
+    if (wholeVolumeMapsRead_ || !TSK_FS_TYPE_ISNTFS(fs_->ftype)) return;
+    wholeVolumeMapsRead_ = true;
+    if (TSK_FS_DIR* root = tsk_fs_dir_open_meta(fs_, fs_->root_inum)) tsk_fs_dir_close(root);
+    tsk_error_reset();
+}
+
 Result<FileRuns> VolumeFiles::runsOf(const std::string& path) const {
+    readWholeVolumeMaps();
+    const std::uint64_t failedBefore = image_.failedReads();
     TSK_FS_FILE* file = tsk_fs_file_open(fs_, nullptr, path.c_str());
+    // What TSK makes of a folder or an inode it could not read is no answer.
+    if (image_.failedReads() != failedBefore) {
+        if (file != nullptr) tsk_fs_file_close(file);
+        tsk_error_reset();
+        return Failure{unreadableMetadata(path)};
+    }
     if (file == nullptr || file->meta == nullptr) {
         if (file != nullptr) tsk_fs_file_close(file);
         return Failure{tskReason("no file " + path)};
@@ -266,10 +293,21 @@ Result<DirectoryListing> VolumeFiles::listDirectory(const std::string& path,
     // The path is resolved here rather than by tsk_fs_dir_open, which loses
     // the name it allocates when the path cannot be followed.
     TSK_INUM_T address = 0;
-    if (tsk_fs_path2inum(fs_, path.c_str(), &address, nullptr) != 0)
-        return Failure{tskReason("no folder " + path)};
+    readWholeVolumeMaps();
+    const std::uint64_t failedBefore = image_.failedReads();
+    const bool found = tsk_fs_path2inum(fs_, path.c_str(), &address, nullptr) == 0;
+    if (image_.failedReads() != failedBefore) {
+        tsk_error_reset();
+        return Failure{unreadableMetadata(path)};
+    }
+    if (!found) return Failure{tskReason("no folder " + path)};
     // A folder's size is checked before the library lays its runs out.
     TSK_FS_FILE* folder = tsk_fs_file_open_meta(fs_, nullptr, address);
+    if (image_.failedReads() != failedBefore) {
+        if (folder != nullptr) tsk_fs_file_close(folder);
+        tsk_error_reset();
+        return Failure{unreadableMetadata(path)};
+    }
     if (folder == nullptr || folder->meta == nullptr) {
         if (folder != nullptr) tsk_fs_file_close(folder);
         return Failure{tskReason("no folder " + path)};
@@ -287,25 +325,29 @@ Result<DirectoryListing> VolumeFiles::listDirectory(const std::string& path,
     listing.path = path;
     const std::size_t count = tsk_fs_dir_getsize(dir);
     for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t failedBefore = image_.failedReads();
         TSK_FS_FILE* file = tsk_fs_dir_get(dir, i);
-        if (file == nullptr) continue;
-        const std::string name = file->name != nullptr ? file->name->name : "";
-        const bool deleted =
-            file->name != nullptr && (file->name->flags & TSK_FS_NAME_FLAG_UNALLOC) != 0;
-        if (name != "." && name != ".." && !name.empty() && !isVirtual(file) &&
+        // An entry whose record cannot be read keeps its name; what the
+        // record holds (its type beyond the name's, size, time) is unknown.
+        const bool recordRead = file != nullptr && image_.failedReads() == failedBefore;
+        const TSK_FS_NAME* fsName = file != nullptr ? file->name : tsk_fs_dir_get_name(dir, i);
+        tsk_error_reset();
+        const std::string name = fsName != nullptr && fsName->name != nullptr ? fsName->name : "";
+        const bool deleted = fsName != nullptr && (fsName->flags & TSK_FS_NAME_FLAG_UNALLOC) != 0;
+        if (name != "." && name != ".." && !name.empty() && !(recordRead && isVirtual(file)) &&
             (withDeleted || !deleted)) {
             DirectoryEntry entry;
             entry.name = name;
-            entry.metadataAddress = file->name->meta_addr;
-            entry.type = entryTypeOf(file);
-            if (file->meta != nullptr) {
+            entry.metadataAddress = fsName->meta_addr;
+            entry.type = recordRead ? entryTypeOf(file) : entryTypeOfName(fsName->type);
+            if (recordRead && file->meta != nullptr) {
                 entry.size = static_cast<std::uint64_t>(file->meta->size);
                 entry.modified = file->meta->mtime;
             }
             entry.deleted = deleted;
             listing.entries.push_back(std::move(entry));
         }
-        tsk_fs_file_close(file);
+        if (file != nullptr) tsk_fs_file_close(file);
     }
     tsk_fs_dir_close(dir);
     tsk_error_reset();

@@ -44,9 +44,11 @@ private:
     [[nodiscard]] SectorFile sectorFile(const IndexedRun& run, std::uint64_t unit,
                                         std::uint64_t byteInUnit) const;
     [[nodiscard]] std::uint64_t driveSectorOf(std::uint64_t unit) const;
+    void readWholeVolumeMaps() const;
 
     const TskDriveImage& image_;
     TSK_FS_INFO* fs_;
     MetadataRoles roles_;
     std::optional<RunIndex> index_;
+    mutable bool wholeVolumeMapsRead_ = false;  // TSK's, read once before the answers' own reads
 };
