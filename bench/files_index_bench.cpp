@@ -31,6 +31,17 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// What the process holds now, resident.
+long residentKib() {
+    long pages = 0;
+    long resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return resident * 4;
+}
+
 long peakKib() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -43,6 +54,7 @@ int measureIndex(const char* image) {
     if (files.partitions().empty()) return 1;
     const PartitionPlace partition = files.partitions().front();
     const long baseKib = peakKib();
+    const long residentBaseKib = residentKib();
     const Clock::time_point start = Clock::now();
     Result<SectorOwner> first = files.ownerOf(partition.start + partition.sectors / 2);
     const double indexSeconds = secondsSince(start);
@@ -53,6 +65,8 @@ int measureIndex(const char* image) {
     std::printf("index_seconds %.3f\n", indexSeconds);
     std::printf("index_peak_kib_above_base %ld\n", peakKib() - baseKib);
     std::printf("index_own_bytes %zu\n", files.indexBytes());
+    // What stays held once the walk is over: the index and the library's own.
+    std::printf("index_held_kib_after %ld\n", residentKib() - residentBaseKib);
 
     std::mt19937_64 random(1);
     std::vector<double> micros;

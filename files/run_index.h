@@ -51,6 +51,9 @@ public:
     // Every name of the metadata address; empty when none names it.
     [[nodiscard]] std::vector<FileName> namesOf(std::uint64_t metadataAddress) const;
     [[nodiscard]] std::size_t runCount() const { return runs_.size(); }
+    // The folders the walk did not open, each claiming more bytes than its
+    // volume holds: their entries are in no answer.
+    [[nodiscard]] std::uint64_t foldersCut() const { return foldersCut_; }
     // The bytes the index holds, its runs and its names.
     [[nodiscard]] std::size_t heldBytes() const;
 
@@ -62,4 +65,5 @@ private:
     std::uint64_t longestRun_ = 0;
     NameTable names_;
     std::uint64_t root_ = 0;  // named "/" when no name in the tree names it
+    std::uint64_t foldersCut_ = 0;
 };

@@ -184,12 +184,17 @@ bool VolumeFiles::describe(std::uint64_t lba, SectorOwner& owner, const IndexWat
     if (!index_ && RunIndex::fits(*fs_)) {
         index_ = RunIndex::build(fs_, watch);
         if (!index_) return false;
+        releaseWalkMaps();
     }
 
     owner.allocated = unitAllocated(fs_, unit);
     if (index_) {
         for (const IndexedRun& run : index_->runsAt(unit))
             owner.files.push_back(sectorFile(run, unit, byte % fs_->block_size));
+        if (index_->foldersCut() != 0)
+            owner.problem = std::to_string(index_->foldersCut()) +
+                            " folders claim more bytes than the volume holds and were not read, "
+                            "so the files in them are named nowhere";
     } else {
         owner.problem =
             "its file system numbers more units or files than the index can hold, "
@@ -216,6 +221,21 @@ bool VolumeFiles::describe(std::uint64_t lba, SectorOwner& owner, const IndexWat
     owner.unitName = name;
     owner.unit = unit;
     return true;
+}
+
+void VolumeFiles::releaseWalkMaps() {
+    // TSK keeps the map of every NTFS record's parent it made for the walk
+    // as long as the file system is open, a map as large as the index's
+    // names: opened afresh, the file system holds its own records only.
+    if (!TSK_FS_TYPE_ISNTFS(fs_->ftype)) return;
+    TSK_FS_INFO* fresh = tsk_fs_open_img(image_.info(), fs_->offset, fs_->ftype);
+    if (fresh == nullptr) {
+        tsk_error_reset();
+        return;
+    }
+    tsk_fs_close(fs_);
+    fs_ = fresh;
+    wholeVolumeMapsRead_ = false;
 }
 
 void VolumeFiles::readWholeVolumeMaps() const {

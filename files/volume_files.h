@@ -45,6 +45,7 @@ private:
                                         std::uint64_t byteInUnit) const;
     [[nodiscard]] std::uint64_t driveSectorOf(std::uint64_t unit) const;
     void readWholeVolumeMaps() const;
+    void releaseWalkMaps();
 
     const TskDriveImage& image_;
     TSK_FS_INFO* fs_;
