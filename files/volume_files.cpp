@@ -272,8 +272,9 @@ Result<FileRuns> VolumeFiles::runsOf(const std::string& path) const {
     runs.allocated = (meta.flags & TSK_FS_META_FLAG_ALLOC) != 0;
     const std::uint64_t sectorSize = image_.source().sectorSize();
     if (!plausibleSize(*fs_, meta)) {
+        // The size is said from the copy: closing the file frees its metadata.
         tsk_fs_file_close(file);
-        return Failure{"the size " + std::to_string(meta.size) + " of " + path +
+        return Failure{"the size " + std::to_string(runs.size) + " of " + path +
                        " is more than its file system can hold: its inode is damaged"};
     }
     const int count = tsk_fs_file_attr_getsize(file);
