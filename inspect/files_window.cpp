@@ -84,17 +84,19 @@ Answer answerOf(DeviceApi& device, const DriveState& drive, const Asked& asked, 
             answer.listings.emplace_back("/", std::move(root));
             break;
         }
+        answer.unreadable = files.unreadable();
         return answer;
     }
     answer.partition = asked.partition;
     for (const std::string& folder : asked.folders) {
-        if (stop.stop_requested()) return answer;
+        if (stop.stop_requested()) break;
         Result<DirectoryListing> listing = files.listDirectory(*asked.partition, folder, true);
         if (!listing && folder == "/") answer.problem = listing.reason();
         answer.listings.emplace_back(folder, std::move(listing));
     }
     if (asked.file && !stop.stop_requested())
         answer.runs.emplace(*asked.file, files.runsOf(*asked.partition, *asked.file));
+    answer.unreadable = files.unreadable();
     return answer;
 }
 
@@ -234,6 +236,7 @@ void FilesWindow::showAnswer(Answer answer) {
         pendingFile_.reset();
         showRuns(answer.runs->first, answer.runs->second);
     }
+    noteUnreadable(answer.unreadable);
     showBand();
     // Whatever a reply before this one was dropped with is asked again.
     if (!pendingFolders_.empty() || pendingFile_) ask();
@@ -269,7 +272,6 @@ void FilesWindow::fillFolder(const std::string& path, const Result<DirectoryList
     } else {
         TreeFiles->addTopLevelItems(items);
     }
-    noteUnreadable(listing->unreadable);
 }
 
 void FilesWindow::TreeFilesExpand(QTreeWidgetItem* item) {
@@ -364,7 +366,6 @@ void FilesWindow::showRuns(const std::string& path, const Result<FileRuns>& runs
                          .arg(pieces)
                          .arg(runs->allocated ? QString() : QStringLiteral("，已删除")));
     PnlBand->setMarks(std::move(marks));
-    noteUnreadable(runs->unreadable);
 }
 
 void FilesWindow::showBand() {

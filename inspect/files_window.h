@@ -74,6 +74,7 @@ private:
         std::string problem;                     // why its file system cannot be read, else ""
         std::vector<std::pair<std::string, Result<DirectoryListing>>> listings;
         std::optional<std::pair<std::string, Result<FileRuns>>> runs;
+        std::vector<SectorRange> unreadable;  // by this answer and those before
     };
 
     void buildLayout();
