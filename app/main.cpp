@@ -19,6 +19,7 @@
 #include "disk/reading_threads.h"
 #include "find/find_form.h"
 #include "inspect/beside.h"
+#include "inspect/files_window.h"
 #include "inspect/partition_window.h"
 #include "inspect/scan_hits.h"
 #include "inspect/structure_window.h"
@@ -84,12 +85,14 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<TFmFind> findForm;
     std::unique_ptr<StructureWindow> structureForm;
     std::unique_ptr<PartitionWindow> partitionForm;
+    std::unique_ptr<FilesWindow> filesForm;
     try {
         mainForm = std::make_unique<TFmMain>(device);
         seekForm = std::make_unique<TFmSeekDisk>(*mainForm);
         findForm = std::make_unique<TFmFind>(*mainForm);
         structureForm = std::make_unique<StructureWindow>(*mainForm);
         partitionForm = std::make_unique<PartitionWindow>(*mainForm);
+        filesForm = std::make_unique<FilesWindow>(*mainForm);
     } catch (const std::exception& error) {
         AppService::current().ShowException(QString::fromUtf8(error.what()));
         return 0;
@@ -133,6 +136,15 @@ int main(int argc, char* argv[]) {
                                  if (!findForm->isVisible()) placeBeside(*findForm, *form);
                                  form->openFindWindow();
                              });
+    mainForm->addViewCommand(QString::fromUtf8("文件(&L)"), QKeySequence(Qt::CTRL | Qt::Key_L),
+                             [&filesForm] {
+                                 bringBack(*filesForm);
+                                 filesForm->open();
+                             });
+    partitionForm->setFilesOpener([&filesForm](std::uint32_t number) {
+        bringBack(*filesForm);
+        filesForm->openPartition(number);
+    });
     // The search's hits show on the partition band as they are found.
     followScanHits(*seekForm->LstBox, mainForm->driveState(), *partitionForm);
 

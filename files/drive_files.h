@@ -37,6 +37,10 @@ public:
     [[nodiscard]] Result<DirectoryListing> listDirectory(std::uint32_t partition,
                                                          const std::string& path, bool withDeleted);
 
+    // Every sector that could not be read since this was made, also by the
+    // questions that failed for it.
+    [[nodiscard]] std::vector<SectorRange> unreadable() const { return image_.unreadable(); }
+
 private:
     [[nodiscard]] Result<VolumeFiles*> volumeOf(const PartitionPlace& partition);
     [[nodiscard]] Result<VolumeFiles*> volumeNumbered(std::uint32_t number);

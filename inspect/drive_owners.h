@@ -9,11 +9,11 @@
 #include "files/file_answers.h"
 #include "structures/model/reader_sector_source.h"
 
-// Whose the sectors of the selected drive are, for the structure window's
-// job: one DriveFiles kept across its requests, so the walk The Sleuth Kit
-// makes of a partition on its first question is made once and later moves
-// are look-ups. DriveFiles is not made for several threads: this is made,
-// used and dropped on the job's thread only.
+// The selected drive's files, for a window's job (whose a sector is, what a
+// folder holds): one DriveFiles kept across its requests, so the walk The
+// Sleuth Kit makes of a partition on its first question is made once and
+// later moves are look-ups. DriveFiles is not made for several threads: this
+// is made, used and dropped on the job's thread only.
 class DriveOwners {
 public:
     DriveOwners() = default;
@@ -28,6 +28,9 @@ public:
     [[nodiscard]] std::optional<SectorOwner> ownerOf(DeviceApi& device, const DriveState& drive,
                                                      std::uint64_t selection,
                                                      std::uint64_t driveSectors, std::uint64_t lba);
+    // The drive's files, opened again when selection changed.
+    [[nodiscard]] DriveFiles& filesOf(DeviceApi& device, const DriveState& drive,
+                                      std::uint64_t selection, std::uint64_t driveSectors);
 
 private:
     struct Opened {
