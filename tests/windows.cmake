@@ -75,3 +75,12 @@ if(SECTORVIEW_QT_PREFIX)
     add_subdirectory(browser)
     add_subdirectory(search)
 endif()
+
+# The command line itself under wine, on an image with a Chinese name: the
+# name through the ANSI code page, on a console and as a mapfile's name.
+foreach(case code_page console map)
+    add_test(NAME cli_windows_names_${case}
+             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cli/windows_names_test.sh
+                     $<TARGET_FILE:sectorview-cli> ${CMAKE_BINARY_DIR}/sample-disk.img ${case})
+    set_tests_properties(cli_windows_names_${case} PROPERTIES SKIP_RETURN_CODE 77)
+endforeach()
