@@ -14,7 +14,7 @@ case_name=$1
 command -v wine >/dev/null || { echo "skipped: no wine"; exit 77; }
 CLI=$(realpath "$CLI")
 name_utf8='测试 盘.img'
-cd "$WORK"
+cd "$WORK" || exit 1
 
 in_gbk() {
     command -v localedef >/dev/null && [ -f /usr/share/i18n/locales/zh_CN ] ||
