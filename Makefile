@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 60
 PRESET ?= default
 
 .PHONY: deps configure build test run bench format shellcheck sanitize fuzz soak package package-check \
-	windows windows-qt
+	windows windows-qt bench-windows
 
 deps:
 	scripts/install-deps.sh
@@ -82,6 +82,11 @@ windows:
 		-DSECTORVIEW_QT_PREFIX=$$(scripts/build-windows-qt.sh | tail -n 1)
 	cmake --build --preset windows
 	scripts/run-windows-tests.sh
+
+# The Windows command line under wine against 1 MiB ReadFile calls on a
+# 1 GiB image (make windows first).
+bench-windows:
+	bench/windows_scan_vs_readfile.sh build-windows
 
 # The static Qt 6 of the Windows window program, built once from Debian's
 # qt6-base source and cached under ~/.cache/sectorview/windows.

@@ -59,7 +59,8 @@ add_executable(partition_table_tests
 target_link_libraries(partition_table_tests PRIVATE sv_structures GTest::gmock GTest::gtest_main)
 gtest_discover_tests(partition_table_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 
-add_executable(cli_tests cli/cli_test.cpp cli/shown_text_test.cpp)
+add_executable(cli_tests cli/cli_test.cpp cli/press_ctrl_c.cpp cli/shown_text_test.cpp
+    cli/win32_text_sink_test.cpp)
 target_link_libraries(cli_tests PRIVATE sv_cli sv_test_support sv_version GTest::gmock GTest::gtest_main)
 gtest_discover_tests(cli_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 
@@ -74,3 +75,12 @@ if(SECTORVIEW_QT_PREFIX)
     add_subdirectory(browser)
     add_subdirectory(search)
 endif()
+
+# The command line itself under wine, on an image with a Chinese name: the
+# name through the ANSI code page, on a console and as a mapfile's name.
+foreach(case code_page console map)
+    add_test(NAME cli_windows_names_${case}
+             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cli/windows_names_test.sh
+                     $<TARGET_FILE:sectorview-cli> ${CMAKE_BINARY_DIR}/sample-disk.img ${case})
+    set_tests_properties(cli_windows_names_${case} PROPERTIES SKIP_RETURN_CODE 77)
+endforeach()
