@@ -61,7 +61,7 @@ add_executable(partition_table_tests
 target_link_libraries(partition_table_tests PRIVATE sv_structures GTest::gmock GTest::gtest_main)
 gtest_discover_tests(partition_table_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 
-add_executable(cli_tests cli/cli_test.cpp cli/shown_text_test.cpp)
+add_executable(cli_tests cli/cli_test.cpp cli/shown_text_test.cpp cli/win32_cli_test.cpp)
 target_link_libraries(cli_tests PRIVATE sv_cli sv_test_support sv_version GTest::gmock GTest::gtest_main)
 gtest_discover_tests(cli_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 
