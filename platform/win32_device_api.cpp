@@ -4,6 +4,7 @@
 #include <winioctl.h>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "platform/device_path.h"
@@ -14,10 +15,11 @@
 #include "platform/media/salvaging_read.h"
 #include "platform/read_only_open.h"
 #include "platform/win32_container.h"
+#include "platform/win32_disk_queries.h"
 #include "platform/win32_text.h"
 
 // <windows.h> makes CreateFile a macro for CreateFileA; DeviceApi's own
-// CreateFile is meant here, and the system's is called as CreateFileW.
+// CreateFile is meant here.
 #undef CreateFile
 
 namespace {
@@ -28,44 +30,39 @@ static_assert(kIoctlDiskGetLengthInfo == IOCTL_DISK_GET_LENGTH_INFO);
 static_assert(kGenericRead == GENERIC_READ && kOpenExisting == OPEN_EXISTING);
 static_assert(kFileShareRead == FILE_SHARE_READ && kFileShareWrite == FILE_SHARE_WRITE);
 
-HANDLE osHandle(DeviceHandle handle) {
-    return reinterpret_cast<HANDLE>(handle);
-}
+constexpr std::uint32_t kShareReadWrite = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
 // "\\.\PhysicalDrive0", "\\.\C:", "\\?\..." name devices; anything else is a file.
 bool namesDevice(const std::string& path) {
     return path.rfind("\\\\.\\", 0) == 0 || path.rfind("\\\\?\\", 0) == 0;
 }
 
-bool seek(HANDLE file, std::uint64_t offset) {
-    LARGE_INTEGER to;
-    to.QuadPart = static_cast<LONGLONG>(offset);
-    return SetFilePointerEx(file, to, nullptr, FILE_BEGIN) != 0;
-}
-
-bool readExactly(HANDLE file, std::uint8_t* bytes, std::uint32_t length) {
-    DWORD got = 0;
-    return ::ReadFile(file, bytes, length, &got, nullptr) != 0 && got == length;
-}
-
-std::uint32_t sectorBytesOfDisk(HANDLE disk) {
-    DISK_GEOMETRY geometry{};
-    DWORD returned = 0;
-    if (::DeviceIoControl(disk, IOCTL_DISK_GET_DRIVE_GEOMETRY, nullptr, 0, &geometry,
-                          sizeof geometry, &returned, nullptr) == 0 ||
-        geometry.BytesPerSector == 0) {
-        return 512;
+// One sector's room at an address a multiple of alignment, as an unbuffered
+// read needs.
+class AlignedSector {
+public:
+    AlignedSector(std::uint32_t bytes, std::uint32_t alignment)
+        : storage_(std::make_unique<std::uint8_t[]>(bytes + alignment)) {
+        void* at = storage_.get();
+        std::size_t room = bytes + alignment;
+        data_ = static_cast<std::uint8_t*>(std::align(alignment, bytes, at, room));
     }
-    return geometry.BytesPerSector;
-}
+    std::uint8_t* data() const { return data_; }
+
+private:
+    std::unique_ptr<std::uint8_t[]> storage_;
+    std::uint8_t* data_ = nullptr;
+};
 
 }  // namespace
 
 Win32DeviceApi::Win32DeviceApi(std::vector<std::string> backingPaths, Options options)
-    : backingPaths_(std::move(backingPaths)), options_(std::move(options)) {}
+    : backingPaths_(std::move(backingPaths)),
+      options_(std::move(options)),
+      calls_(options_.calls ? *options_.calls : systemWin32Calls()) {}
 
 Win32DeviceApi::~Win32DeviceApi() {
-    for (const auto& [handle, open] : handles_) ::CloseHandle(osHandle(handle));
+    for (const auto& [handle, open] : handles_) calls_.closeHandle(handle);
 }
 
 std::string Win32DeviceApi::formatOf(const char* devicePath) const {
@@ -79,6 +76,10 @@ std::string Win32DeviceApi::formatOf(const char* devicePath) const {
 Result<void> Win32DeviceApi::problemOf(const char* devicePath) const {
     const std::scoped_lock calls(callsLock());
     return problems_.problemOf(devicePath);
+}
+
+std::string Win32DeviceApi::lastSystemError() const {
+    return systemErrorText(calls_.lastError());
 }
 
 void Win32DeviceApi::fail(std::size_t drive, const char* devicePath, const std::string& why) {
@@ -102,13 +103,12 @@ DeviceHandle Win32DeviceApi::CreateFile(const char* path, std::uint32_t desiredA
 DeviceHandle Win32DeviceApi::openDrive(std::size_t drive, const char* devicePath) {
     const std::string& path = backingPaths_[drive];
     // Sharing writing too, whatever the caller shares: see the header.
-    HANDLE file =
-        ::CreateFileW(widenUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        const DWORD code = GetLastError();
+    const DeviceHandle file =
+        calls_.openExisting(widenUtf8(path), ReadAccess::Read, kShareReadWrite, 0);
+    if (file == kInvalidHandle) {
+        const std::uint32_t code = calls_.lastError();
         std::string why = systemErrorText(code);
-        if (code == ERROR_ACCESS_DENIED) {
+        if (code == kErrorAccessDenied) {
             why += " \u2014 run " + options_.program + " as administrator to read a disk";
         }
         fail(drive, devicePath, why);
@@ -120,32 +120,38 @@ DeviceHandle Win32DeviceApi::openDrive(std::size_t drive, const char* devicePath
     if (open.image) {
         const std::string why = openImage(file, path, open);
         if (!why.empty()) {
-            ::CloseHandle(file);
+            calls_.closeHandle(file);
             fail(drive, devicePath, why);
             return kInvalidHandle;
         }
     }
     problems_.clear(drive);
     formats_[drive] = open.container ? std::string(open.container->formatName()) : "raw";
-    const auto handle = reinterpret_cast<DeviceHandle>(file);
-    handles_[handle] = open;
-    return handle;
+    handles_[file] = open;
+    return file;
 }
 
-std::string Win32DeviceApi::openImage(void* file, const std::string& path, OpenDrive& open) const {
-    LARGE_INTEGER size{};
-    if (GetFileSizeEx(file, &size) == 0) return systemErrorText(GetLastError());
-    open.imageBytes = static_cast<std::uint64_t>(size.QuadPart);
+bool Win32DeviceApi::readExactly(DeviceHandle file, std::uint8_t* bytes,
+                                 std::uint32_t length) const {
+    std::uint32_t got = 0;
+    return calls_.readFile(file, bytes, length, got) && got == length;
+}
+
+std::string Win32DeviceApi::openImage(DeviceHandle file, const std::string& path,
+                                      OpenDrive& open) const {
+    const auto size = calls_.fileSize(file);
+    if (!size) return lastSystemError();
+    open.imageBytes = *size;
     const auto headBytes =
         static_cast<std::uint32_t>(std::min<std::uint64_t>(open.imageBytes, kImageHeadBytes));
     const auto tailBytes =
         static_cast<std::uint32_t>(std::min<std::uint64_t>(open.imageBytes, kImageTailBytes));
     std::vector<std::uint8_t> head(headBytes);
     std::vector<std::uint8_t> tail(tailBytes);
-    if (!seek(file, 0) || !readExactly(file, head.data(), headBytes) ||
-        !seek(file, open.imageBytes - tailBytes) || !readExactly(file, tail.data(), tailBytes) ||
-        !seek(file, 0)) {
-        return systemErrorText(GetLastError());
+    if (!calls_.seek(file, 0) || !readExactly(file, head.data(), headBytes) ||
+        !calls_.seek(file, open.imageBytes - tailBytes) ||
+        !readExactly(file, tail.data(), tailBytes) || !calls_.seek(file, 0)) {
+        return lastSystemError();
     }
     const ImageFormat format = detectImageFormat(head, tail);
     if (format != ImageFormat::Raw) {
@@ -166,11 +172,10 @@ int Win32DeviceApi::DeviceIoControl(DeviceHandle handle, std::uint32_t controlCo
     if (open->second.image) {
         return answerForImage(open->second, controlCode, outBuffer, outSize, bytesReturned);
     }
-    DWORD returned = 0;
-    const BOOL done = ::DeviceIoControl(osHandle(handle), controlCode, const_cast<void*>(inBuffer),
-                                        inSize, outBuffer, outSize, &returned, nullptr);
-    if (done == 0) {
-        lastError_ = systemErrorText(GetLastError());
+    std::uint32_t returned = 0;
+    if (!calls_.deviceIoControl(handle, controlCode, inBuffer, inSize, outBuffer, outSize,
+                                returned)) {
+        lastError_ = lastSystemError();
         return 0;
     }
     if (bytesReturned) *bytesReturned = returned;
@@ -192,16 +197,15 @@ std::uint32_t Win32DeviceApi::SetFilePointer(DeviceHandle handle, std::int32_t d
                                              std::int32_t* distanceHigh, std::uint32_t moveMethod) {
     const auto open = handles_.find(handle);
     if (open == handles_.end() || moveMethod != kFileBegin) return INVALID_SET_FILE_POINTER;
-    LONG high = distanceHigh ? *distanceHigh : 0;
-    const DWORD low = ::SetFilePointer(osHandle(handle), distanceLow, &high, FILE_BEGIN);
-    if (low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) {
-        lastError_ = systemErrorText(GetLastError());
+    const std::uint64_t offset = joinOffset(distanceLow, distanceHigh);
+    if (!calls_.seek(handle, offset)) {
+        lastError_ = lastSystemError();
         return INVALID_SET_FILE_POINTER;
     }
-    const auto highHalf = static_cast<std::int32_t>(high);
-    open->second.position = joinOffset(static_cast<std::int32_t>(low), &highHalf);
-    if (distanceHigh) *distanceHigh = high;
-    return low;
+    open->second.position = offset;
+    const OffsetHalves halves = splitOffset(offset);
+    if (distanceHigh) *distanceHigh = halves.high;
+    return static_cast<std::uint32_t>(halves.low);
 }
 
 int Win32DeviceApi::ReadFile(DeviceHandle handle, void* buffer, std::uint32_t bytesToRead,
@@ -226,9 +230,9 @@ int Win32DeviceApi::ReadFile(DeviceHandle handle, void* buffer, std::uint32_t by
     }
     auto* bytes = static_cast<std::uint8_t*>(buffer);
     if (open.container) return readContainer(open, bytes, reachable, bytesToRead, got);
-    DWORD read = 0;
-    if (reachable > 0 && ::ReadFile(osHandle(handle), bytes, reachable, &read, nullptr) == 0) {
-        lastError_ = systemErrorText(GetLastError());
+    std::uint32_t read = 0;
+    if (reachable > 0 && !calls_.readFile(handle, bytes, reachable, read)) {
+        lastError_ = lastSystemError();
         if (open.image) return 0;
         // Read again sector by sector: a failure in one sector must not fail
         // its neighbours, and may have been a passing one.
@@ -236,9 +240,10 @@ int Win32DeviceApi::ReadFile(DeviceHandle handle, void* buffer, std::uint32_t by
         if (!runs.empty()) {
             lastError_ = runs.front().reason;
             lastUnreadable_ = std::move(runs);
-            seek(osHandle(handle), open.position);
+            (void)calls_.seek(handle, open.position);
             return 0;
         }
+        (void)calls_.seek(handle, open.position + reachable);
         read = reachable;
     }
     got = read;
@@ -253,13 +258,40 @@ int Win32DeviceApi::ReadFile(DeviceHandle handle, void* buffer, std::uint32_t by
 std::vector<UnreadableRun> Win32DeviceApi::salvageSectors(DeviceHandle handle, std::uint64_t offset,
                                                           std::uint8_t* bytes,
                                                           std::uint32_t length) {
-    HANDLE disk = osHandle(handle);
-    const std::uint32_t sector = sectorBytesOfDisk(disk);
+    const SectorSizes sizes = askSectorSizes(calls_, handle);
+    const std::string& path = backingPaths_[handles_.at(handle).drive];
+    const DeviceHandle unbuffered = calls_.openExisting(widenUtf8(path), ReadAccess::Read,
+                                                        kShareReadWrite, kFileFlagNoBuffering);
+    if (unbuffered == kInvalidHandle) return readSectorExact(handle, sizes, offset, bytes, length);
+    auto runs = readSectorExact(unbuffered, sizes, offset, bytes, length);
+    calls_.closeHandle(unbuffered);
+    return runs;
+}
+
+std::vector<UnreadableRun> Win32DeviceApi::readSectorExact(DeviceHandle disk, SectorSizes sizes,
+                                                           std::uint64_t offset,
+                                                           std::uint8_t* bytes,
+                                                           std::uint32_t length) {
+    const std::uint32_t sector = sizes.logical;
+    // The physical sector is a multiple of the logical one on every disk;
+    // one that says otherwise is aligned to its logical sector alone.
+    const std::uint32_t alignment =
+        sizes.physical % sector == 0 && (sizes.physical & (sizes.physical - 1)) == 0
+            ? sizes.physical
+            : sector;
+    const AlignedSector room(sector, alignment);
+    const std::uint64_t end = offset + length;
     std::vector<UnreadableRun> runs;
-    for (std::uint32_t at = 0; at < length; at += sector) {
-        const std::uint32_t piece = std::min(sector, length - at);
-        if (seek(disk, offset + at) && readExactly(disk, bytes + at, piece)) continue;
-        appendRun(runs, {at, piece, systemErrorText(GetLastError())});
+    for (std::uint64_t at = offset / sector * sector; at < end; at += sector) {
+        // The part of this sector the caller asked for.
+        const std::uint64_t from = std::max(at, offset);
+        const auto piece = static_cast<std::uint32_t>(std::min(at + sector, end) - from);
+        const auto into = static_cast<std::uint32_t>(from - offset);
+        if (calls_.seek(disk, at) && readExactly(disk, room.data(), sector)) {
+            std::copy_n(room.data() + (from - at), piece, bytes + into);
+            continue;
+        }
+        appendRun(runs, {into, piece, lastSystemError()});
     }
     return runs;
 }
@@ -268,7 +300,7 @@ int Win32DeviceApi::CloseHandle(DeviceHandle handle) {
     const auto open = handles_.find(handle);
     if (open == handles_.end()) return 0;
     handles_.erase(open);
-    return ::CloseHandle(osHandle(handle)) != 0 ? 1 : 0;
+    return calls_.closeHandle(handle) ? 1 : 0;
 }
 
 int Win32DeviceApi::readContainer(OpenDrive& open, std::uint8_t* bytes, std::uint32_t reachable,

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "platform/device_api.h"
+#include "platform/disk_control_replies.h"
 #include "platform/drive_directory.h"
 #include "platform/drive_problems.h"
 #include "platform/media/medium.h"
+#include "platform/win32_calls.h"
 
 // The device API over Windows: every request goes to the Win32 call it is
 // named after. Drive n ("\\.\PhysicalDriveN") is backingPaths[n], either a
@@ -24,12 +26,17 @@
 // (firmware_geometry.h), as it does on Linux. An image container (EWF,
 // QCOW2, VMDK, VHD, VHDX) reads through its Medium (win32_container.h) when
 // the build has the image libraries, and is refused in one line otherwise.
+// A read of a disk that fails is read again sector by sector, unbuffered
+// (FILE_FLAG_NO_BUFFERING, into a buffer aligned to the physical sector), so
+// no cache stands between the disk and the sectors named unreadable.
 struct Win32DeviceOptions {
     // Gets one line per drive that cannot be opened, the first time.
     std::ostream* diagnostics = nullptr;
     // The program named at the start of those lines, and in the advice to run
     // it as administrator.
     std::string program = "sectorview";
+    // The system calls made; systemWin32Calls() when none.
+    Win32Calls* calls = nullptr;
 };
 
 class Win32DeviceApi : public DeviceApi, public DriveDirectory {
@@ -75,7 +82,9 @@ private:
     DeviceHandle openDrive(std::size_t drive, const char* devicePath);
     // Sizes the open image file at path, and opens the disk inside it when it
     // is a container; why not, or "" when open can be read.
-    std::string openImage(void* file, const std::string& path, OpenDrive& open) const;
+    std::string openImage(DeviceHandle file, const std::string& path, OpenDrive& open) const;
+    bool readExactly(DeviceHandle file, std::uint8_t* bytes, std::uint32_t length) const;
+    std::string lastSystemError() const;
     void fail(std::size_t drive, const char* devicePath, const std::string& why);
     // A read of a container's disk at open's position, as ReadFile answers it.
     int readContainer(OpenDrive& open, std::uint8_t* bytes, std::uint32_t reachable,
@@ -87,9 +96,15 @@ private:
     // kept; none when every sector read this time.
     std::vector<UnreadableRun> salvageSectors(DeviceHandle handle, std::uint64_t offset,
                                               std::uint8_t* bytes, std::uint32_t length);
+    // The same, read through disk (unbuffered, or the drive's own handle
+    // when no unbuffered one opens) in whole sectors.
+    std::vector<UnreadableRun> readSectorExact(DeviceHandle disk, SectorSizes sizes,
+                                               std::uint64_t offset, std::uint8_t* bytes,
+                                               std::uint32_t length);
 
     std::vector<std::string> backingPaths_;
     Options options_;
+    Win32Calls& calls_;
     std::map<DeviceHandle, OpenDrive> handles_;
     std::map<std::size_t, std::string> formats_;  // of each drive opened once
     DriveProblems problems_;

@@ -4,7 +4,7 @@
 # that the first test started would inherit ctest's output and keep the run
 # from ending), then ctest, then the same commands of the Windows and the
 # Linux command line compared byte for byte on the sample disk, when the
-# Linux build is there. The server is stopped at the end, however it ends.
+# Linux build is there, by path and through a drive letter. The server is stopped at the end, however it ends.
 #
 #   scripts/run-windows-tests.sh [CTEST ARGS...]
 set -euo pipefail
@@ -46,12 +46,17 @@ if [ ! -x "$linux_cli" ]; then
     exit 0
 fi
 # The containers too, when this build reads them through the image libraries.
+status=0
 if grep -q '^SECTORVIEW_LIBYAL_PREFIX:PATH=.' "$build/CMakeCache.txt"; then
     containers="$build/containers"
     rm -rf "$containers"
     scripts/make-container-images.sh "$sample" "$containers" >/dev/null
-    scripts/compare-windows-cli.sh "$linux_cli" "$windows_cli" "$sample" "$containers"
+    scripts/compare-windows-cli.sh "$linux_cli" "$windows_cli" "$sample" "$containers" || status=1
 else
     echo "$0: this Windows build reads no containers (no SECTORVIEW_LIBYAL_PREFIX): they are not compared"
-    scripts/compare-windows-cli.sh "$linux_cli" "$windows_cli" "$sample"
+    scripts/compare-windows-cli.sh "$linux_cli" "$windows_cli" "$sample" || status=1
 fi
+# Through a drive letter of the prefix: over the image's folder, and as root
+# over a loop device of it.
+scripts/compare-windows-drive-letter.sh "$linux_cli" "$windows_cli" "$sample" || status=1
+exit "$status"

@@ -11,10 +11,12 @@ add_executable(platform_tests
     platform/faulty_device_api_test.cpp
     platform/code_page_test.cpp
     platform/image_control_replies_test.cpp
+    platform/disk_control_replies_test.cpp
     platform/drive_problems_test.cpp
     platform/read_only_open_test.cpp
     platform/rescue_map_test.cpp
-    platform/win32_device_api_test.cpp)
+    platform/win32_device_api_test.cpp
+    platform/win32_replayed_disk_test.cpp)
 target_link_libraries(platform_tests PRIVATE sv_platform sv_test_support GTest::gmock GTest::gtest_main)
 gtest_discover_tests(platform_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 
@@ -60,7 +62,7 @@ target_link_libraries(partition_table_tests PRIVATE sv_structures GTest::gmock G
 gtest_discover_tests(partition_table_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 
 add_executable(cli_tests cli/cli_test.cpp cli/press_ctrl_c.cpp cli/shown_text_test.cpp
-    cli/win32_text_sink_test.cpp)
+    cli/win32_text_sink_test.cpp cli/win32_cli_test.cpp)
 target_link_libraries(cli_tests PRIVATE sv_cli sv_test_support sv_version GTest::gmock GTest::gtest_main)
 gtest_discover_tests(cli_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 
