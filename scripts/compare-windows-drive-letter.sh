@@ -31,6 +31,11 @@ cleanup() {
 }
 trap cleanup EXIT
 cp --sparse=always "$image" "$scratch/disk.img"
+# Both sides in zh_CN.GBK, as compare-windows-cli.sh runs them: Linux writes
+# the locale's charset and wine takes its ANSI code page (936) from it.
+localedef -i zh_CN -f GBK "$scratch/zh_CN.GBK" 2>/dev/null || [ -d "$scratch/zh_CN.GBK" ] ||
+    { echo "$0: localedef made no zh_CN.GBK (the locales package)" >&2; exit 2; }
+in_gbk=(env LC_ALL=zh_CN.GBK LANG=zh_CN.GBK LOCPATH="$scratch")
 
 commands=("dump --lba 0" "dump --lba 63 --count 3" "scan" "scan --json")
 failed=0
@@ -39,9 +44,9 @@ compare() {
     local label=$1 windows_path=$2 linux_path=$3
     shift 3
     local linux_status=0 windows_status=0
-    LC_ALL=C.UTF-8 "$linux_cli" "$@" "$linux_path" >"$scratch/linux.out" 2>"$scratch/linux.err" ||
+    "${in_gbk[@]}" "$linux_cli" "$@" "$linux_path" >"$scratch/linux.out" 2>"$scratch/linux.err" ||
         linux_status=$?
-    wine "$windows_cli" "$@" "$windows_path" >"$scratch/windows.out" 2>"$scratch/windows.err" ||
+    "${in_gbk[@]}" wine "$windows_cli" "$@" "$windows_path" >"$scratch/windows.out" 2>"$scratch/windows.err" ||
         windows_status=$?
     if [ "$linux_status" -ne "$windows_status" ] || ! cmp -s "$scratch/linux.out" "$scratch/windows.out"; then
         echo "DIFFERS: $label (exit $linux_status on Linux, $windows_status on Windows)"
