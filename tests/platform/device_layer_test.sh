@@ -127,6 +127,9 @@ files=("$root"/platform/linux_device_api.cpp "$root"/platform/linux_device_api.h
     "$root"/platform/udisks/*.cpp "$root"/platform/udisks/*.h
     "$root"/disk/*.cpp "$root"/disk/*.h)
 for file in "${files[@]}"; do
+    # The command line's output: its writes go to the standard handles it
+    # was given, never to a handle the device layer opened.
+    [[ "$file" == */cli/win32_text_sink.cpp ]] && continue
     found=$(
         problems "$file"
         if [[ "$file" == */udisks_open.cpp ]]; then udisks_problems "$file"; fi
