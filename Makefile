@@ -79,6 +79,7 @@ format:
 windows:
 	scripts/install-windows-deps.sh
 	cmake --preset windows -DSECTORVIEW_LIBYAL_PREFIX=$$(scripts/build-windows-libyal.sh | tail -n 1) \
+		-DSECTORVIEW_TSK_PREFIX=$$(scripts/build-windows-tsk.sh | tail -n 1) \
 		-DSECTORVIEW_QT_PREFIX=$$(scripts/build-windows-qt.sh | tail -n 1)
 	cmake --build --preset windows
 	scripts/run-windows-tests.sh

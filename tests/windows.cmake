@@ -62,6 +62,19 @@ gtest_discover_tests(partition_table_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIM
 add_executable(cli_tests cli/cli_test.cpp cli/shown_text_test.cpp)
 target_link_libraries(cli_tests PRIVATE sv_cli sv_test_support sv_version GTest::gmock GTest::gtest_main)
 gtest_discover_tests(cli_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+if(NOT TARGET sv_files)
+    target_compile_definitions(cli_tests PRIVATE SECTORVIEW_READS_NO_FILE_SYSTEMS=1)
+endif()
+
+# With The Sleuth Kit: the files layer's edges over drives held in memory.
+# The volumes filled by mkfs, mtools, ntfs-3g, FUSE and loop devices, and
+# compared with those tools' answers, stay in the Linux build.
+if(TARGET sv_files)
+    add_executable(files_tests files/drive_files_edges_test.cpp files/name_table_test.cpp)
+    target_link_libraries(files_tests PRIVATE sv_files GTest::gtest_main)
+    target_include_directories(files_tests PRIVATE ${CMAKE_SOURCE_DIR})
+    gtest_discover_tests(files_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+endif()
 
 # With the static Qt: the widgets', the main window's and the search
 # window's tests, offscreen. Those that read over AT-SPI, watch udev or go

@@ -5,6 +5,9 @@
 add_subdirectory(platform)
 add_subdirectory(disk)
 add_subdirectory(structures)
+if(SECTORVIEW_TSK_PREFIX)
+    add_subdirectory(files)
+endif()
 add_subdirectory(cli)
 # With the static Qt: the widgets and the main and search windows, whose
 # tests run offscreen under wine. The inspection windows need The Sleuth Kit
