@@ -76,9 +76,11 @@ if(TARGET sv_files)
     gtest_discover_tests(files_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endif()
 
-# With the static Qt: the widgets', the main window's and the search
-# window's tests, offscreen. Those that read over AT-SPI, watch udev or go
-# through the disk service stay in the Linux build.
+# With the static Qt: the widgets', the main, search and find windows' tests,
+# and with The Sleuth Kit the inspection windows', offscreen. Those that read
+# over AT-SPI, watch udev or go through the disk service stay in the Linux
+# build; so do those of tests/inspect that need the disks Linux tools make
+# (see there).
 if(SECTORVIEW_QT_PREFIX)
     add_library(sv_test_support_qt STATIC support/recording_app_service.cpp)
     target_link_libraries(sv_test_support_qt PUBLIC sv_widgets sv_test_support)
@@ -86,4 +88,8 @@ if(SECTORVIEW_QT_PREFIX)
     add_subdirectory(widgets)
     add_subdirectory(browser)
     add_subdirectory(search)
+    add_subdirectory(find)
+    if(TARGET sv_inspect)
+        add_subdirectory(inspect)
+    endif()
 endif()

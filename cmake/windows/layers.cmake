@@ -9,14 +9,18 @@ if(SECTORVIEW_TSK_PREFIX)
     add_subdirectory(files)
 endif()
 add_subdirectory(cli)
-# With the static Qt: the widgets and the main and search windows, whose
-# tests run offscreen under wine. The inspection windows need The Sleuth Kit
-# and Qt's translation tools, the program itself udev: not yet.
+# With the static Qt: the widgets, every window and the program itself. The
+# inspection windows stand on files/, so they come with The Sleuth Kit.
 if(SECTORVIEW_QT_PREFIX)
     add_subdirectory(widgets)
     add_subdirectory(host)
     add_subdirectory(browser)
     add_subdirectory(search)
+    add_subdirectory(find)
+    if(SECTORVIEW_TSK_PREFIX)
+        add_subdirectory(inspect)
+        add_subdirectory(app)
+    endif()
 endif()
 if(BUILD_TESTING)
     add_subdirectory(tests)
