@@ -70,9 +70,9 @@ shellcheck: deps
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
-# The core, the command line, the widgets and the main and search windows for
-# 64-bit Windows (build-windows/): built with mingw-w64, the image libraries
-# and a static Qt (each built once, cached outside the clone), tested under
+# Both programs for 64-bit Windows (build-windows/): built with mingw-w64, the
+# image libraries, The Sleuth Kit and a static Qt (each built once, cached
+# outside the clone), tested under
 # wine (the command line compared byte for byte with Linux's when build/ has
 # it, the containers too), and packed as
 # build-windows/SectorView-<version>-win64.zip.

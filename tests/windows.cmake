@@ -93,3 +93,10 @@ if(SECTORVIEW_QT_PREFIX)
         add_subdirectory(inspect)
     endif()
 endif()
+
+# The zip as a user gets it: unpacked into a fresh wine prefix with nothing
+# else installed, both programs answer.
+add_test(NAME windows_zip_runs_in_a_fresh_prefix
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging/windows_zip_test.sh
+                 ${SV_WINDOWS_ZIP} ${PROJECT_VERSION})
+set_tests_properties(windows_zip_runs_in_a_fresh_prefix PROPERTIES SKIP_RETURN_CODE 77)
