@@ -100,3 +100,12 @@ add_test(NAME windows_zip_runs_in_a_fresh_prefix
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging/windows_zip_test.sh
                  ${SV_WINDOWS_ZIP} ${PROJECT_VERSION})
 set_tests_properties(windows_zip_runs_in_a_fresh_prefix PROPERTIES SKIP_RETURN_CODE 77)
+
+# The window program on a real X display under wine: its caption, and each
+# shortcut opening its window (skipped without Xvfb, xdotool or wine).
+if(TARGET sectorview)
+    add_test(NAME windows_window_opens_on_x
+             COMMAND bash ${CMAKE_SOURCE_DIR}/tests/app/windows_window_test.sh
+                     $<TARGET_FILE:sectorview> ${SAMPLE_DISK})
+    set_tests_properties(windows_window_opens_on_x PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+endif()
