@@ -47,7 +47,8 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
 
 # This prefix's own server, outside the test's output pipe.
 mkdir -p "$WINEPREFIX"
