@@ -70,15 +70,16 @@ shellcheck: deps
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
-# The core, the command line, the widgets and the main and search windows for
-# 64-bit Windows (build-windows/): built with mingw-w64, the image libraries
-# and a static Qt (each built once, cached outside the clone), tested under
+# Both programs for 64-bit Windows (build-windows/): built with mingw-w64, the
+# image libraries, The Sleuth Kit and a static Qt (each built once, cached
+# outside the clone), tested under
 # wine (the command line compared byte for byte with Linux's when build/ has
 # it, the containers too), and packed as
 # build-windows/SectorView-<version>-win64.zip.
 windows:
 	scripts/install-windows-deps.sh
 	cmake --preset windows -DSECTORVIEW_LIBYAL_PREFIX=$$(scripts/build-windows-libyal.sh | tail -n 1) \
+		-DSECTORVIEW_TSK_PREFIX=$$(scripts/build-windows-tsk.sh | tail -n 1) \
 		-DSECTORVIEW_QT_PREFIX=$$(scripts/build-windows-qt.sh | tail -n 1)
 	cmake --build --preset windows
 	scripts/run-windows-tests.sh

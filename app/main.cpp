@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "app/display_guard.h"
+#include "app/program_arguments.h"
+#if !defined(_WIN32)
 #include "app/hot_plug.h"
+#endif
 #include "app/window_arguments.h"
 #include "browser/main_form.h"
 #include "browser/unreadable_drives.h"
@@ -24,10 +27,14 @@
 #include "inspect/scan_hits.h"
 #include "inspect/structure_window.h"
 #include "platform/device_path.h"
-#include "platform/disk_watch.h"
 #include "platform/drive_identity.h"
 #include "platform/drive_map.h"
+#if defined(_WIN32)
+#include "platform/win32_backend.h"
+#else
+#include "platform/disk_watch.h"
 #include "platform/linux_backend.h"
+#endif
 #include "search/seek_form.h"
 #include "version.h"
 #include "widgets/app_service.h"
@@ -36,8 +43,7 @@
 int main(int argc, char* argv[]) {
     // Help, version and mistakes are answered before Qt starts, so they need
     // no display.
-    const Result<WindowArguments> parsed =
-        parseWindowArguments(std::vector<std::string>(argv + 1, argv + argc));
+    const Result<WindowArguments> parsed = parseWindowArguments(programArguments(argc, argv));
     if (!parsed) {
         std::cerr << "sectorview: " << parsed.reason() << '\n' << kWindowUsageHint;
         return 2;
@@ -72,12 +78,18 @@ int main(int argc, char* argv[]) {
         std::cerr << "sectorview: " << error.what() << '\n';
         return 2;
     }
+#if defined(_WIN32)
+    Win32Backend backend(paths, {"sectorview", std::cerr, true});
+    const DriveDirectory& directory = backend.directory();
+#else
     // A disk whose node this user may not open is asked of the desktop's
     // disk service, whose agent may ask for a password.
     LinuxBackend backend(
         paths, {"sectorview", std::cerr, true, PasswordAsker::Desktop, arguments.mapFiles});
-    DeviceApi& device = backend.device();
     LinuxDeviceApi& linuxDevice = backend.linuxDevice();
+    const DriveDirectory& directory = linuxDevice;
+#endif
+    DeviceApi& device = backend.device();
 
     // An error while the windows are built is shown and ends the program.
     std::unique_ptr<TFmMain> mainForm;
@@ -101,20 +113,24 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     // Each drive list item says which disk it is.
-    const auto factsOf = [&linuxDevice](const char* devicePath) {
-        const std::string path = linuxDevice.backingPathOf(devicePath);
+    const auto factsOf = [&directory](const char* devicePath) {
+        const std::string path = directory.backingPathOf(devicePath);
         const DriveIdentity identity = identityOfDisk(path);
-        return DriveFacts{path, identity.model, identity.serial, linuxDevice.formatOf(devicePath)};
+        return DriveFacts{path, identity.model, identity.serial, directory.formatOf(devicePath)};
     };
     mainForm->describeDrives(factsOf);
     // The machine's disks are followed as they come and go; named images and
-    // devices never change. Without udev the list stays as it was found.
+    // devices never change. Without udev the list stays as it was found. On
+    // Windows the list stays as it was found, until a watch of its own
+    // device notices stands here.
+#if !defined(_WIN32)
     std::unique_ptr<HotPlug> hotPlug;
     if (commandLinePaths.empty()) {
         if (auto watch = DiskWatch::start())
             hotPlug = std::make_unique<HotPlug>(std::move(watch).value(), linuxDevice, *mainForm,
                                                 factsOf);
     }
+#endif
     // The hex view's context menu: one line per window beside the main one,
     // with its shortcut from anywhere in the main window, which also brings
     // the window back from the task bar. None covers the drive list and
@@ -161,7 +177,7 @@ int main(int argc, char* argv[]) {
     // told in the window too, once, over it.
     std::vector<UnreadableDrive> unreadable;
     for (std::size_t n = 0; n < commandLinePaths.size(); ++n) {
-        const Result<void> readable = linuxDevice.problemOf(drivePathOf(static_cast<int>(n)));
+        const Result<void> readable = directory.problemOf(drivePathOf(static_cast<int>(n)));
         if (!readable) unreadable.push_back({commandLinePaths[n], readable.reason()});
     }
     if (!unreadable.empty()) {

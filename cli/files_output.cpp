@@ -55,7 +55,11 @@ std::string timeText(std::int64_t seconds) {
     if (seconds == 0) return "-";
     const auto time = static_cast<std::time_t>(seconds);
     std::tm parts{};
+#if defined(_WIN32)
+    gmtime_s(&parts, &time);  // the same, arguments the other way round
+#else
     gmtime_r(&time, &parts);
+#endif
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
     return text;

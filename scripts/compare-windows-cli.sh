@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows command line under wine against the Linux one, byte for byte,
 # on the same disk image: what each command writes, and its exit status.
+# FILE_SYSTEMS=1 adds the commands that read file systems.
 # Run by scripts/run-windows-tests.sh, with its wineserver up.
 #
 # Both run in a Chinese locale whose character set is GBK (zh_CN.GBK, made
@@ -48,6 +49,16 @@ commands=(
     "find --hex 55AA"
     "find --text FAT32"
 )
+# The file systems too, when the Windows build reads them (FILE_SYSTEMS=1).
+if [ "${FILE_SYSTEMS:-0}" = 1 ]; then
+    commands+=(
+        "owner --lba 2100"
+        "owner --json --lba 70000"
+        "files --partition 1 /"
+        "files --json --partition 2 /"
+        "file --partition 6 /lost+found"
+    )
+fi
 failed=0
 # compare LABEL LINUX_FOLDER WINDOWS_FOLDER IMAGE COMMAND...: each program
 # run in its folder on the file named IMAGE there, so both name one file.

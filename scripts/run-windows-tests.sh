@@ -45,6 +45,12 @@ if [ ! -x "$linux_cli" ]; then
     echo "$0: no $linux_cli: the byte-for-byte comparison with Linux is skipped (make build)"
     exit 0
 fi
+# The file systems' commands when this build reads them through The Sleuth Kit.
+if grep -q '^SECTORVIEW_TSK_PREFIX:PATH=.' "$build/CMakeCache.txt"; then
+    export FILE_SYSTEMS=1
+else
+    echo "$0: this Windows build reads no file systems (no SECTORVIEW_TSK_PREFIX): owner, files and file are not compared"
+fi
 # The containers too, when this build reads them through the image libraries.
 status=0
 if grep -q '^SECTORVIEW_LIBYAL_PREFIX:PATH=.' "$build/CMakeCache.txt"; then

@@ -390,8 +390,8 @@ TEST_F(CliTest, AScanGoesOnPastUnreadableSectorsAndNamesEachRange) {
 // named, and the answer ends with 3; one whose sectors all read answers and
 // ends with 0.
 TEST_F(CliTest, OwnerNamesTheSectorsItCouldNotRead) {
-#if defined(_WIN32)
-    GTEST_SKIP() << "owner reads file systems, which the Windows build cannot yet";
+#if defined(SECTORVIEW_READS_NO_FILE_SYSTEMS)
+    GTEST_SKIP() << "owner reads file systems, which this build has no reader for";
 #endif
     const CliRun outside = run({"owner", "--lba", "18446744073709551615", "a.img"});
     EXPECT_EQ(outside.status, kExitUsage);
