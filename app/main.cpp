@@ -13,6 +13,7 @@
 
 #include "app/display_guard.h"
 #include "app/hot_plug.h"
+#include "app/udev_drive_watch.h"
 #include "app/window_arguments.h"
 #include "browser/main_form.h"
 #include "browser/unreadable_drives.h"
@@ -26,6 +27,7 @@
 #include "platform/disk_watch.h"
 #include "platform/drive_identity.h"
 #include "platform/drive_map.h"
+#include "platform/drive_numbers.h"
 #include "platform/linux_backend.h"
 #include "search/seek_form.h"
 #include "version.h"
@@ -109,8 +111,9 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<HotPlug> hotPlug;
     if (commandLinePaths.empty()) {
         if (auto watch = DiskWatch::start())
-            hotPlug = std::make_unique<HotPlug>(std::move(watch).value(), linuxDevice, *mainForm,
-                                                factsOf);
+            hotPlug = std::make_unique<HotPlug>(
+                std::make_unique<UdevDriveWatch>(std::move(watch).value()),
+                DriveNumbers(linuxDevice.backingPaths()), linuxDevice, *mainForm, factsOf);
     }
     // The hex view's context menu: one line per window beside the main one,
     // with its shortcut from anywhere in the main window, which also brings
