@@ -1,8 +1,9 @@
 #include "platform/win32_device_change.h"
 
+#include <windows.h>
+// After <windows.h>, whose types they use:
 #include <dbt.h>
 #include <setupapi.h>
-#include <windows.h>
 #include <winioctl.h>
 
 #include <cstddef>
@@ -114,18 +115,18 @@ std::vector<std::wstring> presentDiskInterfaces() {
     HDEVINFO set = SetupDiGetClassDevsW(&kDiskInterfaceClass, nullptr, nullptr,
                                         DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
     if (set == INVALID_HANDLE_VALUE) return paths;
-    SP_DEVICE_INTERFACE_DATA interface {};
-    interface.cbSize = sizeof interface;
-    for (DWORD n = 0;
-         SetupDiEnumDeviceInterfaces(set, nullptr, &kDiskInterfaceClass, n, &interface); ++n) {
+    SP_DEVICE_INTERFACE_DATA entry{};
+    entry.cbSize = sizeof entry;
+    for (DWORD n = 0; SetupDiEnumDeviceInterfaces(set, nullptr, &kDiskInterfaceClass, n, &entry);
+         ++n) {
         DWORD needed = 0;
-        SetupDiGetDeviceInterfaceDetailW(set, &interface, nullptr, 0, &needed, nullptr);
+        SetupDiGetDeviceInterfaceDetailW(set, &entry, nullptr, 0, &needed, nullptr);
         if (needed < sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W)) continue;
         // The detail's size field counts the fixed part alone; the name runs on.
         std::vector<std::uint64_t> storage(needed / sizeof(std::uint64_t) + 1);
         auto* detail = reinterpret_cast<SP_DEVICE_INTERFACE_DETAIL_DATA_W*>(storage.data());
         detail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W);
-        if (SetupDiGetDeviceInterfaceDetailW(set, &interface, detail, needed, nullptr, nullptr))
+        if (SetupDiGetDeviceInterfaceDetailW(set, &entry, detail, needed, nullptr, nullptr))
             paths.emplace_back(detail->DevicePath);
     }
     SetupDiDestroyDeviceInfoList(set);

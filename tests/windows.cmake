@@ -16,7 +16,8 @@ add_executable(platform_tests
     platform/rescue_map_test.cpp
     platform/drive_numbers_test.cpp
     platform/win32_device_api_test.cpp
-    platform/win32_device_change_test.cpp)
+    platform/win32_device_change_test.cpp
+    platform/win32_elevation_test.cpp)
 target_link_libraries(platform_tests PRIVATE sv_platform sv_test_support GTest::gmock GTest::gtest_main)
 gtest_discover_tests(platform_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 

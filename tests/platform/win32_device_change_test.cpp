@@ -1,9 +1,10 @@
 // The device-change broadcast as a window registered for disk interfaces
 // gets it, built here from the structures' documented layout: which disk
 // came or went, named \\.\PhysicalDriveN.
-#include <dbt.h>
 #include <gtest/gtest.h>
 #include <windows.h>
+// After <windows.h>, whose types they use:
+#include <dbt.h>
 
 #include <cstddef>
 #include <cstring>
