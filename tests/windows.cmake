@@ -76,4 +76,13 @@ if(SECTORVIEW_QT_PREFIX)
     add_subdirectory(widgets)
     add_subdirectory(browser)
     add_subdirectory(search)
+    # The window's hot plug from the device-change broadcast; the window's
+    # Windows wiring is compiled here too.
+    qt_gtest(win32_app_tests
+        SOURCES
+            app/win32_hot_plug_test.cpp
+            ${CMAKE_SOURCE_DIR}/app/hot_plug.cpp
+            ${CMAKE_SOURCE_DIR}/app/win32_drive_watch.cpp
+            ${CMAKE_SOURCE_DIR}/app/win32_window_host.cpp
+        LIBS sv_browser)
 endif()
