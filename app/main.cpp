@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "app/display_guard.h"
-#include "app/program_arguments.h"
-#if !defined(_WIN32)
 #include "app/hot_plug.h"
+#include "app/program_arguments.h"
+#if defined(_WIN32)
+#include "app/win32_window_host.h"
+#else
+#include "app/udev_drive_watch.h"
 #endif
 #include "app/window_arguments.h"
 #include "browser/main_form.h"
@@ -33,6 +36,7 @@
 #include "platform/win32_backend.h"
 #else
 #include "platform/disk_watch.h"
+#include "platform/drive_numbers.h"
 #include "platform/linux_backend.h"
 #endif
 #include "search/seek_form.h"
@@ -119,16 +123,19 @@ int main(int argc, char* argv[]) {
         return DriveFacts{path, identity.model, identity.serial, directory.formatOf(devicePath)};
     };
     mainForm->describeDrives(factsOf);
-    // The machine's disks are followed as they come and go; named images and
-    // devices never change. Without udev the list stays as it was found. On
-    // Windows the list stays as it was found, until a watch of its own
-    // device notices stands here.
-#if !defined(_WIN32)
+    // The machine's disks are followed as they come and go (udev on Linux,
+    // the device-change broadcast on Windows); named images and devices never
+    // change. Without udev the list stays as it was found.
     std::unique_ptr<HotPlug> hotPlug;
+#if defined(_WIN32)
+    if (commandLinePaths.empty())
+        hotPlug = followWindowsDisks(*mainForm, backend.win32Device(), factsOf);
+#else
     if (commandLinePaths.empty()) {
         if (auto watch = DiskWatch::start())
-            hotPlug = std::make_unique<HotPlug>(std::move(watch).value(), linuxDevice, *mainForm,
-                                                factsOf);
+            hotPlug = std::make_unique<HotPlug>(
+                std::make_unique<UdevDriveWatch>(std::move(watch).value()),
+                DriveNumbers(linuxDevice.backingPaths()), linuxDevice, *mainForm, factsOf);
     }
 #endif
     // The hex view's context menu: one line per window beside the main one,
@@ -172,6 +179,11 @@ int main(int argc, char* argv[]) {
     // Without a window manager (a bare X server) nobody else hands the window
     // the keyboard, and its accelerators would not fire.
     mainForm->activateWindow();
+#if defined(_WIN32)
+    // A disk refused for want of rights: the offer to open again as
+    // administrator, once, over the window.
+    offerAdministratorRights(*mainForm, backend.win32Device());
+#endif
 
     // Images and devices named on the command line that cannot be read are
     // told in the window too, once, over it.

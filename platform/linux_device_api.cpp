@@ -101,24 +101,13 @@ Result<void> LinuxDeviceApi::problemOf(const char* devicePath) const {
     return problems_.problemOf(devicePath);
 }
 
-int LinuxDeviceApi::mapDrive(const std::string& path) {
+void LinuxDeviceApi::plugDrive(std::size_t drive, const std::string& path) {
     const std::scoped_lock calls(callsLock());
-    int drive = driveOf(path);
-    if (drive < 0) {
-        if (backingPaths_.size() >= kMaxDrives) return -1;
-        backingPaths_.push_back(path);
-        drive = static_cast<int>(backingPaths_.size() - 1);
-    }
-    const auto n = static_cast<std::size_t>(drive);
-    gone_.erase(n);
-    drives_.erase(n);
-    problems_.forget(n);
-    return drive;
-}
-
-int LinuxDeviceApi::driveOf(const std::string& path) const {
-    const auto found = std::find(backingPaths_.begin(), backingPaths_.end(), path);
-    return found == backingPaths_.end() ? -1 : static_cast<int>(found - backingPaths_.begin());
+    if (drive >= backingPaths_.size()) backingPaths_.resize(drive + 1);
+    backingPaths_[drive] = path;
+    gone_.erase(drive);
+    drives_.erase(drive);
+    problems_.forget(drive);
 }
 
 void LinuxDeviceApi::markGone(std::size_t drive) {
@@ -140,8 +129,7 @@ void LinuxDeviceApi::fail(std::size_t drive, const std::string& line, const std:
 Medium* LinuxDeviceApi::mediumOf(std::size_t drive, const char* devicePath) {
     const std::string& path = backingPaths_[drive];
     if (gone_.count(drive) != 0) {
-        const std::string why =
-            "the drive is gone: it was removed, and nothing more is read from it";
+        const std::string why = kDriveGoneReason;
         fail(drive, path + " (" + devicePath + "): " + why, why);
         return nullptr;
     }

@@ -28,6 +28,8 @@ public:
     // Every read of the program goes through here.
     DeviceApi& device() { return *device_; }
     const DriveDirectory& directory() const { return win32_; }
+    // The Win32 backend itself, for what follows the machine's disks.
+    Win32DeviceApi& win32Device() { return win32_; }
 
 private:
     Win32DeviceApi win32_;

@@ -101,6 +101,10 @@ DeviceHandle Win32DeviceApi::CreateFile(const char* path, std::uint32_t desiredA
 }
 
 DeviceHandle Win32DeviceApi::openDrive(std::size_t drive, const char* devicePath) {
+    if (gone_.count(drive) != 0) {
+        fail(drive, devicePath, kDriveGoneReason);
+        return kInvalidHandle;
+    }
     const std::string& path = backingPaths_[drive];
     // Sharing writing too, whatever the caller shares: see the header.
     const DeviceHandle file =

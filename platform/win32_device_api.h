@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/drive_problems.h"
 #include "platform/media/medium.h"
 #include "platform/win32_calls.h"
+#include "platform/pluggable_drives.h"
 
 // The device API over Windows: every request goes to the Win32 call it is
 // named after. Drive n ("\\.\PhysicalDriveN") is backingPaths[n], either a
@@ -39,7 +41,7 @@ struct Win32DeviceOptions {
     Win32Calls* calls = nullptr;
 };
 
-class Win32DeviceApi : public DeviceApi, public DriveDirectory {
+class Win32DeviceApi : public DeviceApi, public DriveDirectory, public PluggableDrives {
 public:
     using Options = Win32DeviceOptions;
 
@@ -51,6 +53,9 @@ public:
     const std::vector<std::string>& backingPaths() const override { return backingPaths_; }
     std::string formatOf(const char* devicePath) const override;
     Result<void> problemOf(const char* devicePath) const override;
+    // Disks plugged in and pulled out (win32_pluggable_drives.cpp).
+    void plugDrive(std::size_t drive, const std::string& path) override;
+    void markGone(std::size_t drive) override;
 
     DeviceHandle CreateFile(const char* path, std::uint32_t desiredAccess, std::uint32_t shareMode,
                             std::uint32_t creationDisposition,
@@ -108,6 +113,7 @@ private:
     std::map<DeviceHandle, OpenDrive> handles_;
     std::map<std::size_t, std::string> formats_;  // of each drive opened once
     DriveProblems problems_;
+    std::set<std::size_t> gone_;
     std::string lastError_;
     std::vector<UnreadableRun> lastUnreadable_;
 };

@@ -15,7 +15,10 @@ add_executable(platform_tests
     platform/drive_problems_test.cpp
     platform/read_only_open_test.cpp
     platform/rescue_map_test.cpp
+    platform/drive_numbers_test.cpp
     platform/win32_device_api_test.cpp
+    platform/win32_device_change_test.cpp
+    platform/win32_elevation_test.cpp
     platform/win32_replayed_disk_test.cpp)
 target_link_libraries(platform_tests PRIVATE sv_platform sv_test_support GTest::gmock GTest::gtest_main)
 gtest_discover_tests(platform_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
@@ -95,6 +98,15 @@ if(SECTORVIEW_QT_PREFIX)
     if(TARGET sv_inspect)
         add_subdirectory(inspect)
     endif()
+    # The window's hot plug from the device-change broadcast; the window's
+    # Windows wiring is compiled here too.
+    qt_gtest(win32_app_tests
+        SOURCES
+            app/win32_hot_plug_test.cpp
+            ${CMAKE_SOURCE_DIR}/app/hot_plug.cpp
+            ${CMAKE_SOURCE_DIR}/app/win32_drive_watch.cpp
+            ${CMAKE_SOURCE_DIR}/app/win32_window_host.cpp
+        LIBS sv_browser)
 endif()
 
 # The zip as a user gets it: unpacked into a fresh wine prefix with nothing
