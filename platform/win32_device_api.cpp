@@ -62,7 +62,7 @@ Win32DeviceApi::Win32DeviceApi(std::vector<std::string> backingPaths, Options op
       calls_(options_.calls ? *options_.calls : systemWin32Calls()) {}
 
 Win32DeviceApi::~Win32DeviceApi() {
-    for (const auto& [handle, open] : handles_) calls_.closeHandle(handle);
+    for (const auto& [drive, held] : drives_) calls_.closeHandle(held.file);
 }
 
 std::string Win32DeviceApi::formatOf(const char* devicePath) const {
@@ -96,11 +96,14 @@ DeviceHandle Win32DeviceApi::CreateFile(const char* path, std::uint32_t desiredA
                                         std::uint32_t /*flagsAndAttributes*/) {
     const auto number =
         readableDriveOf(path, desiredAccess, creationDisposition, backingPaths_.size());
-    if (!number) return kInvalidHandle;
-    return openDrive(*number, path);
+    if (!number || !heldDrive(*number, path)) return kInvalidHandle;
+    const DeviceHandle handle = nextHandle_++;
+    handles_[handle] = OpenHandle{*number, 0};
+    return handle;
 }
 
-DeviceHandle Win32DeviceApi::openDrive(std::size_t drive, const char* devicePath) {
+Win32DeviceApi::HeldDrive* Win32DeviceApi::heldDrive(std::size_t drive, const char* devicePath) {
+    if (const auto held = drives_.find(drive); held != drives_.end()) return &held->second;
     const std::string& path = backingPaths_[drive];
     // Sharing writing too, whatever the caller shares: see the header.
     const DeviceHandle file =
@@ -112,23 +115,31 @@ DeviceHandle Win32DeviceApi::openDrive(std::size_t drive, const char* devicePath
             why += " \u2014 run " + options_.program + " as administrator to read a disk";
         }
         fail(drive, devicePath, why);
-        return kInvalidHandle;
+        return nullptr;
     }
-    OpenDrive open;
-    open.drive = drive;
-    open.image = !namesDevice(path);
-    if (open.image) {
-        const std::string why = openImage(file, path, open);
+    HeldDrive held;
+    held.file = file;
+    held.image = !namesDevice(path);
+    if (held.image) {
+        const std::string why = openImage(file, path, held);
         if (!why.empty()) {
             calls_.closeHandle(file);
             fail(drive, devicePath, why);
-            return kInvalidHandle;
+            return nullptr;
         }
     }
     problems_.clear(drive);
-    formats_[drive] = open.container ? std::string(open.container->formatName()) : "raw";
-    handles_[file] = open;
-    return file;
+    formats_[drive] = held.container ? std::string(held.container->formatName()) : "raw";
+    return &drives_.emplace(drive, std::move(held)).first->second;
+}
+
+std::pair<Win32DeviceApi::HeldDrive*, Win32DeviceApi::OpenHandle*> Win32DeviceApi::driveOf(
+    DeviceHandle handle) {
+    const auto open = handles_.find(handle);
+    if (open == handles_.end()) return {nullptr, nullptr};
+    const auto held = drives_.find(open->second.drive);
+    if (held == drives_.end()) return {nullptr, nullptr};
+    return {&held->second, &open->second};
 }
 
 bool Win32DeviceApi::readExactly(DeviceHandle file, std::uint8_t* bytes,
@@ -138,7 +149,7 @@ bool Win32DeviceApi::readExactly(DeviceHandle file, std::uint8_t* bytes,
 }
 
 std::string Win32DeviceApi::openImage(DeviceHandle file, const std::string& path,
-                                      OpenDrive& open) const {
+                                      HeldDrive& open) const {
     const auto size = calls_.fileSize(file);
     if (!size) return lastSystemError();
     open.imageBytes = *size;
@@ -167,13 +178,11 @@ std::string Win32DeviceApi::openImage(DeviceHandle file, const std::string& path
 int Win32DeviceApi::DeviceIoControl(DeviceHandle handle, std::uint32_t controlCode,
                                     const void* inBuffer, std::uint32_t inSize, void* outBuffer,
                                     std::uint32_t outSize, std::uint32_t* bytesReturned) {
-    const auto open = handles_.find(handle);
-    if (open == handles_.end() || outBuffer == nullptr) return 0;
-    if (open->second.image) {
-        return answerForImage(open->second, controlCode, outBuffer, outSize, bytesReturned);
-    }
+    const auto [held, open] = driveOf(handle);
+    if (!held || outBuffer == nullptr) return 0;
+    if (held->image) return answerForImage(*held, controlCode, outBuffer, outSize, bytesReturned);
     std::uint32_t returned = 0;
-    if (!calls_.deviceIoControl(handle, controlCode, inBuffer, inSize, outBuffer, outSize,
+    if (!calls_.deviceIoControl(held->file, controlCode, inBuffer, inSize, outBuffer, outSize,
                                 returned)) {
         lastError_ = lastSystemError();
         return 0;
@@ -182,7 +191,7 @@ int Win32DeviceApi::DeviceIoControl(DeviceHandle handle, std::uint32_t controlCo
     return 1;
 }
 
-int Win32DeviceApi::answerForImage(const OpenDrive& open, std::uint32_t controlCode,
+int Win32DeviceApi::answerForImage(const HeldDrive& open, std::uint32_t controlCode,
                                    void* outBuffer, std::uint32_t outSize,
                                    std::uint32_t* bytesReturned) {
     const auto replied =
@@ -195,15 +204,11 @@ int Win32DeviceApi::answerForImage(const OpenDrive& open, std::uint32_t controlC
 
 std::uint32_t Win32DeviceApi::SetFilePointer(DeviceHandle handle, std::int32_t distanceLow,
                                              std::int32_t* distanceHigh, std::uint32_t moveMethod) {
-    const auto open = handles_.find(handle);
-    if (open == handles_.end() || moveMethod != kFileBegin) return INVALID_SET_FILE_POINTER;
-    const std::uint64_t offset = joinOffset(distanceLow, distanceHigh);
-    if (!calls_.seek(handle, offset)) {
-        lastError_ = lastSystemError();
-        return INVALID_SET_FILE_POINTER;
-    }
-    open->second.position = offset;
-    const OffsetHalves halves = splitOffset(offset);
+    const auto [held, open] = driveOf(handle);
+    if (!held || moveMethod != kFileBegin) return INVALID_SET_FILE_POINTER;
+    // The system's handle moves when a read needs it to, not here.
+    open->position = joinOffset(distanceLow, distanceHigh);
+    const OffsetHalves halves = splitOffset(open->position);
     if (distanceHigh) *distanceHigh = halves.high;
     return static_cast<std::uint32_t>(halves.low);
 }
@@ -214,37 +219,47 @@ int Win32DeviceApi::ReadFile(DeviceHandle handle, void* buffer, std::uint32_t by
     std::uint32_t& got = bytesRead ? *bytesRead : unused;
     got = 0;
     lastUnreadable_.clear();
-    const auto found = handles_.find(handle);
-    if (found == handles_.end()) return 0;
-    OpenDrive& open = found->second;
+    const auto [held, open] = driveOf(handle);
+    if (!held) return 0;
     if (bytesToRead == 0) return 1;
     if (buffer == nullptr) return 0;
 
     // An image file's end is known: what lies before it is read and counted,
     // the rest fails the read, as a disk's end does.
     std::uint32_t reachable = bytesToRead;
-    if (open.image) {
+    if (held->image) {
         const std::uint64_t available =
-            open.position < open.imageBytes ? open.imageBytes - open.position : 0;
+            open->position < held->imageBytes ? held->imageBytes - open->position : 0;
         reachable = static_cast<std::uint32_t>(std::min<std::uint64_t>(bytesToRead, available));
     }
     auto* bytes = static_cast<std::uint8_t*>(buffer);
-    if (open.container) return readContainer(open, bytes, reachable, bytesToRead, got);
+    if (held->container) return readContainer(*held, *open, bytes, reachable, bytesToRead, got);
+    return readRaw(*held, *open, bytes, reachable, bytesToRead, got);
+}
+
+int Win32DeviceApi::readRaw(HeldDrive& held, OpenHandle& open, std::uint8_t* bytes,
+                            std::uint32_t reachable, std::uint32_t bytesToRead,
+                            std::uint32_t& got) {
     std::uint32_t read = 0;
-    if (reachable > 0 && !calls_.readFile(handle, bytes, reachable, read)) {
-        lastError_ = lastSystemError();
-        if (open.image) return 0;
-        // Read again sector by sector: a failure in one sector must not fail
-        // its neighbours, and may have been a passing one.
-        auto runs = salvageSectors(handle, open.position, bytes, reachable);
-        if (!runs.empty()) {
-            lastError_ = runs.front().reason;
-            lastUnreadable_ = std::move(runs);
-            (void)calls_.seek(handle, open.position);
-            return 0;
+    if (reachable > 0) {
+        const bool placed =
+            held.filePosition == open.position || calls_.seek(held.file, open.position);
+        held.filePosition = kUnknownPosition;
+        if (!placed || !calls_.readFile(held.file, bytes, reachable, read)) {
+            lastError_ = lastSystemError();
+            if (!placed || held.image) return 0;
+            // Read again sector by sector: a failure in one sector must not
+            // fail its neighbours, and may have been a passing one.
+            auto runs = salvageSectors(open.drive, held.file, open.position, bytes, reachable);
+            if (!runs.empty()) {
+                lastError_ = runs.front().reason;
+                lastUnreadable_ = std::move(runs);
+                return 0;
+            }
+            read = reachable;
+        } else {
+            held.filePosition = open.position + read;
         }
-        (void)calls_.seek(handle, open.position + reachable);
-        read = reachable;
     }
     got = read;
     open.position += read;
@@ -255,14 +270,14 @@ int Win32DeviceApi::ReadFile(DeviceHandle handle, void* buffer, std::uint32_t by
     return 1;
 }
 
-std::vector<UnreadableRun> Win32DeviceApi::salvageSectors(DeviceHandle handle, std::uint64_t offset,
-                                                          std::uint8_t* bytes,
+std::vector<UnreadableRun> Win32DeviceApi::salvageSectors(std::size_t drive, DeviceHandle file,
+                                                          std::uint64_t offset, std::uint8_t* bytes,
                                                           std::uint32_t length) {
-    const SectorSizes sizes = askSectorSizes(calls_, handle);
-    const std::string& path = backingPaths_[handles_.at(handle).drive];
+    const SectorSizes sizes = askSectorSizes(calls_, file);
+    const std::string& path = backingPaths_[drive];
     const DeviceHandle unbuffered = calls_.openExisting(widenUtf8(path), ReadAccess::Read,
                                                         kShareReadWrite, kFileFlagNoBuffering);
-    if (unbuffered == kInvalidHandle) return readSectorExact(handle, sizes, offset, bytes, length);
+    if (unbuffered == kInvalidHandle) return readSectorExact(file, sizes, offset, bytes, length);
     auto runs = readSectorExact(unbuffered, sizes, offset, bytes, length);
     calls_.closeHandle(unbuffered);
     return runs;
@@ -297,16 +312,14 @@ std::vector<UnreadableRun> Win32DeviceApi::readSectorExact(DeviceHandle disk, Se
 }
 
 int Win32DeviceApi::CloseHandle(DeviceHandle handle) {
-    const auto open = handles_.find(handle);
-    if (open == handles_.end()) return 0;
-    handles_.erase(open);
-    return calls_.closeHandle(handle) ? 1 : 0;
+    return handles_.erase(handle) > 0 ? 1 : 0;
 }
 
-int Win32DeviceApi::readContainer(OpenDrive& open, std::uint8_t* bytes, std::uint32_t reachable,
-                                  std::uint32_t bytesToRead, std::uint32_t& got) {
+int Win32DeviceApi::readContainer(HeldDrive& held, OpenHandle& open, std::uint8_t* bytes,
+                                  std::uint32_t reachable, std::uint32_t bytesToRead,
+                                  std::uint32_t& got) {
     if (const Result<void> read =
-            readSalvaging(*open.container, open.position, bytes, reachable, lastUnreadable_);
+            readSalvaging(*held.container, open.position, bytes, reachable, lastUnreadable_);
         !read) {
         lastError_ = read.reason();
         return 0;

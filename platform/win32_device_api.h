@@ -5,6 +5,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/device_api.h"
@@ -26,6 +27,15 @@
 // (firmware_geometry.h), as it does on Linux. An image container (EWF,
 // QCOW2, VMDK, VHD, VHDX) reads through its Medium (win32_container.h) when
 // the build has the image libraries, and is refused in one line otherwise.
+//
+// Each drive is opened once, at its first open, and held until the backend
+// goes: a scan opens the drive for every run of tracks, and an open is a
+// round trip to the system (and to wineserver under wine) costing as much as
+// reading a mebibyte. Closing a handle keeps the drive open. The file or
+// disk cannot be renamed or deleted meanwhile, since the open does not share
+// deleting. A handle's position is its own; the system's is moved only when
+// a read starts elsewhere than the last one ended.
+//
 // A read of a disk that fails is read again sector by sector, unbuffered
 // (FILE_FLAG_NO_BUFFERING, into a buffer aligned to the physical sector), so
 // no cache stands between the disk and the sectors named unreadable.
@@ -68,34 +78,49 @@ public:
     std::uint32_t preferredReadBytes() const override { return 1024 * 1024; }
 
 private:
-    struct OpenDrive {
-        std::size_t drive = 0;
+    // A drive as it is held from its first open on.
+    struct HeldDrive {
+        DeviceHandle file = kInvalidHandle;  // the system's handle
         bool image = false;
         std::uint64_t imageBytes = 0;  // an image file's size, or its container's disk's
         std::uint32_t sectorBytes = 512;
-        std::uint64_t position = 0;
+        // Where the system's handle stands; kUnknownPosition after a read
+        // that failed or went elsewhere.
+        std::uint64_t filePosition = 0;
         std::shared_ptr<Medium> container;  // reads a container's disk; none for a raw file
     };
+    // One CreateFile's handle: the drive it opened and its own position.
+    struct OpenHandle {
+        std::size_t drive = 0;
+        std::uint64_t position = 0;
+    };
+    static constexpr std::uint64_t kUnknownPosition = ~std::uint64_t{0};
 
-    // Opens drive's backing path, or says why not; an image file is sized
-    // and looked at for a container's signature.
-    DeviceHandle openDrive(std::size_t drive, const char* devicePath);
+    // The drive held, opened now if it was not; null, having said why, when
+    // it cannot be opened.
+    HeldDrive* heldDrive(std::size_t drive, const char* devicePath);
+    // The drive a handle opened, and the handle; nulls for an unknown handle.
+    std::pair<HeldDrive*, OpenHandle*> driveOf(DeviceHandle handle);
     // Sizes the open image file at path, and opens the disk inside it when it
-    // is a container; why not, or "" when open can be read.
-    std::string openImage(DeviceHandle file, const std::string& path, OpenDrive& open) const;
+    // is a container; why not, or "" when held can be read.
+    std::string openImage(DeviceHandle file, const std::string& path, HeldDrive& held) const;
     bool readExactly(DeviceHandle file, std::uint8_t* bytes, std::uint32_t length) const;
     std::string lastSystemError() const;
     void fail(std::size_t drive, const char* devicePath, const std::string& why);
     // A read of a container's disk at open's position, as ReadFile answers it.
-    int readContainer(OpenDrive& open, std::uint8_t* bytes, std::uint32_t reachable,
-                      std::uint32_t bytesToRead, std::uint32_t& got);
-    int answerForImage(const OpenDrive& open, std::uint32_t controlCode, void* outBuffer,
+    int readContainer(HeldDrive& held, OpenHandle& open, std::uint8_t* bytes,
+                      std::uint32_t reachable, std::uint32_t bytesToRead, std::uint32_t& got);
+    // A read of a raw file or disk at open's position, as ReadFile answers it.
+    int readRaw(HeldDrive& held, OpenHandle& open, std::uint8_t* bytes, std::uint32_t reachable,
+                std::uint32_t bytesToRead, std::uint32_t& got);
+    int answerForImage(const HeldDrive& held, std::uint32_t controlCode, void* outBuffer,
                        std::uint32_t outSize, std::uint32_t* bytesReturned);
     // After a disk's read failed: the same bytes again, sector by sector, so
     // the runs that failed are named (counted from offset) and the rest is
     // kept; none when every sector read this time.
-    std::vector<UnreadableRun> salvageSectors(DeviceHandle handle, std::uint64_t offset,
-                                              std::uint8_t* bytes, std::uint32_t length);
+    std::vector<UnreadableRun> salvageSectors(std::size_t drive, DeviceHandle file,
+                                              std::uint64_t offset, std::uint8_t* bytes,
+                                              std::uint32_t length);
     // The same, read through disk (unbuffered, or the drive's own handle
     // when no unbuffered one opens) in whole sectors.
     std::vector<UnreadableRun> readSectorExact(DeviceHandle disk, SectorSizes sizes,
@@ -105,7 +130,9 @@ private:
     std::vector<std::string> backingPaths_;
     Options options_;
     Win32Calls& calls_;
-    std::map<DeviceHandle, OpenDrive> handles_;
+    std::map<std::size_t, HeldDrive> drives_;
+    std::map<DeviceHandle, OpenHandle> handles_;
+    DeviceHandle nextHandle_ = 1;
     std::map<std::size_t, std::string> formats_;  // of each drive opened once
     DriveProblems problems_;
     std::string lastError_;
