@@ -12,10 +12,13 @@
 #include "platform/firmware_geometry.h"
 #include "platform/image_control_replies.h"
 #include "platform/media/image_format.h"
+#include "platform/media/mapped_medium.h"
 #include "platform/media/salvaging_read.h"
 #include "platform/read_only_open.h"
 #include "platform/win32_container.h"
 #include "platform/win32_disk_queries.h"
+#include "platform/win32_file_medium.h"
+#include "platform/win32_map_text.h"
 #include "platform/win32_text.h"
 
 // <windows.h> makes CreateFile a macro for CreateFileA; DeviceApi's own
@@ -23,6 +26,12 @@
 #undef CreateFile
 
 namespace {
+
+// The mapfile named for drive, or none.
+const std::string* mapFileOf(const Win32DeviceOptions& options, std::size_t drive) {
+    if (drive >= options.mapFiles.size() || options.mapFiles[drive].empty()) return nullptr;
+    return &options.mapFiles[drive];
+}
 
 static_assert(kIoctlDiskGetDriveGeometry == IOCTL_DISK_GET_DRIVE_GEOMETRY);
 static_assert(kIoctlStorageGetMediaTypesEx == IOCTL_STORAGE_GET_MEDIA_TYPES_EX);
@@ -120,16 +129,22 @@ Win32DeviceApi::HeldDrive* Win32DeviceApi::heldDrive(std::size_t drive, const ch
     HeldDrive held;
     held.file = file;
     held.image = !namesDevice(path);
-    if (held.image) {
-        const std::string why = openImage(file, path, held);
+    if (held.image || mapFileOf(options_, drive)) {
+        const std::string why =
+            held.image ? openImage(file, path, held) : "a mapfile is read over an image file only";
         if (!why.empty()) {
             calls_.closeHandle(file);
             fail(drive, devicePath, why);
             return nullptr;
         }
     }
+    if (const std::string why = readThroughMapFile(drive, held); !why.empty()) {
+        calls_.closeHandle(file);
+        fail(drive, devicePath, why);
+        return nullptr;
+    }
     problems_.clear(drive);
-    formats_[drive] = held.container ? std::string(held.container->formatName()) : "raw";
+    formats_[drive] = held.medium ? std::string(held.medium->formatName()) : "raw";
     return &drives_.emplace(drive, std::move(held)).first->second;
 }
 
@@ -168,11 +183,25 @@ std::string Win32DeviceApi::openImage(DeviceHandle file, const std::string& path
     if (format != ImageFormat::Raw) {
         OpenedMedium medium = openWin32Container(format, path);
         if (!medium) return medium.reason();
-        open.container = std::move(medium).value();
-        open.imageBytes = open.container->sizeBytes();
-        open.sectorBytes = open.container->bytesPerSector();
+        open.medium = std::move(medium).value();
+        open.imageBytes = open.medium->sizeBytes();
+        open.sectorBytes = open.medium->bytesPerSector();
     }
     return whyNoTrack(open.imageBytes, open.sectorBytes);
+}
+
+std::string Win32DeviceApi::readThroughMapFile(std::size_t drive, HeldDrive& held) {
+    const std::string* mapFile = mapFileOf(options_, drive);
+    if (!mapFile) return "";
+    const Result<std::string> text = readWin32MapText(calls_, *mapFile);
+    if (!text) return "the mapfile " + *mapFile + " " + text.reason();
+    std::unique_ptr<Medium> inner =
+        held.medium ? std::move(held.medium)
+                    : std::make_unique<Win32FileMedium>(calls_, held.file, held.imageBytes);
+    Result<std::unique_ptr<Medium>> mapped = readThroughMap(std::move(inner), *text, *mapFile);
+    if (!mapped) return mapped.reason();
+    held.medium = std::move(mapped).value();
+    return "";
 }
 
 int Win32DeviceApi::DeviceIoControl(DeviceHandle handle, std::uint32_t controlCode,
@@ -233,7 +262,7 @@ int Win32DeviceApi::ReadFile(DeviceHandle handle, void* buffer, std::uint32_t by
         reachable = static_cast<std::uint32_t>(std::min<std::uint64_t>(bytesToRead, available));
     }
     auto* bytes = static_cast<std::uint8_t*>(buffer);
-    if (held->container) return readContainer(*held, *open, bytes, reachable, bytesToRead, got);
+    if (held->medium) return readMedium(*held, *open, bytes, reachable, bytesToRead, got);
     return readRaw(*held, *open, bytes, reachable, bytesToRead, got);
 }
 
@@ -315,11 +344,11 @@ int Win32DeviceApi::CloseHandle(DeviceHandle handle) {
     return handles_.erase(handle) > 0 ? 1 : 0;
 }
 
-int Win32DeviceApi::readContainer(HeldDrive& held, OpenHandle& open, std::uint8_t* bytes,
-                                  std::uint32_t reachable, std::uint32_t bytesToRead,
-                                  std::uint32_t& got) {
+int Win32DeviceApi::readMedium(HeldDrive& held, OpenHandle& open, std::uint8_t* bytes,
+                               std::uint32_t reachable, std::uint32_t bytesToRead,
+                               std::uint32_t& got) {
     if (const Result<void> read =
-            readSalvaging(*held.container, open.position, bytes, reachable, lastUnreadable_);
+            readSalvaging(*held.medium, open.position, bytes, reachable, lastUnreadable_);
         !read) {
         lastError_ = read.reason();
         return 0;

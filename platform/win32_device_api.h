@@ -47,6 +47,11 @@ struct Win32DeviceOptions {
     std::string program = "sectorview";
     // The system calls made; systemWin32Calls() when none.
     Win32Calls* calls = nullptr;
+    // A GNU ddrescue mapfile per drive ("" for none): only the areas it marks
+    // read are the image's data; the drive is refused when the map cannot be
+    // read, does not parse or does not cover the image, or the drive is no
+    // image file.
+    std::vector<std::string> mapFiles{};
 };
 
 class Win32DeviceApi : public DeviceApi, public DriveDirectory {
@@ -87,7 +92,9 @@ private:
         // Where the system's handle stands; kUnknownPosition after a read
         // that failed or went elsewhere.
         std::uint64_t filePosition = 0;
-        std::shared_ptr<Medium> container;  // reads a container's disk; none for a raw file
+        // Reads a container's disk, or an image through its mapfile; none
+        // for a raw file or disk read through file.
+        std::unique_ptr<Medium> medium;
     };
     // One CreateFile's handle: the drive it opened and its own position.
     struct OpenHandle {
@@ -104,12 +111,15 @@ private:
     // Sizes the open image file at path, and opens the disk inside it when it
     // is a container; why not, or "" when held can be read.
     std::string openImage(DeviceHandle file, const std::string& path, HeldDrive& held) const;
+    // Puts drive's mapfile, if it has one, in front of held; why not, or ""
+    // when held can be read.
+    std::string readThroughMapFile(std::size_t drive, HeldDrive& held);
     bool readExactly(DeviceHandle file, std::uint8_t* bytes, std::uint32_t length) const;
     std::string lastSystemError() const;
     void fail(std::size_t drive, const char* devicePath, const std::string& why);
-    // A read of a container's disk at open's position, as ReadFile answers it.
-    int readContainer(HeldDrive& held, OpenHandle& open, std::uint8_t* bytes,
-                      std::uint32_t reachable, std::uint32_t bytesToRead, std::uint32_t& got);
+    // A read of held's medium at open's position, as ReadFile answers it.
+    int readMedium(HeldDrive& held, OpenHandle& open, std::uint8_t* bytes, std::uint32_t reachable,
+                   std::uint32_t bytesToRead, std::uint32_t& got);
     // A read of a raw file or disk at open's position, as ReadFile answers it.
     int readRaw(HeldDrive& held, OpenHandle& open, std::uint8_t* bytes, std::uint32_t reachable,
                 std::uint32_t bytesToRead, std::uint32_t& got);
