@@ -11,8 +11,6 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "cli/error_line.h"
-#include "cli/exit_codes.h"
 #include "cli/fd_output.h"
 #include "cli/shown_text.h"
 #include "cli/win32_text_sink.h"
@@ -29,17 +27,11 @@ int wmain(int argc, wchar_t** argv) {
     for (int i = 0; i < argc; ++i) args.push_back(narrowToUtf8(argv[i]));
 
     // The commands tell each drive's trouble themselves, so the backend keeps
-    // its lines to itself. A ddrescue mapfile is not read here yet.
+    // its lines to itself.
     const WithDrives windowsDrives = [](const std::vector<std::string>& driveMap,
                                         const std::vector<std::string>& mapFiles,
                                         const std::function<int(const MappedDrives&)>& command) {
-        for (const std::string& mapFile : mapFiles) {
-            if (mapFile.empty()) continue;
-            errorLine(std::cerr) << "--mapfile " << shownPath(mapFile)
-                                 << ": this Windows build does not read ddrescue mapfiles yet\n";
-            return kExitFailure;
-        }
-        Win32Backend backend(driveMap, {"sectorview-cli", std::cerr, false});
+        Win32Backend backend(driveMap, {"sectorview-cli", std::cerr, false, mapFiles});
         return command(MappedDrives{backend.device(), backend.directory()});
     };
     // UTF-16 to a console, the ANSI code page into a pipe or file (UTF-8 for

@@ -19,6 +19,7 @@ public:
         std::string program;         // the program named at the start of its messages
         std::ostream& messages;      // the simulated faults, and why the variable was ignored
         bool tellUnreadable = true;  // a line on messages per drive that cannot be opened
+        std::vector<std::string> mapFiles{};  // a ddrescue mapfile per drive, "" for none
     };
 
     Win32Backend(std::vector<std::string> driveMap, const Options& options);

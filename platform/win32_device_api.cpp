@@ -12,10 +12,13 @@
 #include "platform/firmware_geometry.h"
 #include "platform/image_control_replies.h"
 #include "platform/media/image_format.h"
+#include "platform/media/mapped_medium.h"
 #include "platform/media/salvaging_read.h"
 #include "platform/read_only_open.h"
 #include "platform/win32_container.h"
 #include "platform/win32_disk_queries.h"
+#include "platform/win32_file_medium.h"
+#include "platform/win32_map_text.h"
 #include "platform/win32_text.h"
 
 // <windows.h> makes CreateFile a macro for CreateFileA; DeviceApi's own
@@ -23,6 +26,12 @@
 #undef CreateFile
 
 namespace {
+
+// The mapfile named for drive, or none.
+const std::string* mapFileOf(const Win32DeviceOptions& options, std::size_t drive) {
+    if (drive >= options.mapFiles.size() || options.mapFiles[drive].empty()) return nullptr;
+    return &options.mapFiles[drive];
+}
 
 static_assert(kIoctlDiskGetDriveGeometry == IOCTL_DISK_GET_DRIVE_GEOMETRY);
 static_assert(kIoctlStorageGetMediaTypesEx == IOCTL_STORAGE_GET_MEDIA_TYPES_EX);
@@ -62,7 +71,14 @@ Win32DeviceApi::Win32DeviceApi(std::vector<std::string> backingPaths, Options op
       calls_(options_.calls ? *options_.calls : systemWin32Calls()) {}
 
 Win32DeviceApi::~Win32DeviceApi() {
-    for (const auto& [handle, open] : handles_) calls_.closeHandle(handle);
+    for (const auto& [drive, held] : drives_) calls_.closeHandle(held.file);
+}
+
+void Win32DeviceApi::letGo(std::size_t drive) {
+    const auto held = drives_.find(drive);
+    if (held == drives_.end()) return;
+    calls_.closeHandle(held->second.file);
+    drives_.erase(held);
 }
 
 std::string Win32DeviceApi::formatOf(const char* devicePath) const {
@@ -96,15 +112,18 @@ DeviceHandle Win32DeviceApi::CreateFile(const char* path, std::uint32_t desiredA
                                         std::uint32_t /*flagsAndAttributes*/) {
     const auto number =
         readableDriveOf(path, desiredAccess, creationDisposition, backingPaths_.size());
-    if (!number) return kInvalidHandle;
-    return openDrive(*number, path);
+    if (!number || !heldDrive(*number, path)) return kInvalidHandle;
+    const DeviceHandle handle = nextHandle_++;
+    handles_[handle] = OpenHandle{*number, 0};
+    return handle;
 }
 
-DeviceHandle Win32DeviceApi::openDrive(std::size_t drive, const char* devicePath) {
+Win32DeviceApi::HeldDrive* Win32DeviceApi::heldDrive(std::size_t drive, const char* devicePath) {
     if (gone_.count(drive) != 0) {
         fail(drive, devicePath, kDriveGoneReason);
-        return kInvalidHandle;
+        return nullptr;
     }
+    if (const auto held = drives_.find(drive); held != drives_.end()) return &held->second;
     const std::string& path = backingPaths_[drive];
     // Sharing writing too, whatever the caller shares: see the header.
     const DeviceHandle file =
@@ -116,23 +135,37 @@ DeviceHandle Win32DeviceApi::openDrive(std::size_t drive, const char* devicePath
             why += " \u2014 run " + options_.program + " as administrator to read a disk";
         }
         fail(drive, devicePath, why);
-        return kInvalidHandle;
+        return nullptr;
     }
-    OpenDrive open;
-    open.drive = drive;
-    open.image = !namesDevice(path);
-    if (open.image) {
-        const std::string why = openImage(file, path, open);
+    HeldDrive held;
+    held.file = file;
+    held.image = !namesDevice(path);
+    if (held.image || mapFileOf(options_, drive)) {
+        const std::string why =
+            held.image ? openImage(file, path, held) : "a mapfile is read over an image file only";
         if (!why.empty()) {
             calls_.closeHandle(file);
             fail(drive, devicePath, why);
-            return kInvalidHandle;
+            return nullptr;
         }
     }
+    if (const std::string why = readThroughMapFile(drive, held); !why.empty()) {
+        calls_.closeHandle(file);
+        fail(drive, devicePath, why);
+        return nullptr;
+    }
     problems_.clear(drive);
-    formats_[drive] = open.container ? std::string(open.container->formatName()) : "raw";
-    handles_[file] = open;
-    return file;
+    formats_[drive] = held.medium ? std::string(held.medium->formatName()) : "raw";
+    return &drives_.emplace(drive, std::move(held)).first->second;
+}
+
+std::pair<Win32DeviceApi::HeldDrive*, Win32DeviceApi::OpenHandle*> Win32DeviceApi::driveOf(
+    DeviceHandle handle) {
+    const auto open = handles_.find(handle);
+    if (open == handles_.end()) return {nullptr, nullptr};
+    const auto held = drives_.find(open->second.drive);
+    if (held == drives_.end()) return {nullptr, nullptr};
+    return {&held->second, &open->second};
 }
 
 bool Win32DeviceApi::readExactly(DeviceHandle file, std::uint8_t* bytes,
@@ -142,7 +175,7 @@ bool Win32DeviceApi::readExactly(DeviceHandle file, std::uint8_t* bytes,
 }
 
 std::string Win32DeviceApi::openImage(DeviceHandle file, const std::string& path,
-                                      OpenDrive& open) const {
+                                      HeldDrive& open) const {
     const auto size = calls_.fileSize(file);
     if (!size) return lastSystemError();
     open.imageBytes = *size;
@@ -161,23 +194,35 @@ std::string Win32DeviceApi::openImage(DeviceHandle file, const std::string& path
     if (format != ImageFormat::Raw) {
         OpenedMedium medium = openWin32Container(format, path);
         if (!medium) return medium.reason();
-        open.container = std::move(medium).value();
-        open.imageBytes = open.container->sizeBytes();
-        open.sectorBytes = open.container->bytesPerSector();
+        open.medium = std::move(medium).value();
+        open.imageBytes = open.medium->sizeBytes();
+        open.sectorBytes = open.medium->bytesPerSector();
     }
     return whyNoTrack(open.imageBytes, open.sectorBytes);
+}
+
+std::string Win32DeviceApi::readThroughMapFile(std::size_t drive, HeldDrive& held) {
+    const std::string* mapFile = mapFileOf(options_, drive);
+    if (!mapFile) return "";
+    const Result<std::string> text = readWin32MapText(calls_, *mapFile);
+    if (!text) return "the mapfile " + *mapFile + " " + text.reason();
+    std::unique_ptr<Medium> inner =
+        held.medium ? std::move(held.medium)
+                    : std::make_unique<Win32FileMedium>(calls_, held.file, held.imageBytes);
+    Result<std::unique_ptr<Medium>> mapped = readThroughMap(std::move(inner), *text, *mapFile);
+    if (!mapped) return mapped.reason();
+    held.medium = std::move(mapped).value();
+    return "";
 }
 
 int Win32DeviceApi::DeviceIoControl(DeviceHandle handle, std::uint32_t controlCode,
                                     const void* inBuffer, std::uint32_t inSize, void* outBuffer,
                                     std::uint32_t outSize, std::uint32_t* bytesReturned) {
-    const auto open = handles_.find(handle);
-    if (open == handles_.end() || outBuffer == nullptr) return 0;
-    if (open->second.image) {
-        return answerForImage(open->second, controlCode, outBuffer, outSize, bytesReturned);
-    }
+    const auto [held, open] = driveOf(handle);
+    if (!held || outBuffer == nullptr) return 0;
+    if (held->image) return answerForImage(*held, controlCode, outBuffer, outSize, bytesReturned);
     std::uint32_t returned = 0;
-    if (!calls_.deviceIoControl(handle, controlCode, inBuffer, inSize, outBuffer, outSize,
+    if (!calls_.deviceIoControl(held->file, controlCode, inBuffer, inSize, outBuffer, outSize,
                                 returned)) {
         lastError_ = lastSystemError();
         return 0;
@@ -186,7 +231,7 @@ int Win32DeviceApi::DeviceIoControl(DeviceHandle handle, std::uint32_t controlCo
     return 1;
 }
 
-int Win32DeviceApi::answerForImage(const OpenDrive& open, std::uint32_t controlCode,
+int Win32DeviceApi::answerForImage(const HeldDrive& open, std::uint32_t controlCode,
                                    void* outBuffer, std::uint32_t outSize,
                                    std::uint32_t* bytesReturned) {
     const auto replied =
@@ -199,15 +244,11 @@ int Win32DeviceApi::answerForImage(const OpenDrive& open, std::uint32_t controlC
 
 std::uint32_t Win32DeviceApi::SetFilePointer(DeviceHandle handle, std::int32_t distanceLow,
                                              std::int32_t* distanceHigh, std::uint32_t moveMethod) {
-    const auto open = handles_.find(handle);
-    if (open == handles_.end() || moveMethod != kFileBegin) return INVALID_SET_FILE_POINTER;
-    const std::uint64_t offset = joinOffset(distanceLow, distanceHigh);
-    if (!calls_.seek(handle, offset)) {
-        lastError_ = lastSystemError();
-        return INVALID_SET_FILE_POINTER;
-    }
-    open->second.position = offset;
-    const OffsetHalves halves = splitOffset(offset);
+    const auto [held, open] = driveOf(handle);
+    if (!held || moveMethod != kFileBegin) return INVALID_SET_FILE_POINTER;
+    // The system's handle moves when a read needs it to, not here.
+    open->position = joinOffset(distanceLow, distanceHigh);
+    const OffsetHalves halves = splitOffset(open->position);
     if (distanceHigh) *distanceHigh = halves.high;
     return static_cast<std::uint32_t>(halves.low);
 }
@@ -218,37 +259,47 @@ int Win32DeviceApi::ReadFile(DeviceHandle handle, void* buffer, std::uint32_t by
     std::uint32_t& got = bytesRead ? *bytesRead : unused;
     got = 0;
     lastUnreadable_.clear();
-    const auto found = handles_.find(handle);
-    if (found == handles_.end()) return 0;
-    OpenDrive& open = found->second;
+    const auto [held, open] = driveOf(handle);
+    if (!held) return 0;
     if (bytesToRead == 0) return 1;
     if (buffer == nullptr) return 0;
 
     // An image file's end is known: what lies before it is read and counted,
     // the rest fails the read, as a disk's end does.
     std::uint32_t reachable = bytesToRead;
-    if (open.image) {
+    if (held->image) {
         const std::uint64_t available =
-            open.position < open.imageBytes ? open.imageBytes - open.position : 0;
+            open->position < held->imageBytes ? held->imageBytes - open->position : 0;
         reachable = static_cast<std::uint32_t>(std::min<std::uint64_t>(bytesToRead, available));
     }
     auto* bytes = static_cast<std::uint8_t*>(buffer);
-    if (open.container) return readContainer(open, bytes, reachable, bytesToRead, got);
+    if (held->medium) return readMedium(*held, *open, bytes, reachable, bytesToRead, got);
+    return readRaw(*held, *open, bytes, reachable, bytesToRead, got);
+}
+
+int Win32DeviceApi::readRaw(HeldDrive& held, OpenHandle& open, std::uint8_t* bytes,
+                            std::uint32_t reachable, std::uint32_t bytesToRead,
+                            std::uint32_t& got) {
     std::uint32_t read = 0;
-    if (reachable > 0 && !calls_.readFile(handle, bytes, reachable, read)) {
-        lastError_ = lastSystemError();
-        if (open.image) return 0;
-        // Read again sector by sector: a failure in one sector must not fail
-        // its neighbours, and may have been a passing one.
-        auto runs = salvageSectors(handle, open.position, bytes, reachable);
-        if (!runs.empty()) {
-            lastError_ = runs.front().reason;
-            lastUnreadable_ = std::move(runs);
-            (void)calls_.seek(handle, open.position);
-            return 0;
+    if (reachable > 0) {
+        const bool placed =
+            held.filePosition == open.position || calls_.seek(held.file, open.position);
+        held.filePosition = kUnknownPosition;
+        if (!placed || !calls_.readFile(held.file, bytes, reachable, read)) {
+            lastError_ = lastSystemError();
+            if (!placed || held.image) return 0;
+            // Read again sector by sector: a failure in one sector must not
+            // fail its neighbours, and may have been a passing one.
+            auto runs = salvageSectors(open.drive, held.file, open.position, bytes, reachable);
+            if (!runs.empty()) {
+                lastError_ = runs.front().reason;
+                lastUnreadable_ = std::move(runs);
+                return 0;
+            }
+            read = reachable;
+        } else {
+            held.filePosition = open.position + read;
         }
-        (void)calls_.seek(handle, open.position + reachable);
-        read = reachable;
     }
     got = read;
     open.position += read;
@@ -259,14 +310,14 @@ int Win32DeviceApi::ReadFile(DeviceHandle handle, void* buffer, std::uint32_t by
     return 1;
 }
 
-std::vector<UnreadableRun> Win32DeviceApi::salvageSectors(DeviceHandle handle, std::uint64_t offset,
-                                                          std::uint8_t* bytes,
+std::vector<UnreadableRun> Win32DeviceApi::salvageSectors(std::size_t drive, DeviceHandle file,
+                                                          std::uint64_t offset, std::uint8_t* bytes,
                                                           std::uint32_t length) {
-    const SectorSizes sizes = askSectorSizes(calls_, handle);
-    const std::string& path = backingPaths_[handles_.at(handle).drive];
+    const SectorSizes sizes = askSectorSizes(calls_, file);
+    const std::string& path = backingPaths_[drive];
     const DeviceHandle unbuffered = calls_.openExisting(widenUtf8(path), ReadAccess::Read,
                                                         kShareReadWrite, kFileFlagNoBuffering);
-    if (unbuffered == kInvalidHandle) return readSectorExact(handle, sizes, offset, bytes, length);
+    if (unbuffered == kInvalidHandle) return readSectorExact(file, sizes, offset, bytes, length);
     auto runs = readSectorExact(unbuffered, sizes, offset, bytes, length);
     calls_.closeHandle(unbuffered);
     return runs;
@@ -301,16 +352,14 @@ std::vector<UnreadableRun> Win32DeviceApi::readSectorExact(DeviceHandle disk, Se
 }
 
 int Win32DeviceApi::CloseHandle(DeviceHandle handle) {
-    const auto open = handles_.find(handle);
-    if (open == handles_.end()) return 0;
-    handles_.erase(open);
-    return calls_.closeHandle(handle) ? 1 : 0;
+    return handles_.erase(handle) > 0 ? 1 : 0;
 }
 
-int Win32DeviceApi::readContainer(OpenDrive& open, std::uint8_t* bytes, std::uint32_t reachable,
-                                  std::uint32_t bytesToRead, std::uint32_t& got) {
+int Win32DeviceApi::readMedium(HeldDrive& held, OpenHandle& open, std::uint8_t* bytes,
+                               std::uint32_t reachable, std::uint32_t bytesToRead,
+                               std::uint32_t& got) {
     if (const Result<void> read =
-            readSalvaging(*open.container, open.position, bytes, reachable, lastUnreadable_);
+            readSalvaging(*held.medium, open.position, bytes, reachable, lastUnreadable_);
         !read) {
         lastError_ = read.reason();
         return 0;

@@ -7,6 +7,7 @@ void Win32DeviceApi::plugDrive(std::size_t drive, const std::string& path) {
     const std::scoped_lock calls(callsLock());
     if (drive >= backingPaths_.size()) backingPaths_.resize(drive + 1);
     backingPaths_[drive] = path;
+    letGo(drive);
     gone_.erase(drive);
     formats_.erase(drive);
     problems_.forget(drive);
@@ -14,5 +15,7 @@ void Win32DeviceApi::plugDrive(std::size_t drive, const std::string& path) {
 
 void Win32DeviceApi::markGone(std::size_t drive) {
     const std::scoped_lock calls(callsLock());
-    if (drive < backingPaths_.size()) gone_.insert(drive);
+    if (drive >= backingPaths_.size()) return;
+    gone_.insert(drive);
+    letGo(drive);
 }

@@ -85,6 +85,36 @@ for command in "${commands[@]}"; do
     compare "$command" . . disk.img "${words[@]}"
 done
 
+# Through a ddrescue mapfile that marks sectors 63 and 2048-2049 bad and
+# leaves 4000 untried: those are reported unreadable (exit 3), the rest read.
+# A map that does not cover the disk is refused the same way on both.
+image_bytes=$(stat -c %s disk.img)
+# area FIRST_SECTOR SECTORS STATUS: one line of the map.
+area() { printf '0x%08X  0x%08X  %s\n' $(($1 * 512)) $(($2 * 512)) "$3"; }
+{
+    echo "# Mapfile. Created by GNU ddrescue version 1.27"
+    echo "0x00000000     ?               1"
+    area 0 63 +
+    area 63 1 -
+    area 64 1984 +
+    area 2048 2 -
+    area 2050 1950 +
+    area 4000 1 '?'
+    area 4001 $((image_bytes / 512 - 4001)) +
+} >disk.map
+printf '# Mapfile\n0x0 ? 1\n0x0 0x200 +\n' >short.map
+mapfile_commands=(
+    "scan --mapfile disk.map"
+    "scan --json --mapfile disk.map"
+    "dump --lba 2047 --count 4 --mapfile disk.map"
+    "find --hex 55AA --mapfile disk.map"
+    "dump --lba 0 --mapfile short.map"
+)
+for command in "${mapfile_commands[@]}"; do
+    read -ra words <<<"$command"
+    compare "$command" . . disk.img "${words[@]}"
+done
+
 # Code page 1252 has no Chinese: the labels become what iconv makes of them.
 LC_ALL=C.UTF-8 "$linux_cli" scan disk.img | iconv -f UTF-8 -t CP1252//TRANSLIT >linux.out
 LC_ALL=C.UTF-8 wine "$windows_cli" scan disk.img >windows.out

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <numeric>
 #include <sstream>
 #include <string>
@@ -83,22 +84,26 @@ TEST(Win32ReplayedDiskTest, TheBackendPassesADisksOwnGeometryAndLengthOn) {
     disk.geometryReply = reply_bytes::geometry(121601, 255, 63, 4096);
     disk.lengthReply = reply_bytes::length(1'000'204'886'016);
     calls.disks[L"\\\\.\\PhysicalDrive5"] = disk;
-    Win32DeviceApi api({"\\\\.\\PhysicalDrive5"}, {nullptr, "sectorview", &calls});
-    const DeviceHandle handle = openDrive(api, 0);
+    auto api = std::make_unique<Win32DeviceApi>(std::vector<std::string>{"\\\\.\\PhysicalDrive5"},
+                                                Win32DeviceOptions{nullptr, "sectorview", &calls});
+    const DeviceHandle handle = openDrive(*api, 0);
     ASSERT_NE(handle, kInvalidHandle);
     DiskGeometry geometry;
     std::uint32_t returned = 0;
-    ASSERT_TRUE(api.DeviceIoControl(handle, kIoctlDiskGetDriveGeometry, nullptr, 0, &geometry,
-                                    sizeof geometry, &returned));
+    ASSERT_TRUE(api->DeviceIoControl(handle, kIoctlDiskGetDriveGeometry, nullptr, 0, &geometry,
+                                     sizeof geometry, &returned));
     EXPECT_EQ(returned, sizeof geometry);
     EXPECT_EQ(geometry.Cylinders, 121601);
     EXPECT_EQ(geometry.BytesPerSector, 4096u);
     LengthInformation length;
-    ASSERT_TRUE(api.DeviceIoControl(handle, kIoctlDiskGetLengthInfo, nullptr, 0, &length,
-                                    sizeof length, &returned));
+    ASSERT_TRUE(api->DeviceIoControl(handle, kIoctlDiskGetLengthInfo, nullptr, 0, &length,
+                                     sizeof length, &returned));
     EXPECT_EQ(length.Length, 1'000'204'886'016);
-    EXPECT_EQ(api.formatOf(drivePathOf(0)), "raw");
-    EXPECT_EQ(api.CloseHandle(handle), 1);
+    EXPECT_EQ(api->formatOf(drivePathOf(0)), "raw");
+    EXPECT_EQ(api->CloseHandle(handle), 1);
+    // The drive stays held after its handle closes, until the backend goes.
+    EXPECT_EQ(calls.openHandles(), 1u);
+    api.reset();
     EXPECT_EQ(calls.openHandles(), 0u);
 }
 
@@ -134,6 +139,50 @@ TEST(Win32ReplayedDiskTest, ADiskThisUserMayNotOpenSaysToRunAsAdministratorAndIm
     api.CloseHandle(handle);
 }
 
+// A scan opens the drive for every run it reads; the system is asked to open
+// it once, and each read starting where the last ended moves nothing.
+TEST(Win32ReplayedDiskTest, ADriveOpenedForEachReadIsOpenedOnceAndReadWithoutSeeking) {
+    ReplayedWin32Calls calls;
+    ReplayedDisk image;
+    image.bytes = numberedBytes(64 * 512);
+    calls.disks[L"C:\\disk.img"] = image;
+    auto api = std::make_unique<Win32DeviceApi>(std::vector<std::string>{"C:\\disk.img"},
+                                                Win32DeviceOptions{nullptr, "sectorview", &calls});
+    std::vector<std::uint8_t> bytes(8 * 512);
+    for (std::uint32_t run = 0; run < 8; ++run) {
+        const DeviceHandle handle = openDrive(*api, 0);
+        ASSERT_NE(handle, kInvalidHandle);
+        std::int32_t high = 0;
+        api->SetFilePointer(handle, static_cast<std::int32_t>(run * bytes.size()), &high,
+                            kFileBegin);
+        std::uint32_t got = 0;
+        ASSERT_TRUE(api->ReadFile(handle, bytes.data(), bytes.size(), &got));
+        EXPECT_TRUE(
+            std::equal(bytes.begin(), bytes.end(), image.bytes.begin() + run * bytes.size()))
+            << "run " << run;
+        EXPECT_EQ(api->CloseHandle(handle), 1);
+    }
+    EXPECT_EQ(calls.opens.size(), 1u);
+    // The reads after the signature's sniff follow on from each other.
+    ASSERT_GE(calls.reads.size(), 8u);
+    for (std::size_t n = calls.reads.size() - 8; n < calls.reads.size(); ++n) {
+        EXPECT_EQ(calls.reads[n].offset, (n - (calls.reads.size() - 8)) * bytes.size());
+    }
+    // Two handles keep positions of their own.
+    const DeviceHandle first = openDrive(*api, 0);
+    const DeviceHandle second = openDrive(*api, 0);
+    std::int32_t high = 0;
+    api->SetFilePointer(first, 512, &high, kFileBegin);
+    std::uint8_t sector[512];
+    std::uint32_t got = 0;
+    ASSERT_TRUE(api->ReadFile(second, sector, 512, &got));
+    EXPECT_TRUE(std::equal(sector, sector + 512, image.bytes.begin()));
+    ASSERT_TRUE(api->ReadFile(first, sector, 512, &got));
+    EXPECT_TRUE(std::equal(sector, sector + 512, image.bytes.begin() + 512));
+    api.reset();
+    EXPECT_EQ(calls.openHandles(), 0u);
+}
+
 // A disk with sizes of sector, one of them unreadable, read in one long read.
 struct SectorExactCase {
     const char* name;
@@ -156,21 +205,22 @@ TEST_P(Win32SectorExactTest, AFailedReadIsReadAgainUnbufferedSectorBySector) {
     disk.sectorBytes = c.logical;
     disk.unreadableSectors = {bad};
     calls.disks[L"\\\\.\\PhysicalDrive0"] = disk;
-    Win32DeviceApi api({"\\\\.\\PhysicalDrive0"}, {nullptr, "sectorview", &calls});
+    auto api = std::make_unique<Win32DeviceApi>(std::vector<std::string>{"\\\\.\\PhysicalDrive0"},
+                                                Win32DeviceOptions{nullptr, "sectorview", &calls});
 
-    const DeviceHandle handle = openDrive(api, 0);
+    const DeviceHandle handle = openDrive(*api, 0);
     ASSERT_NE(handle, kInvalidHandle);
     // Read from the second sector on, so the reads start off the disk's start.
     const std::uint32_t from = c.logical;
     const std::uint32_t length = (sectors - 1) * c.logical;
     std::vector<std::uint8_t> bytes(length);
     std::int32_t high = 0;
-    api.SetFilePointer(handle, static_cast<std::int32_t>(from), &high, kFileBegin);
+    api->SetFilePointer(handle, static_cast<std::int32_t>(from), &high, kFileBegin);
     std::uint32_t got = 0;
     calls.reads.clear();
-    EXPECT_FALSE(api.ReadFile(handle, bytes.data(), length, &got));
+    EXPECT_FALSE(api->ReadFile(handle, bytes.data(), length, &got));
 
-    const auto runs = api.lastUnreadableRuns();
+    const auto runs = api->lastUnreadableRuns();
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].offset, (bad - 1) * c.logical);
     EXPECT_EQ(runs[0].length, c.logical);
@@ -191,7 +241,10 @@ TEST_P(Win32SectorExactTest, AFailedReadIsReadAgainUnbufferedSectorBySector) {
         EXPECT_EQ(read.offset, from + (n - 1) * c.logical);
         EXPECT_EQ(read.address % c.physical, 0u);
     }
-    EXPECT_EQ(api.CloseHandle(handle), 1);
+    EXPECT_EQ(api->CloseHandle(handle), 1);
+    // The drive stays held after its handle closes, until the backend goes.
+    EXPECT_EQ(calls.openHandles(), 1u);
+    api.reset();
     EXPECT_EQ(calls.openHandles(), 0u);
 }
 
@@ -239,23 +292,25 @@ TEST(Win32ReplayedDiskTest, NoOpenAsksForMoreThanToRead) {
 
     ASSERT_EQ(listWin32Disks(calls).size(), 1u);
     (void)identityOfWin32Disk(calls, drivePathOf(0));
-    Win32DeviceApi api({drivePathOf(0), "C:\\disk.img"}, {nullptr, "sectorview", &calls});
+    auto api =
+        std::make_unique<Win32DeviceApi>(std::vector<std::string>{drivePathOf(0), "C:\\disk.img"},
+                                         Win32DeviceOptions{nullptr, "sectorview", &calls});
     for (int drive = 0; drive < 2; ++drive) {
-        const DeviceHandle handle = openDrive(api, drive);
+        const DeviceHandle handle = openDrive(*api, drive);
         ASSERT_NE(handle, kInvalidHandle);
         DiskGeometry geometry;
         std::uint32_t returned = 0;
-        EXPECT_TRUE(api.DeviceIoControl(handle, kIoctlDiskGetDriveGeometry, nullptr, 0, &geometry,
-                                        sizeof geometry, &returned));
+        EXPECT_TRUE(api->DeviceIoControl(handle, kIoctlDiskGetDriveGeometry, nullptr, 0, &geometry,
+                                         sizeof geometry, &returned));
         std::vector<std::uint8_t> bytes(16 * 512);
         std::uint32_t got = 0;
-        (void)api.ReadFile(handle, bytes.data(), bytes.size(), &got);
-        api.CloseHandle(handle);
+        (void)api->ReadFile(handle, bytes.data(), bytes.size(), &got);
+        api->CloseHandle(handle);
     }
     // A caller that asks to write is refused before the system is asked.
     const std::size_t asked = calls.opens.size();
-    EXPECT_EQ(api.CreateFile(drivePathOf(0), kGenericRead | 0x40000000u, kFileShareRead,
-                             kOpenExisting, 0),
+    EXPECT_EQ(api->CreateFile(drivePathOf(0), kGenericRead | 0x40000000u, kFileShareRead,
+                              kOpenExisting, 0),
               kInvalidHandle);
     EXPECT_EQ(calls.opens.size(), asked);
 
@@ -272,6 +327,7 @@ TEST(Win32ReplayedDiskTest, NoOpenAsksForMoreThanToRead) {
         unbuffered = unbuffered || (open.flags & kFileFlagNoBuffering) != 0;
     }
     EXPECT_TRUE(unbuffered);
+    api.reset();
     EXPECT_EQ(calls.openHandles(), 0u);
 }
 
