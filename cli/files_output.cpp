@@ -80,6 +80,13 @@ std::string namesText(const SectorFile& file) {
     return text;
 }
 
+// Whether any stream of the file still says where its bytes lie.
+bool keepsRuns(const FileRuns& runs) {
+    for (const FileStream& stream : runs.streams)
+        if (stream.resident || !stream.runs.empty()) return true;
+    return false;
+}
+
 }  // namespace
 
 nlohmann::ordered_json unreadableJson(const std::vector<SectorRange>& ranges) {
@@ -200,6 +207,12 @@ void writeRunsText(std::ostream& out, const FileRuns& runs) {
     out << "  modified " << timeText(runs.times.modified) << ", accessed "
         << timeText(runs.times.accessed) << ", changed " << timeText(runs.times.changed)
         << ", created " << timeText(runs.times.created) << " (UTC)\n";
+    if (runs.metadataReused) {
+        out << "  deleted, and its metadata has been reused by another file since: no runs\n";
+        return;
+    }
+    if (!runs.allocated && !keepsRuns(runs))
+        out << "  deleted, and its file system kept none of its runs\n";
     for (const FileStream& stream : runs.streams) {
         out << "  stream " << (stream.name.empty() ? "(unnamed)" : shownPath(stream.name)) << ", "
             << stream.size << " bytes";
@@ -232,6 +245,8 @@ nlohmann::ordered_json runsJson(const FileRuns& runs) {
                      {"changed", runs.times.changed},
                      {"created", runs.times.created}};
     json["allocated"] = runs.allocated;
+    // Only a deleted file can have its metadata reused.
+    if (!runs.allocated) json["reused"] = runs.metadataReused;
     auto streams = nlohmann::ordered_json::array();
     for (const FileStream& stream : runs.streams) {
         auto list = nlohmann::ordered_json::array();

@@ -31,6 +31,10 @@ public:
     // Fills in what the file system says of a drive sector of its partition.
     void describe(std::uint64_t lba, SectorOwner& owner);
     [[nodiscard]] Result<FileRuns> runsOf(const std::string& path) const;
+    // The runs of the entry its folder lists at path, by the entry's own
+    // metadata address rather than by its name (entry_runs.cpp).
+    [[nodiscard]] Result<FileRuns> runsOfEntry(const std::string& path,
+                                               const DirectoryEntry& entry) const;
     [[nodiscard]] Result<DirectoryListing> listDirectory(const std::string& path,
                                                          bool withDeleted) const;
 
@@ -40,6 +44,8 @@ private:
     [[nodiscard]] SectorFile sectorFile(const IndexedRun& run, std::uint64_t unit,
                                         std::uint64_t byteInUnit) const;
     [[nodiscard]] std::uint64_t driveSectorOf(std::uint64_t unit) const;
+    // The runs of a file opened already; closes it.
+    [[nodiscard]] Result<FileRuns> runsOfOpened(TSK_FS_FILE* file, const std::string& path) const;
 
     const TskDriveImage& image_;
     TSK_FS_INFO* fs_;

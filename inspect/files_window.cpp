@@ -16,7 +16,11 @@ namespace {
 constexpr int kPathRole = Qt::UserRole;        // the entry's path, as the file system spells it
 constexpr int kFolderRole = Qt::UserRole + 1;  // a folder, read when expanded
 constexpr int kReadRole = Qt::UserRole + 2;    // its entries are in the tree
-constexpr int kSectorRole = Qt::UserRole;      // a run's first sector
+constexpr int kEntryRole = Qt::UserRole + 3;   // its metadata address
+constexpr int kSequenceRole = Qt::UserRole + 4;
+constexpr int kDeletedRole = Qt::UserRole + 5;
+constexpr int kTypeRole = Qt::UserRole + 6;
+constexpr int kSectorRole = Qt::UserRole;  // a run's first sector
 
 QString pathText(const std::string& path) {
     return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
@@ -44,9 +48,31 @@ QTreeWidgetItem* itemOf(const DirectoryEntry& entry, const std::string& path) {
                              entry.deleted ? QStringLiteral("已删除") : QString()});
     item->setData(0, kPathRole, QByteArray::fromStdString(path));
     item->setData(0, kFolderRole, folder);
+    item->setData(0, kEntryRole, QVariant::fromValue<qulonglong>(entry.metadataAddress));
+    item->setData(0, kSequenceRole, QVariant::fromValue<uint>(entry.metadataSequence));
+    item->setData(0, kDeletedRole, entry.deleted);
+    item->setData(0, kTypeRole, static_cast<int>(entry.type));
     if (folder) item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     if (entry.deleted) item->setForeground(0, Qt::gray);
     return item;
+}
+
+// The entry the item was made of, as far as asking its runs needs it.
+DirectoryEntry entryOf(const QTreeWidgetItem* item) {
+    DirectoryEntry entry;
+    entry.name = item->text(0).toStdString();
+    entry.metadataAddress = item->data(0, kEntryRole).toULongLong();
+    entry.metadataSequence = item->data(0, kSequenceRole).toUInt();
+    entry.deleted = item->data(0, kDeletedRole).toBool();
+    entry.type = static_cast<EntryType>(item->data(0, kTypeRole).toInt());
+    return entry;
+}
+
+// Whether any stream of the file still says where its bytes lie.
+bool keepsRuns(const FileRuns& runs) {
+    return std::any_of(runs.streams.begin(), runs.streams.end(), [](const FileStream& stream) {
+        return stream.resident || !stream.runs.empty();
+    });
 }
 
 // What the job answers: everything asked, over the drive's files it keeps.
@@ -95,7 +121,10 @@ Answer answerOf(DeviceApi& device, const DriveState& drive, const Asked& asked, 
         answer.listings.emplace_back(folder, std::move(listing));
     }
     if (asked.file && !stop.stop_requested())
-        answer.runs.emplace(*asked.file, files.runsOf(*asked.partition, *asked.file));
+        // By the entry's own metadata: a deleted name no longer resolves by
+        // its path, and a hard link's may resolve to another of its names.
+        answer.runs.emplace(
+            *asked.file, files.runsOfEntry(*asked.partition, asked.file->path, asked.file->entry));
     answer.unreadable = files.unreadable();
     return answer;
 }
@@ -191,7 +220,7 @@ void FilesWindow::sayReading() {
             ? QStringLiteral("%1：正在读取…").arg(drive)
             : QStringLiteral("%1，分区 %2：正在读取…").arg(drive).arg(*partition_));
     if (pendingFile_)
-        LblFile->setText(QStringLiteral("%1：正在读取…").arg(pathText(*pendingFile_)));
+        LblFile->setText(QStringLiteral("%1：正在读取…").arg(pathText(pendingFile_->path)));
 }
 
 void FilesWindow::showLateAnswer() {
@@ -266,6 +295,9 @@ void FilesWindow::fillFolder(const std::string& path, const Result<DirectoryList
         items << item;
     }
     if (folder) {
+        // A folder's size in bytes says little; its count of entries, known
+        // once it is read, says more.
+        folder->setText(1, QStringLiteral("%1 项").arg(items.size()));
         folder->addChildren(items);
         if (items.isEmpty())
             folder->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
@@ -286,15 +318,15 @@ void FilesWindow::TreeFilesExpand(QTreeWidgetItem* item) {
 void FilesWindow::TreeFilesChange() {
     const QList<QTreeWidgetItem*> selected = TreeFiles->selectedItems();
     if (selected.isEmpty()) return;
-    const std::string path = pathOf(selected.front());
-    if (path == fileShown_ || path == pendingFile_) return;
+    const ChosenFile chosen{pathOf(selected.front()), entryOf(selected.front())};
+    if (chosen == fileShown_ || chosen == pendingFile_) return;
     clearRuns();
-    pendingFile_ = path;
+    pendingFile_ = chosen;
     ask();
 }
 
 void FilesWindow::TreeFilesActivate(QTreeWidgetItem* item) {
-    if (!item || pathOf(item) != fileShown_) return;
+    if (!item || ChosenFile{pathOf(item), entryOf(item)} != fileShown_) return;
     if (const auto first = firstSectorShown()) host_.showSector(*first, std::nullopt);
 }
 
@@ -325,12 +357,24 @@ void FilesWindow::clearRuns() {
     PnlBand->setMarks({});
 }
 
-void FilesWindow::showRuns(const std::string& path, const Result<FileRuns>& runs) {
+void FilesWindow::showRuns(const ChosenFile& file, const Result<FileRuns>& runs) {
     clearRuns();
-    fileShown_ = path;
+    fileShown_ = file;
+    const QString path = pathText(file.path);
     if (!runs) {
-        LblFile->setText(QStringLiteral("%1：读不出它的扇区").arg(pathText(path)));
+        LblFile->setText(QStringLiteral("%1：读不出它的扇区").arg(path));
         LblFile->setToolTip(QString::fromStdString(runs.reason()));
+        return;
+    }
+    if (runs->metadataReused) {
+        // Its metadata is another file's now: that file's runs are not shown
+        // under the deleted name.
+        LblFile->setText(QStringLiteral("%1：已删除，其元数据已被重用").arg(path));
+        LblFile->setToolTip(QStringLiteral("编号 %1 现属于另一个文件").arg(runs->metadataAddress));
+        return;
+    }
+    if (!runs->allocated && !keepsRuns(*runs)) {
+        LblFile->setText(QStringLiteral("%1：已删除，文件系统未留下它的扇区段").arg(path));
         return;
     }
     std::vector<BandMark> marks;
@@ -361,7 +405,7 @@ void FilesWindow::showRuns(const std::string& path, const Result<FileRuns>& runs
         }
     }
     LblFile->setText(QStringLiteral("%1：%2 字节，%3 段%4")
-                         .arg(pathText(path))
+                         .arg(path)
                          .arg(runs->size)
                          .arg(pieces)
                          .arg(runs->allocated ? QString() : QStringLiteral("，已删除")));

@@ -57,6 +57,17 @@ protected:
     void opened(bool wasHidden) override;
 
 private:
+    // A file of the tree: its path and its entry as the folder listed it.
+    // A deleted entry may share its path with a live one or another deleted
+    // one; its metadata address tells them apart.
+    struct ChosenFile {
+        std::string path;
+        DirectoryEntry entry;
+        friend bool operator==(const ChosenFile& a, const ChosenFile& b) {
+            return a.path == b.path && a.entry.metadataAddress == b.entry.metadataAddress &&
+                   a.entry.deleted == b.entry.deleted;
+        }
+    };
     // What the window asks of its job in one request: everything still
     // unanswered, since a later request drops an earlier one's reply.
     struct Asked {
@@ -64,7 +75,7 @@ private:
         std::optional<std::uint32_t> partition;  // none: the job chooses, near lba
         std::uint64_t nearLba = 0;
         std::vector<std::string> folders;
-        std::optional<std::string> file;
+        std::optional<ChosenFile> file;
     };
     struct Answer {
         std::uint64_t selection = 0;
@@ -73,7 +84,7 @@ private:
         std::optional<std::uint32_t> partition;  // the one answered about; none on no drive
         std::string problem;                     // why its file system cannot be read, else ""
         std::vector<std::pair<std::string, Result<DirectoryListing>>> listings;
-        std::optional<std::pair<std::string, Result<FileRuns>>> runs;
+        std::optional<std::pair<ChosenFile, Result<FileRuns>>> runs;
         std::vector<SectorRange> unreadable;  // by this answer and those before
     };
 
@@ -83,7 +94,7 @@ private:
     void showAnswer(Answer answer);
     void showLateAnswer();
     void fillFolder(const std::string& path, const Result<DirectoryListing>& listing);
-    void showRuns(const std::string& path, const Result<FileRuns>& runs);
+    void showRuns(const ChosenFile& file, const Result<FileRuns>& runs);
     void clearRuns();
     void showBand();
     void noteUnreadable(const std::vector<SectorRange>& ranges);
@@ -104,9 +115,9 @@ private:
     std::optional<std::uint32_t> opening_;  // openPartition's, for opened()
     bool choosing_ = false;                 // the job is to choose the partition
     std::vector<std::string> pendingFolders_;
-    std::optional<std::string> pendingFile_;
+    std::optional<ChosenFile> pendingFile_;
     std::map<std::string, QTreeWidgetItem*> folders_;  // a folder's item by its path; "/" none
-    std::optional<std::string> fileShown_;
+    std::optional<ChosenFile> fileShown_;
     std::vector<FileRun> runsShown_;
     std::vector<PartitionPlace> partitions_;
     std::uint64_t driveSectors_ = 0;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -34,7 +35,8 @@ constexpr std::uint64_t kFatStart = 2048;
 constexpr std::uint64_t kFatSectors = 8192;  // 4 MiB
 
 // /docs/report.txt, the deleted /docs/old.txt, /spacer.txt and /big.txt,
-// which fills the hole old.txt left and goes on past spacer.txt: two runs.
+// which fills the hole old.txt left and goes on past spacer.txt: two runs;
+// then /gone.txt, deleted, its clusters left free.
 // Empty when the tools are missing.
 std::vector<std::uint8_t> fatVolume() {
     test_files::TempDir dir;
@@ -50,7 +52,8 @@ std::vector<std::uint8_t> fatVolume() {
         "' " + std::to_string(kFatSectors / 2) + " && mmd" + in + "::/docs && mcopy" + in +
         file("report.txt", 2048) + " ::/docs/report.txt && mcopy" + in + file("old.txt", 1024) +
         " ::/docs/old.txt && mcopy" + in + file("spacer.txt", 512) + " ::/spacer.txt && mdel" + in +
-        "::/docs/old.txt && mcopy" + in + file("big.txt", 2560) + " ::/big.txt";
+        "::/docs/old.txt && mcopy" + in + file("big.txt", 2560) + " ::/big.txt && mcopy" + in +
+        file("gone.txt", 1536) + " ::/gone.txt && mdel" + in + "::/gone.txt";
     if (std::system(("{ " + command + "; } >/dev/null 2>&1").c_str()) != 0) return {};
     std::ifstream read(image, std::ios::binary);
     return {std::istreambuf_iterator<char>(read), std::istreambuf_iterator<char>()};
@@ -205,6 +208,63 @@ TEST_F(FilesWindowTest, AFragmentedFileListsTheRunsTheFilesLayerGives) {
     const QString band = control<DiskBand>(*files, "PnlBand").accessibleDescription();
     EXPECT_TRUE(band.contains(QStringLiteral("标出 %1 段扇区").arg(expected.size())))
         << band.toStdString();
+}
+
+// The FAT directory entry's little-endian number of width bytes at offset.
+std::uint64_t numberAt(const std::vector<std::uint8_t>& bytes, std::size_t offset, int width) {
+    std::uint64_t value = 0;
+    for (int i = width - 1; i >= 0; --i) value = value << 8 | bytes.at(offset + i);
+    return value;
+}
+
+// gone.txt, deleted, its clusters free still: its runs are those its own
+// directory entry still says, its first cluster and size (the clusters laid
+// end to end, as a deleted FAT file's are recovered), read from the
+// volume's bytes here.
+TEST_F(FilesWindowTest, ADeletedFileShowsTheClustersItsEntryStillNames) {
+    // GONE.TXT's short name, its first byte marked deleted.
+    std::vector<std::uint8_t> name{0xE5};
+    for (const char c : std::string("ONE    TXT")) name.push_back(static_cast<std::uint8_t>(c));
+    const auto at = std::search(volume.begin(), volume.end(), name.begin(), name.end());
+    ASSERT_NE(at, volume.end()) << "no deleted entry of GONE.TXT";
+    const auto entry = static_cast<std::size_t>(at - volume.begin());
+    const std::uint64_t firstCluster = numberAt(volume, entry + 26, 2);
+    const std::uint64_t size = numberAt(volume, entry + 28, 4);
+    const std::uint64_t perCluster = volume[13];
+    const std::uint64_t rootSectors = (numberAt(volume, 17, 2) * 32 + kSector - 1) / kSector;
+    const std::uint64_t dataArea =
+        numberAt(volume, 14, 2) + volume[16] * numberAt(volume, 22, 2) + rootSectors;
+    const std::uint64_t firstSector = kFatStart + dataArea + (firstCluster - 2) * perCluster;
+    const std::uint64_t clusterBytes = perCluster * kSector;
+    const std::uint64_t sectors = (size + clusterBytes - 1) / clusterBytes * perCluster;
+
+    files->open();
+    const QTreeWidget& tree = treeOf(*files);
+    QTreeWidgetItem* gone = nullptr;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = tree.topLevelItem(i);
+        if (item->text(4) == QStringLiteral("已删除") &&
+            item->text(0).endsWith(QStringLiteral("one.txt"), Qt::CaseInsensitive))
+            gone = item;
+    }
+    ASSERT_NE(gone, nullptr);
+    treeOf(*files).setCurrentItem(gone);
+    const QTreeWidget& shown = runsOf(*files);
+    ASSERT_EQ(shown.topLevelItemCount(), 1) << textOf(*files, "LblFile").toStdString();
+    EXPECT_EQ(shown.topLevelItem(0)->text(0), QString::number(firstSector));
+    EXPECT_EQ(shown.topLevelItem(0)->text(1), QString::number(sectors));
+    EXPECT_TRUE(textOf(*files, "LblFile").endsWith(QStringLiteral("，已删除")))
+        << textOf(*files, "LblFile").toStdString();
+}
+
+TEST_F(FilesWindowTest, AFolderReadSaysHowManyEntriesItHolds) {
+    files->open();
+    QTreeWidgetItem* docs = topItem("docs");
+    ASSERT_NE(docs, nullptr);
+    EXPECT_EQ(docs->text(1), QString()) << "counted before it was read";
+    treeOf(*files).expandItem(docs);
+    ASSERT_GT(docs->childCount(), 0);
+    EXPECT_EQ(docs->text(1), QStringLiteral("%1 项").arg(docs->childCount()));
 }
 
 TEST_F(FilesWindowTest, ActivatingARunOrTheFileShowsItsFirstSector) {
