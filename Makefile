@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 60
 PRESET ?= default
 
 .PHONY: deps configure build test run bench format shellcheck sanitize fuzz soak package package-check \
-	windows windows-qt
+	windows windows-qt bench-windows
 
 deps:
 	scripts/install-deps.sh
@@ -70,18 +70,24 @@ shellcheck: deps
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
-# The core, the command line, the widgets and the main and search windows for
-# 64-bit Windows (build-windows/): built with mingw-w64, the image libraries
-# and a static Qt (each built once, cached outside the clone), tested under
+# Both programs for 64-bit Windows (build-windows/): built with mingw-w64, the
+# image libraries, The Sleuth Kit and a static Qt (each built once, cached
+# outside the clone), tested under
 # wine (the command line compared byte for byte with Linux's when build/ has
 # it, the containers too), and packed as
 # build-windows/SectorView-<version>-win64.zip.
 windows:
 	scripts/install-windows-deps.sh
 	cmake --preset windows -DSECTORVIEW_LIBYAL_PREFIX=$$(scripts/build-windows-libyal.sh | tail -n 1) \
+		-DSECTORVIEW_TSK_PREFIX=$$(scripts/build-windows-tsk.sh | tail -n 1) \
 		-DSECTORVIEW_QT_PREFIX=$$(scripts/build-windows-qt.sh | tail -n 1)
 	cmake --build --preset windows
 	scripts/run-windows-tests.sh
+
+# The Windows command line under wine against 1 MiB ReadFile calls on a
+# 1 GiB image (make windows first).
+bench-windows:
+	bench/windows_scan_vs_readfile.sh build-windows
 
 # The static Qt 6 of the Windows window program, built once from Debian's
 # qt6-base source and cached under ~/.cache/sectorview/windows.

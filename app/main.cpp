@@ -13,20 +13,32 @@
 
 #include "app/display_guard.h"
 #include "app/hot_plug.h"
+#include "app/program_arguments.h"
+#if defined(_WIN32)
+#include "app/win32_window_host.h"
+#else
+#include "app/udev_drive_watch.h"
+#endif
 #include "app/window_arguments.h"
 #include "browser/main_form.h"
 #include "browser/unreadable_drives.h"
 #include "disk/reading_threads.h"
 #include "find/find_form.h"
 #include "inspect/beside.h"
+#include "inspect/files_window.h"
 #include "inspect/partition_window.h"
 #include "inspect/scan_hits.h"
 #include "inspect/structure_window.h"
 #include "platform/device_path.h"
-#include "platform/disk_watch.h"
 #include "platform/drive_identity.h"
 #include "platform/drive_map.h"
+#if defined(_WIN32)
+#include "platform/win32_backend.h"
+#else
+#include "platform/disk_watch.h"
+#include "platform/drive_numbers.h"
 #include "platform/linux_backend.h"
+#endif
 #include "search/seek_form.h"
 #include "version.h"
 #include "widgets/app_service.h"
@@ -35,8 +47,7 @@
 int main(int argc, char* argv[]) {
     // Help, version and mistakes are answered before Qt starts, so they need
     // no display.
-    const Result<WindowArguments> parsed =
-        parseWindowArguments(std::vector<std::string>(argv + 1, argv + argc));
+    const Result<WindowArguments> parsed = parseWindowArguments(programArguments(argc, argv));
     if (!parsed) {
         std::cerr << "sectorview: " << parsed.reason() << '\n' << kWindowUsageHint;
         return 2;
@@ -71,12 +82,18 @@ int main(int argc, char* argv[]) {
         std::cerr << "sectorview: " << error.what() << '\n';
         return 2;
     }
+#if defined(_WIN32)
+    Win32Backend backend(paths, {"sectorview", std::cerr, true});
+    const DriveDirectory& directory = backend.directory();
+#else
     // A disk whose node this user may not open is asked of the desktop's
     // disk service, whose agent may ask for a password.
     LinuxBackend backend(
         paths, {"sectorview", std::cerr, true, PasswordAsker::Desktop, arguments.mapFiles});
-    DeviceApi& device = backend.device();
     LinuxDeviceApi& linuxDevice = backend.linuxDevice();
+    const DriveDirectory& directory = linuxDevice;
+#endif
+    DeviceApi& device = backend.device();
 
     // An error while the windows are built is shown and ends the program.
     std::unique_ptr<TFmMain> mainForm;
@@ -84,12 +101,14 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<TFmFind> findForm;
     std::unique_ptr<StructureWindow> structureForm;
     std::unique_ptr<PartitionWindow> partitionForm;
+    std::unique_ptr<FilesWindow> filesForm;
     try {
         mainForm = std::make_unique<TFmMain>(device);
         seekForm = std::make_unique<TFmSeekDisk>(*mainForm);
         findForm = std::make_unique<TFmFind>(*mainForm);
         structureForm = std::make_unique<StructureWindow>(*mainForm);
         partitionForm = std::make_unique<PartitionWindow>(*mainForm);
+        filesForm = std::make_unique<FilesWindow>(*mainForm);
     } catch (const std::exception& error) {
         AppService::current().ShowException(QString::fromUtf8(error.what()));
         return 0;
@@ -98,20 +117,27 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     // Each drive list item says which disk it is.
-    const auto factsOf = [&linuxDevice](const char* devicePath) {
-        const std::string path = linuxDevice.backingPathOf(devicePath);
+    const auto factsOf = [&directory](const char* devicePath) {
+        const std::string path = directory.backingPathOf(devicePath);
         const DriveIdentity identity = identityOfDisk(path);
-        return DriveFacts{path, identity.model, identity.serial, linuxDevice.formatOf(devicePath)};
+        return DriveFacts{path, identity.model, identity.serial, directory.formatOf(devicePath)};
     };
     mainForm->describeDrives(factsOf);
-    // The machine's disks are followed as they come and go; named images and
-    // devices never change. Without udev the list stays as it was found.
+    // The machine's disks are followed as they come and go (udev on Linux,
+    // the device-change broadcast on Windows); named images and devices never
+    // change. Without udev the list stays as it was found.
     std::unique_ptr<HotPlug> hotPlug;
+#if defined(_WIN32)
+    if (commandLinePaths.empty())
+        hotPlug = followWindowsDisks(*mainForm, backend.win32Device(), factsOf);
+#else
     if (commandLinePaths.empty()) {
         if (auto watch = DiskWatch::start())
-            hotPlug = std::make_unique<HotPlug>(std::move(watch).value(), linuxDevice, *mainForm,
-                                                factsOf);
+            hotPlug = std::make_unique<HotPlug>(
+                std::make_unique<UdevDriveWatch>(std::move(watch).value()),
+                DriveNumbers(linuxDevice.backingPaths()), linuxDevice, *mainForm, factsOf);
     }
+#endif
     // The hex view's context menu: one line per window beside the main one,
     // with its shortcut from anywhere in the main window, which also brings
     // the window back from the task bar. None covers the drive list and
@@ -133,6 +159,15 @@ int main(int argc, char* argv[]) {
                                  if (!findForm->isVisible()) placeBeside(*findForm, *form);
                                  form->openFindWindow();
                              });
+    mainForm->addViewCommand(QString::fromUtf8("文件(&L)"), QKeySequence(Qt::CTRL | Qt::Key_L),
+                             [&filesForm] {
+                                 bringBack(*filesForm);
+                                 filesForm->open();
+                             });
+    partitionForm->setFilesOpener([&filesForm](std::uint32_t number) {
+        bringBack(*filesForm);
+        filesForm->openPartition(number);
+    });
     // The search's hits show on the partition band as they are found.
     followScanHits(*seekForm->LstBox, mainForm->driveState(), *partitionForm);
 
@@ -144,12 +179,17 @@ int main(int argc, char* argv[]) {
     // Without a window manager (a bare X server) nobody else hands the window
     // the keyboard, and its accelerators would not fire.
     mainForm->activateWindow();
+#if defined(_WIN32)
+    // A disk refused for want of rights: the offer to open again as
+    // administrator, once, over the window.
+    offerAdministratorRights(*mainForm, backend.win32Device());
+#endif
 
     // Images and devices named on the command line that cannot be read are
     // told in the window too, once, over it.
     std::vector<UnreadableDrive> unreadable;
     for (std::size_t n = 0; n < commandLinePaths.size(); ++n) {
-        const Result<void> readable = linuxDevice.problemOf(drivePathOf(static_cast<int>(n)));
+        const Result<void> readable = directory.problemOf(drivePathOf(static_cast<int>(n)));
         if (!readable) unreadable.push_back({commandLinePaths[n], readable.reason()});
     }
     if (!unreadable.empty()) {

@@ -9,6 +9,7 @@
 #include "cli/error_line.h"
 #include "cli/exit_codes.h"
 #include "cli/shown_text.h"
+#include "cli/typed_path.h"
 #include "cli/usage_text.h"
 #include "platform/drive_map.h"
 #include "version.h"
@@ -21,7 +22,7 @@ namespace {
 void refuseAPatternThatIsAFile(const CommandLine& line) {
     if (line.command != Command::Find || !line.paths.empty() || !line.text) return;
     std::error_code error;
-    if (line.text->empty() || !std::filesystem::exists(*line.text, error)) return;
+    if (line.text->empty() || !std::filesystem::exists(typedPath(*line.text), error)) return;
     throw UsageError("--text took " + *line.text +
                          " as the text to find, and no image or device is left to search: give "
                          "the text after --text, then " +
@@ -80,6 +81,7 @@ int run(const std::vector<std::string>& args, const WithDrives& withDrives,
             streams.out << "sectorview-cli " << kSectorViewVersion << '\n';
             return kExitOk;
         }
+        if (line.json && streams.outCarriesJson) streams.outCarriesJson();
         return runCommand(line, withDrives, streams);
     } catch (const UsageError& error) {
         errorLine(streams.err) << shownReason(error.what()) << '\n'

@@ -24,6 +24,8 @@ struct CliStreams {
     // The errno of a write to out that failed; 0 when it cannot tell.
     std::function<int()> outError;
     bool outIsTerminal = false;  // hits of a find are then flushed line by line
+    // Told before a command writes JSON to out (UTF-8 whatever the locale).
+    std::function<void()> outCarriesJson{};
 };
 
 // Parses args (args[0] is the program), answers help and version, resolves

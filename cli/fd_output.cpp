@@ -5,14 +5,28 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 FdOutputBuffer::FdOutputBuffer(int fd)
     : FdOutputBuffer(fd, isatty(fd) == 1 ? Buffering::Line : Buffering::Block) {}
 
+int writeAllToFd(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return written < 0 ? errno : EIO;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
+FdOutputBuffer::FdOutputBuffer(int fd, Buffering buffering)
+    : FdOutputBuffer([fd](std::string_view bytes) { return writeAllToFd(fd, bytes); }, buffering) {}
+
 // No put area: every character and text comes through overflow and xsputn,
 // which see each newline.
-FdOutputBuffer::FdOutputBuffer(int fd, Buffering buffering)
-    : fd_(fd), lineBuffered_(buffering == Buffering::Line) {}
+FdOutputBuffer::FdOutputBuffer(Sink sink, Buffering buffering)
+    : sink_(std::move(sink)), lineBuffered_(buffering == Buffering::Line) {}
 
 FdOutputBuffer::~FdOutputBuffer() {
     drain();
@@ -20,17 +34,9 @@ FdOutputBuffer::~FdOutputBuffer() {
 
 bool FdOutputBuffer::writeAll(const char* bytes, std::size_t count) {
     if (error_ != 0) return false;
-    while (count > 0) {
-        const ssize_t written = ::write(fd_, bytes, count);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            error_ = written < 0 ? errno : EIO;
-            return false;
-        }
-        bytes += written;
-        count -= static_cast<std::size_t>(written);
-    }
-    return true;
+    if (count == 0) return true;
+    error_ = sink_(std::string_view(bytes, count));
+    return error_ == 0;
 }
 
 bool FdOutputBuffer::drain() {

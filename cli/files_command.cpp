@@ -56,6 +56,13 @@ int runFileCommand(const MappedDrives& drives, const CommandLine& line, std::ost
                    std::ostream& err) {
     return answerAbout(
         drives, line, out, err,
-        [&](DriveFiles& files) { return files.runsOf(*line.partition, line.volumePath); },
+        [&](DriveFiles& files) {
+            // A name the path does not lead to may still be a deleted entry
+            // of its folder, answered by its own metadata.
+            Result<FileRuns> runs = files.runsOf(*line.partition, line.volumePath);
+            if (runs) return runs;
+            Result<FileRuns> deleted = files.runsOfDeleted(*line.partition, line.volumePath);
+            return deleted ? deleted : runs;
+        },
         writeRunsText, runsJson);
 }

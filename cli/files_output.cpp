@@ -55,7 +55,11 @@ std::string timeText(std::int64_t seconds) {
     if (seconds == 0) return "-";
     const auto time = static_cast<std::time_t>(seconds);
     std::tm parts{};
+#if defined(_WIN32)
+    gmtime_s(&parts, &time);  // the same, arguments the other way round
+#else
     gmtime_r(&time, &parts);
+#endif
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
     return text;
@@ -74,6 +78,13 @@ std::string namesText(const SectorFile& file) {
         if (name.deleted) text += " (deleted name)";
     }
     return text;
+}
+
+// Whether any stream of the file still says where its bytes lie.
+bool keepsRuns(const FileRuns& runs) {
+    for (const FileStream& stream : runs.streams)
+        if (stream.resident || !stream.runs.empty()) return true;
+    return false;
 }
 
 }  // namespace
@@ -203,6 +214,12 @@ void writeRunsText(std::ostream& out, const FileRuns& runs) {
     out << "  modified " << timeText(runs.times.modified) << ", accessed "
         << timeText(runs.times.accessed) << ", changed " << timeText(runs.times.changed)
         << ", created " << timeText(runs.times.created) << " (UTC)\n";
+    if (runs.metadataReused) {
+        out << "  deleted, and its metadata has been reused by another file since: no runs\n";
+        return;
+    }
+    if (!runs.allocated && !keepsRuns(runs))
+        out << "  deleted, and its file system kept none of its runs\n";
     for (const FileStream& stream : runs.streams) {
         out << "  stream " << (stream.name.empty() ? "(unnamed)" : shownPath(stream.name)) << ", "
             << stream.size << " bytes";
@@ -235,6 +252,8 @@ nlohmann::ordered_json runsJson(const FileRuns& runs) {
                      {"changed", runs.times.changed},
                      {"created", runs.times.created}};
     json["allocated"] = runs.allocated;
+    // Only a deleted file can have its metadata reused.
+    if (!runs.allocated) json["reused"] = runs.metadataReused;
     auto streams = nlohmann::ordered_json::array();
     for (const FileStream& stream : runs.streams) {
         auto list = nlohmann::ordered_json::array();

@@ -13,13 +13,17 @@ public:
     InterruptCatcher(const InterruptCatcher&) = delete;
     InterruptCatcher& operator=(const InterruptCatcher&) = delete;
 
-    // Whether SIGINT came since this catcher was made.
+    // Whether SIGINT (on Windows, a console's Ctrl-C) came since this
+    // catcher was made.
     [[nodiscard]] static bool requested();
 
-private:
 #if defined(_WIN32)
-    void (*previous_)(int) = nullptr;
+    // What the console control handler does with controlType (CTRL_C_EVENT,
+    // ...): notes the first Ctrl-C or Ctrl-Break and says it is handled;
+    // false leaves it, and a second one, to the handler before.
+    static bool takeConsoleControl(unsigned long controlType);
 #else
+private:
     struct sigaction previous_ {};
 #endif
 };

@@ -270,12 +270,17 @@ times (UTC) and whether it is in use, then each stream of its data (an NTFS
 file's named streams too) as runs: the bytes of the file each run holds and
 the drive sectors they lie in. A sparse run is said as such and has no
 sectors; NTFS data held inside its MFT record is said resident. The last run
-may reach past the file's size: the rest of its last unit.
+may reach past the file's size: the rest of its last unit. A PATH no live
+file has, but a deleted entry of its folder does (files --deleted lists it),
+is answered by that entry's own inode or entry: the runs it left, none where
+the file system cleared them, or that its metadata has been reused since by
+another file.
 
   --partition K  the partition whose file system to read
   --json         {drive, partition, path, entry, type, size, times {modified,
                  accessed, changed, created} (seconds since 1970, 0 when not
-                 kept), allocated, streams [{name, size, resident, runs
+                 kept), allocated, reused (a deleted file only: its metadata
+                 is another file's now), streams [{name, size, resident, runs
                  [{offset, bytes, sparse, first, sectors}]}], unreadable}
   --drive N      drive 0 to 3 (default 0)
 )";

@@ -1,6 +1,9 @@
-// Ctrl-C on Windows: the C library turns a console's Ctrl-C into SIGINT, and
-// resets the handler to the default before it calls it, so the first Ctrl-C
-// only asks the command to stop and a second one ends the program as usual.
+// Ctrl-C on Windows: the console calls its control handlers on a thread of
+// its own. While a catcher lives, the first Ctrl-C (or Ctrl-Break) only asks
+// the command to stop; the second one goes on to the handler before it,
+// which by default ends the program as usual.
+#include <windows.h>
+
 #include <atomic>
 
 #include "cli/interrupt.h"
@@ -9,21 +12,26 @@ namespace {
 
 std::atomic<bool> interrupted{false};
 
-extern "C" void noteInterrupt(int) {
-    interrupted = true;
+BOOL WINAPI noteConsoleControl(DWORD controlType) {
+    return InterruptCatcher::takeConsoleControl(controlType) ? TRUE : FALSE;
 }
 
 }  // namespace
 
 InterruptCatcher::InterruptCatcher() {
     interrupted = false;
-    previous_ = std::signal(SIGINT, noteInterrupt);
+    SetConsoleCtrlHandler(noteConsoleControl, TRUE);
 }
 
 InterruptCatcher::~InterruptCatcher() {
-    std::signal(SIGINT, previous_ == SIG_ERR ? SIG_DFL : previous_);
+    SetConsoleCtrlHandler(noteConsoleControl, FALSE);
 }
 
 bool InterruptCatcher::requested() {
     return interrupted;
+}
+
+bool InterruptCatcher::takeConsoleControl(unsigned long controlType) {
+    if (controlType != CTRL_C_EVENT && controlType != CTRL_BREAK_EVENT) return false;
+    return !interrupted.exchange(true);
 }

@@ -90,6 +90,31 @@ Result<DirectoryListing> DriveFiles::listDirectory(std::uint32_t partition, cons
     return (*volume)->listDirectory(path, withDeleted);
 }
 
+Result<FileRuns> DriveFiles::runsOfEntry(std::uint32_t partition, const std::string& path,
+                                         const DirectoryEntry& entry) {
+    Result<VolumeFiles*> volume = volumeNumbered(partition);
+    if (!volume) return volume.failure();
+    return (*volume)->runsOfEntry(path, entry);
+}
+
+Result<FileRuns> DriveFiles::runsOfDeleted(std::uint32_t partition, const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos || slash + 1 == path.size())
+        return Failure{"no deleted file " + path};
+    const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+    const std::string name = path.substr(slash + 1);
+    Result<DirectoryListing> listing = listDirectory(partition, folder, true);
+    if (!listing) return listing.failure();
+    // The last of the deleted entries so named: the one left most lately,
+    // where a folder keeps them in the order they were made.
+    const auto& entries = listing->entries;
+    const auto found = std::find_if(entries.rbegin(), entries.rend(), [&](const DirectoryEntry& e) {
+        return e.deleted && e.name == name;
+    });
+    if (found == entries.rend()) return Failure{"no file or deleted entry " + path};
+    return runsOfEntry(partition, path, *found);
+}
+
 std::size_t DriveFiles::indexBytes() const {
     std::size_t bytes = 0;
     for (const auto& [number, volume] : volumes_) {

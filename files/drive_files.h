@@ -38,11 +38,23 @@ public:
     // Whose the sector is. Fails for a sector past the drive's end, and when
     // the watch stopped the walk its answer needed.
     [[nodiscard]] Result<SectorOwner> ownerOf(std::uint64_t lba);
-    // The runs of the file at path ("/dir/name") in partition number.
+    // The runs of the file at path ("/dir/name") in partition number; a
+    // path that leads to a deleted entry is answered as runsOfEntry does.
     [[nodiscard]] Result<FileRuns> runsOf(std::uint32_t partition, const std::string& path);
     [[nodiscard]] Result<DirectoryListing> listDirectory(std::uint32_t partition,
                                                          const std::string& path, bool withDeleted);
-    // Every sector that could not be read so far, as ranges in order.
+    // The runs of an entry as listDirectory gave it, at path, looked up by its
+    // own metadata address: a hard link's or a deleted entry's own, whatever
+    // the name now resolves to. A deleted entry whose metadata another file
+    // has taken since is answered with metadataReused and no streams.
+    [[nodiscard]] Result<FileRuns> runsOfEntry(std::uint32_t partition, const std::string& path,
+                                               const DirectoryEntry& entry);
+    // The runs of the deleted entry its folder lists under path's last name,
+    // for a path no live file answers; fails when the folder lists none.
+    [[nodiscard]] Result<FileRuns> runsOfDeleted(std::uint32_t partition, const std::string& path);
+
+    // Every sector that could not be read since this was made, also by the
+    // questions that failed for it.
     [[nodiscard]] std::vector<SectorRange> unreadable() const { return image_.unreadable(); }
     // The bytes the indexes built so far hold.
     [[nodiscard]] std::size_t indexBytes() const;

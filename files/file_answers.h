@@ -110,6 +110,10 @@ struct FileRuns {
     std::uint64_t size = 0;
     FileTimes times;
     bool allocated = true;  // false: a deleted file, its runs as they were left
+    // A deleted entry whose metadata has been taken by another file since (in
+    // use again, or of another sequence): no streams are given, since they
+    // would be that file's.
+    bool metadataReused = false;
     std::vector<FileStream> streams;
     std::vector<SectorRange> unreadable;
 };
@@ -117,6 +121,8 @@ struct FileRuns {
 struct DirectoryEntry {
     std::string name;
     std::uint64_t metadataAddress = 0;
+    std::uint32_t metadataSequence =
+        0;  // NTFS: the MFT entry's sequence the name points at; else 0
     EntryType type = EntryType::File;
     std::uint64_t size = 0;
     std::int64_t modified = 0;

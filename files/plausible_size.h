@@ -1,6 +1,6 @@
 #pragma once
 
-#include <tsk/libtsk.h>
+#include "files/tsk.h"
 
 // Whether a file system's count of files is one its partition could hold:
 // each file's record takes 32 bytes at the least (a FAT directory entry), and

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <tsk/libtsk.h>
+#include "files/tsk.h"
 
 #include <cstdint>
 #include <deque>

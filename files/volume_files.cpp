@@ -262,6 +262,22 @@ Result<FileRuns> VolumeFiles::runsOf(const std::string& path) const {
         if (file != nullptr) tsk_fs_file_close(file);
         return Failure{tskReason("no file " + path)};
     }
+    if (file->name != nullptr && (file->name->flags & TSK_FS_NAME_FLAG_UNALLOC) != 0) {
+        // The path names a deleted entry, whose metadata may be another
+        // file's by now: it is answered as that entry.
+        DirectoryEntry entry;
+        entry.name = file->name->name != nullptr ? file->name->name : "";
+        entry.metadataAddress = file->name->meta_addr;
+        entry.metadataSequence = file->name->meta_seq;
+        entry.type = entryTypeOf(file);
+        entry.deleted = true;
+        tsk_fs_file_close(file);
+        return runsOfEntry(path, entry);
+    }
+    return runsOfOpened(file, path);
+}
+
+Result<FileRuns> VolumeFiles::runsOfOpened(TSK_FS_FILE* file, const std::string& path) const {
     const TSK_FS_META& meta = *file->meta;
     FileRuns runs;
     runs.path = path;
@@ -360,6 +376,7 @@ Result<DirectoryListing> VolumeFiles::listDirectory(const std::string& path,
             DirectoryEntry entry;
             entry.name = name;
             entry.metadataAddress = fsName->meta_addr;
+            entry.metadataSequence = fsName->meta_seq;
             entry.type = recordRead ? entryTypeOf(file) : entryTypeOfName(fsName->type);
             if (recordRead && file->meta != nullptr) {
                 entry.size = static_cast<std::uint64_t>(file->meta->size);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <tsk/libtsk.h>
+#include "files/tsk.h"
 
 #include <cstdint>
 #include <memory>
@@ -35,6 +35,10 @@ public:
     // The bytes the index holds; none before it is built.
     [[nodiscard]] std::size_t indexBytes() const { return index_ ? index_->heldBytes() : 0; }
     [[nodiscard]] Result<FileRuns> runsOf(const std::string& path) const;
+    // The runs of the entry its folder lists at path, by the entry's own
+    // metadata address rather than by its name (entry_runs.cpp).
+    [[nodiscard]] Result<FileRuns> runsOfEntry(const std::string& path,
+                                               const DirectoryEntry& entry) const;
     [[nodiscard]] Result<DirectoryListing> listDirectory(const std::string& path,
                                                          bool withDeleted) const;
 
@@ -46,6 +50,8 @@ private:
     [[nodiscard]] std::uint64_t driveSectorOf(std::uint64_t unit) const;
     void readWholeVolumeMaps() const;
     void releaseWalkMaps();
+    // The runs of a file opened already; closes it.
+    [[nodiscard]] Result<FileRuns> runsOfOpened(TSK_FS_FILE* file, const std::string& path) const;
 
     const TskDriveImage& image_;
     TSK_FS_INFO* fs_;

@@ -25,6 +25,12 @@ struct BandSegment {
 [[nodiscard]] std::vector<BandSegment> bandSegments(const PartitionMap& map,
                                                     std::uint64_t sectorCount);
 
+// Sectors marked on the band over what lies there (a file's runs).
+struct BandMark {
+    std::uint64_t first = 0;
+    std::uint64_t sectors = 0;
+};
+
 // The pixels [left, right) of a run of sectors on a band width pixels wide
 // that stands for total sectors; a run smaller than a pixel still gets one.
 struct PixelSpan {

@@ -45,6 +45,12 @@ void DiskBand::setHits(std::vector<std::uint64_t> hits) {
     update();
 }
 
+void DiskBand::setMarks(std::vector<BandMark> marks) {
+    marks_ = std::move(marks);
+    describe();
+    update();
+}
+
 void DiskBand::setTableDamaged(bool damaged) {
     tableDamaged_ = damaged;
     describe();
@@ -94,6 +100,7 @@ void DiskBand::describe() {
     QString text = QStringLiteral("磁盘 %1 扇区，%2 段").arg(sectorCount_).arg(segments_.size());
     if (tableDamaged_) text += QStringLiteral("，分区表有损坏");
     if (!hits_.empty()) text += QStringLiteral("，%1 个搜索结果").arg(hits_.size());
+    if (!marks_.empty()) text += QStringLiteral("，标出 %1 段扇区").arg(marks_.size());
     if (focused_ >= 0) text += QStringLiteral("；当前段 %1").arg(segmentText(focused_));
     setAccessibleDescription(text);
     QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
@@ -125,6 +132,13 @@ void DiskBand::paintEvent(QPaintEvent*) {
     if (tableDamaged_) {
         painter.setPen(QPen(Qt::red, 2));
         painter.drawRect(band.adjusted(1, 1, -1, -1));
+    }
+    // A mark spans the band's middle, so the segment under it still shows.
+    const QRect middle = band.adjusted(0, band.height() / 4, 0, -band.height() / 4);
+    for (const BandMark& mark : marks_) {
+        const PixelSpan span = spanOf(mark.first, mark.sectors, sectorCount_, band.width());
+        painter.fillRect(band.left() + span.left, middle.top(), span.right - span.left,
+                         middle.height(), QColor(30, 30, 30));
     }
     painter.setPen(Qt::black);
     for (const std::uint64_t hit : hits_) {

@@ -11,7 +11,8 @@
 // The disk drawn as a horizontal band: each partition a coloured segment in
 // proportion to its sectors (never thinner than a pixel), extended partitions
 // as the strip under their logicals, free space grey, damage hatched red, the
-// sector in view as a marker and the search's hits as ticks above. A click on
+// sector in view as a marker, the search's hits as ticks above and marked
+// runs of sectors (a file's) as dark stripes across the band. A click on
 // a partition, or Return on the one the arrow keys reached, asks to show its
 // first sector. Its accessible description says what the band shows and
 // which segment the keyboard is on.
@@ -25,6 +26,8 @@ public:
                      std::vector<QString> names);
     void setMarker(std::optional<std::uint64_t> lba);
     void setHits(std::vector<std::uint64_t> hits);
+    // Runs of sectors drawn over the segments (a file's), none to clear them.
+    void setMarks(std::vector<BandMark> marks);
     // The table failed a check (a CRC, primary against backup): the band is
     // framed in red and says so.
     void setTableDamaged(bool damaged);
@@ -54,6 +57,7 @@ private:
     std::uint64_t sectorCount_ = 0;
     std::optional<std::uint64_t> marker_;
     std::vector<std::uint64_t> hits_;
+    std::vector<BandMark> marks_;
     int focused_ = -1;
     bool tableDamaged_ = false;
 };

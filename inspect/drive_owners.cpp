@@ -4,16 +4,16 @@
 
 DriveOwners::~DriveOwners() = default;
 
-std::optional<SectorOwner> DriveOwners::ownerOf(DeviceApi& device, const DriveState& drive,
-                                                std::uint64_t selection, std::uint64_t driveSectors,
-                                                std::uint64_t lba) {
+DriveFiles& DriveOwners::filesOf(DeviceApi& device, const DriveState& drive,
+                                 std::uint64_t selection, std::uint64_t driveSectors) {
     if (!opened_ || selection != selection_) {
         opened_.reset();
         std::stop_token stop;
         {
             const std::scoped_lock lock(wantedMutex_);
-            if (selection < wantedFrom_) return std::nullopt;
             walkStop_ = std::stop_source();
+            // A drive left already: nobody waits for its walk from the start.
+            if (selection < wantedFrom_) walkStop_.request_stop();
             stop = walkStop_.get_token();
             selection_ = selection;
         }
@@ -24,8 +24,15 @@ std::optional<SectorOwner> DriveOwners::ownerOf(DeviceApi& device, const DriveSt
                                       },
                                       stop});
     }
+    return opened_->files;
+}
+
+std::optional<SectorOwner> DriveOwners::ownerOf(DeviceApi& device, const DriveState& drive,
+                                                std::uint64_t selection, std::uint64_t driveSectors,
+                                                std::uint64_t lba) {
+    DriveFiles& files = filesOf(device, drive, selection, driveSectors);
     filesSeen_ = 0;
-    Result<SectorOwner> owner = opened_->files.ownerOf(lba);
+    Result<SectorOwner> owner = files.ownerOf(lba);
     walking_ = false;
     if (!owner) return std::nullopt;
     return std::move(*owner);

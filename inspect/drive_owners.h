@@ -12,12 +12,12 @@
 #include "files/file_answers.h"
 #include "structures/model/reader_sector_source.h"
 
-// Whose the sectors of the selected drive are, for the structure window's
-// job: one DriveFiles kept across its requests, so the walk The Sleuth Kit
-// makes of a partition on its first question is made once and later moves
-// are look-ups. DriveFiles is not made for several threads: ownerOf is asked
-// on the job's thread only; how far a walk has got, and that a drive's files
-// are no longer wanted, may be told from any.
+// The selected drive's files, for a window's job (whose a sector is, what a
+// folder holds): one DriveFiles kept across its requests, so the walk The
+// Sleuth Kit makes of a partition on its first question is made once and
+// later moves are look-ups. DriveFiles is not made for several threads: it
+// is made, used and dropped on the job's thread only; how far a walk has
+// got, and that a drive's files are no longer wanted, may be told from any.
 class DriveOwners {
 public:
     DriveOwners() = default;
@@ -33,6 +33,9 @@ public:
     [[nodiscard]] std::optional<SectorOwner> ownerOf(DeviceApi& device, const DriveState& drive,
                                                      std::uint64_t selection,
                                                      std::uint64_t driveSectors, std::uint64_t lba);
+    // The drive's files, opened again when selection changed.
+    [[nodiscard]] DriveFiles& filesOf(DeviceApi& device, const DriveState& drive,
+                                      std::uint64_t selection, std::uint64_t driveSectors);
 
     // The files met so far while a walk builds an index; none when no walk is
     // under way.

@@ -82,9 +82,12 @@ QStringList placeLines(const SectorOwner& owner) {
 
 }  // namespace
 
+QString unreadableLine(const std::vector<SectorRange>& ranges) {
+    return QStringLiteral("无法读取的扇区：") + rangesText(ranges);
+}
+
 QStringList ownerLines(const SectorOwner& owner) {
     QStringList lines = placeLines(owner);
-    if (!owner.unreadable.empty())
-        lines << QStringLiteral("无法读取的扇区：") + rangesText(owner.unreadable);
+    if (!owner.unreadable.empty()) lines << unreadableLine(owner.unreadable);
     return lines;
 }

@@ -147,6 +147,16 @@ void PartitionWindow::LstPartitionsClick() {
     if (index >= 0) PicDiskClick(index);
 }
 
+void PartitionWindow::setFilesOpener(std::function<void(std::uint32_t number)> open) {
+    openFiles_ = std::move(open);
+}
+
+void PartitionWindow::LstPartitionsDblClick() {
+    const int index = LstPartitions->indexOfTopLevelItem(LstPartitions->currentItem());
+    if (!openFiles_ || index < 0 || index >= static_cast<int>(map_.partitions.size())) return;
+    openFiles_(map_.partitions[static_cast<std::size_t>(index)].number);
+}
+
 void PartitionWindow::PicDiskClick(int partition) {
     if (partition < 0 || partition >= static_cast<int>(map_.partitions.size())) return;
     host_.showSector(map_.partitions[static_cast<std::size_t>(partition)].start, std::nullopt);

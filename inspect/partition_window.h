@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,7 +17,8 @@ class QTreeWidget;
 // The selected drive's partition map twice: as a list and as a band, with
 // the sector in view marked on it, the search's hits as ticks and the table's
 // damage said. A click on a line or a segment shows the partition's first
-// sector in the main window. It follows the drive chosen there. Non-modal;
+// sector in the main window; a line double-clicked, or 文件 in its context
+// menu, opens the partition's files (setFilesOpener). It follows the drive chosen there. Non-modal;
 // closing only hides it. The map is read on a thread of its own: a disk that
 // holds a read leaves the window saying it is reading, and free.
 class PartitionWindow : public BesideWindow {
@@ -32,8 +34,13 @@ public:
     void sectorShown(std::uint64_t lba, const std::vector<std::uint8_t>& bytes) override;
     void driveSelected() override;
 
+    // What opens the files window on a partition, by its number; none
+    // leaves the partitions' lines without that command.
+    void setFilesOpener(std::function<void(std::uint32_t number)> open);
+
     // Handlers.
     void LstPartitionsClick();
+    void LstPartitionsDblClick();
     void PicDiskClick(int partition);
 
     [[nodiscard]] const PartitionMap& shown() const { return map_; }
@@ -64,8 +71,10 @@ private:
     QListWidget* LstChecks;
 
     PartitionMap map_;
+    std::function<void(std::uint32_t)> openFiles_;
     bool stale_ = true;  // the drive changed while hidden
     std::unique_ptr<LatestJob<MapRead>> mapRead_;
 };
 
 inline constexpr char kPartitionCaption[] = "分区";
+inline constexpr char kPartitionFilesCommand[] = "文件(&L)";

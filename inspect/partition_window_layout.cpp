@@ -2,6 +2,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -29,6 +30,21 @@ void PartitionWindow::buildLayout() {
     LstPartitions->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     connect(LstPartitions, &QTreeWidget::itemClicked, this, [this] { LstPartitionsClick(); });
     connect(LstPartitions, &QTreeWidget::itemActivated, this, [this] { LstPartitionsClick(); });
+    connect(LstPartitions, &QTreeWidget::itemDoubleClicked, this,
+            [this] { LstPartitionsDblClick(); });
+    // A partition's line opens its files from its context menu too.
+    LstPartitions->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* lineMenu = new QMenu(LstPartitions);
+    lineMenu->setObjectName(QStringLiteral("LstPartitionsMenu"));
+    lineMenu->addAction(QString::fromUtf8(kPartitionFilesCommand), this,
+                        [this] { LstPartitionsDblClick(); });
+    connect(LstPartitions, &QWidget::customContextMenuRequested, this,
+            [this, lineMenu](const QPoint& at) {
+                QTreeWidgetItem* line = LstPartitions->itemAt(at);
+                if (!line || !openFiles_) return;
+                LstPartitions->setCurrentItem(line);
+                lineMenu->popup(LstPartitions->viewport()->mapToGlobal(at));
+            });
 
     LblPicture = new QLabel(QStringLiteral("分区图"), this);
     LblPicture->setObjectName(QStringLiteral("LblPicture"));

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/disk_change.h"
 #include "platform/result/result.h"
 
 // Whole disks coming and going while the program runs, as udev announces
@@ -12,11 +13,7 @@
 // takes what happened; nothing blocks.
 class DiskWatch {
 public:
-    struct Change {
-        enum class Kind { Came, Went };
-        Kind kind;
-        std::string devicePath;  // /dev/sdb, /dev/loop3
-    };
+    using Change = DiskChange;
 
     // Refused, saying why, where udev cannot be watched (no udevd, no netlink).
     [[nodiscard]] static Result<std::unique_ptr<DiskWatch>> start(std::string sysRoot = "/sys");

@@ -47,18 +47,11 @@ Result<std::string> readMapText(const std::string& mapFile) {
             return Failure{"cannot be read: " + std::generic_category().message(error)};
         }
         if (got == 0) break;
-        // A mapfile is lines of text: the first control byte ends the
-        // reading of a file that is something else (an image named by
-        // mistake), before it fills memory.
-        const auto binary = std::find_if(chunk, chunk + got, [](char c) {
-            const auto byte = static_cast<unsigned char>(c);
-            return byte < 0x20 && c != '\n' && c != '\r' && c != '\t';
-        });
-        if (binary != chunk + got) {
+        if (std::string why =
+                whyNoMapText(std::string_view(chunk, static_cast<std::size_t>(got)), text.size());
+            !why.empty()) {
             ::close(fd);
-            return Failure{"is not a ddrescue mapfile: byte " +
-                           std::to_string(text.size() + static_cast<std::size_t>(binary - chunk)) +
-                           " is no text"};
+            return Failure{std::move(why)};
         }
         text.append(chunk, static_cast<std::size_t>(got));
     }
@@ -71,13 +64,10 @@ Result<std::string> readMapText(const std::string& mapFile) {
 Result<void> readThroughMap(DriveMedium& opened, const std::string& mapFile) {
     const Result<std::string> text = readMapText(mapFile);
     if (!text) return Failure{"the mapfile " + mapFile + " " + text.reason()};
-    std::vector<RescueArea> areas;
-    RescueMapError error;
-    if (!parseRescueMap(*text, opened.medium->sizeBytes(), areas, error)) {
-        return Failure{mapFile + " line " + std::to_string(error.line) + ": " + error.message};
-    }
-    opened.medium =
-        std::make_unique<MappedMedium>(std::move(opened.medium), std::move(areas), mapFile);
+    Result<std::unique_ptr<Medium>> mapped =
+        readThroughMap(std::move(opened.medium), *text, mapFile);
+    if (!mapped) return Failure{mapped.reason()};
+    opened.medium = std::move(mapped).value();
     return {};
 }
 
@@ -101,24 +91,13 @@ Result<void> LinuxDeviceApi::problemOf(const char* devicePath) const {
     return problems_.problemOf(devicePath);
 }
 
-int LinuxDeviceApi::mapDrive(const std::string& path) {
+void LinuxDeviceApi::plugDrive(std::size_t drive, const std::string& path) {
     const std::scoped_lock calls(callsLock());
-    int drive = driveOf(path);
-    if (drive < 0) {
-        if (backingPaths_.size() >= kMaxDrives) return -1;
-        backingPaths_.push_back(path);
-        drive = static_cast<int>(backingPaths_.size() - 1);
-    }
-    const auto n = static_cast<std::size_t>(drive);
-    gone_.erase(n);
-    drives_.erase(n);
-    problems_.forget(n);
-    return drive;
-}
-
-int LinuxDeviceApi::driveOf(const std::string& path) const {
-    const auto found = std::find(backingPaths_.begin(), backingPaths_.end(), path);
-    return found == backingPaths_.end() ? -1 : static_cast<int>(found - backingPaths_.begin());
+    if (drive >= backingPaths_.size()) backingPaths_.resize(drive + 1);
+    backingPaths_[drive] = path;
+    gone_.erase(drive);
+    drives_.erase(drive);
+    problems_.forget(drive);
 }
 
 void LinuxDeviceApi::markGone(std::size_t drive) {
@@ -140,8 +119,7 @@ void LinuxDeviceApi::fail(std::size_t drive, const std::string& line, const std:
 Medium* LinuxDeviceApi::mediumOf(std::size_t drive, const char* devicePath) {
     const std::string& path = backingPaths_[drive];
     if (gone_.count(drive) != 0) {
-        const std::string why =
-            "the drive is gone: it was removed, and nothing more is read from it";
+        const std::string why = kDriveGoneReason;
         fail(drive, path + " (" + devicePath + "): " + why, why);
         return nullptr;
     }

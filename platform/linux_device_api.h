@@ -15,6 +15,7 @@
 #include "platform/drive_directory.h"
 #include "platform/drive_medium.h"
 #include "platform/drive_problems.h"
+#include "platform/pluggable_drives.h"
 
 // The device API over Linux block devices and disk image files. Drive n
 // ("\\.\PhysicalDriveN") is backingPaths[n]; a drive without a backing path
@@ -54,7 +55,7 @@ struct LinuxDeviceOptions {
     std::vector<std::string> mapFiles{};
 };
 
-class LinuxDeviceApi : public DeviceApi, public DriveDirectory {
+class LinuxDeviceApi : public DeviceApi, public DriveDirectory, public PluggableDrives {
 public:
     using Options = LinuxDeviceOptions;
 
@@ -65,13 +66,10 @@ public:
 
     const std::vector<std::string>& backingPaths() const override { return backingPaths_; }
     std::string formatOf(const char* devicePath) const override;
-    // Disks plugged in and pulled out while the program runs. mapDrive gives
-    // path the first drive number without a path, or back the number it had
-    // (-1 when all four are taken); numbers never move. markGone stops drive
-    // n: nothing more is read from it, and its next open says why, once.
-    int mapDrive(const std::string& path);
-    [[nodiscard]] int driveOf(const std::string& path) const;
-    void markGone(std::size_t drive);
+    // Disks plugged in and pulled out while the program runs: drive n reads
+    // path from now on, or is gone (pluggable_drives.h).
+    void plugDrive(std::size_t drive, const std::string& path) override;
+    void markGone(std::size_t drive) override;
 
     // Why the drive cannot be read now (it cannot be opened, or changed or
     // went after it was opened), as the diagnostics said; a success when it can.

@@ -19,6 +19,7 @@ public:
         std::string program;         // the program named at the start of its messages
         std::ostream& messages;      // the simulated faults, and why the variable was ignored
         bool tellUnreadable = true;  // a line on messages per drive that cannot be opened
+        std::vector<std::string> mapFiles{};  // a ddrescue mapfile per drive, "" for none
     };
 
     Win32Backend(std::vector<std::string> driveMap, const Options& options);
@@ -28,6 +29,8 @@ public:
     // Every read of the program goes through here.
     DeviceApi& device() { return *device_; }
     const DriveDirectory& directory() const { return win32_; }
+    // The Win32 backend itself, for what follows the machine's disks.
+    Win32DeviceApi& win32Device() { return win32_; }
 
 private:
     Win32DeviceApi win32_;

@@ -4,6 +4,7 @@
 #include <winioctl.h>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "platform/device_path.h"
@@ -11,16 +12,26 @@
 #include "platform/firmware_geometry.h"
 #include "platform/image_control_replies.h"
 #include "platform/media/image_format.h"
+#include "platform/media/mapped_medium.h"
 #include "platform/media/salvaging_read.h"
 #include "platform/read_only_open.h"
 #include "platform/win32_container.h"
+#include "platform/win32_disk_queries.h"
+#include "platform/win32_file_medium.h"
+#include "platform/win32_map_text.h"
 #include "platform/win32_text.h"
 
 // <windows.h> makes CreateFile a macro for CreateFileA; DeviceApi's own
-// CreateFile is meant here, and the system's is called as CreateFileW.
+// CreateFile is meant here.
 #undef CreateFile
 
 namespace {
+
+// The mapfile named for drive, or none.
+const std::string* mapFileOf(const Win32DeviceOptions& options, std::size_t drive) {
+    if (drive >= options.mapFiles.size() || options.mapFiles[drive].empty()) return nullptr;
+    return &options.mapFiles[drive];
+}
 
 static_assert(kIoctlDiskGetDriveGeometry == IOCTL_DISK_GET_DRIVE_GEOMETRY);
 static_assert(kIoctlStorageGetMediaTypesEx == IOCTL_STORAGE_GET_MEDIA_TYPES_EX);
@@ -28,44 +39,46 @@ static_assert(kIoctlDiskGetLengthInfo == IOCTL_DISK_GET_LENGTH_INFO);
 static_assert(kGenericRead == GENERIC_READ && kOpenExisting == OPEN_EXISTING);
 static_assert(kFileShareRead == FILE_SHARE_READ && kFileShareWrite == FILE_SHARE_WRITE);
 
-HANDLE osHandle(DeviceHandle handle) {
-    return reinterpret_cast<HANDLE>(handle);
-}
+constexpr std::uint32_t kShareReadWrite = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
 // "\\.\PhysicalDrive0", "\\.\C:", "\\?\..." name devices; anything else is a file.
 bool namesDevice(const std::string& path) {
     return path.rfind("\\\\.\\", 0) == 0 || path.rfind("\\\\?\\", 0) == 0;
 }
 
-bool seek(HANDLE file, std::uint64_t offset) {
-    LARGE_INTEGER to;
-    to.QuadPart = static_cast<LONGLONG>(offset);
-    return SetFilePointerEx(file, to, nullptr, FILE_BEGIN) != 0;
-}
-
-bool readExactly(HANDLE file, std::uint8_t* bytes, std::uint32_t length) {
-    DWORD got = 0;
-    return ::ReadFile(file, bytes, length, &got, nullptr) != 0 && got == length;
-}
-
-std::uint32_t sectorBytesOfDisk(HANDLE disk) {
-    DISK_GEOMETRY geometry{};
-    DWORD returned = 0;
-    if (::DeviceIoControl(disk, IOCTL_DISK_GET_DRIVE_GEOMETRY, nullptr, 0, &geometry,
-                          sizeof geometry, &returned, nullptr) == 0 ||
-        geometry.BytesPerSector == 0) {
-        return 512;
+// One sector's room at an address a multiple of alignment, as an unbuffered
+// read needs.
+class AlignedSector {
+public:
+    AlignedSector(std::uint32_t bytes, std::uint32_t alignment)
+        : storage_(std::make_unique<std::uint8_t[]>(bytes + alignment)) {
+        void* at = storage_.get();
+        std::size_t room = bytes + alignment;
+        data_ = static_cast<std::uint8_t*>(std::align(alignment, bytes, at, room));
     }
-    return geometry.BytesPerSector;
-}
+    std::uint8_t* data() const { return data_; }
+
+private:
+    std::unique_ptr<std::uint8_t[]> storage_;
+    std::uint8_t* data_ = nullptr;
+};
 
 }  // namespace
 
 Win32DeviceApi::Win32DeviceApi(std::vector<std::string> backingPaths, Options options)
-    : backingPaths_(std::move(backingPaths)), options_(std::move(options)) {}
+    : backingPaths_(std::move(backingPaths)),
+      options_(std::move(options)),
+      calls_(options_.calls ? *options_.calls : systemWin32Calls()) {}
 
 Win32DeviceApi::~Win32DeviceApi() {
-    for (const auto& [handle, open] : handles_) ::CloseHandle(osHandle(handle));
+    for (const auto& [drive, held] : drives_) calls_.closeHandle(held.file);
+}
+
+void Win32DeviceApi::letGo(std::size_t drive) {
+    const auto held = drives_.find(drive);
+    if (held == drives_.end()) return;
+    calls_.closeHandle(held->second.file);
+    drives_.erase(held);
 }
 
 std::string Win32DeviceApi::formatOf(const char* devicePath) const {
@@ -79,6 +92,10 @@ std::string Win32DeviceApi::formatOf(const char* devicePath) const {
 Result<void> Win32DeviceApi::problemOf(const char* devicePath) const {
     const std::scoped_lock calls(callsLock());
     return problems_.problemOf(devicePath);
+}
+
+std::string Win32DeviceApi::lastSystemError() const {
+    return systemErrorText(calls_.lastError());
 }
 
 void Win32DeviceApi::fail(std::size_t drive, const char* devicePath, const std::string& why) {
@@ -95,89 +112,126 @@ DeviceHandle Win32DeviceApi::CreateFile(const char* path, std::uint32_t desiredA
                                         std::uint32_t /*flagsAndAttributes*/) {
     const auto number =
         readableDriveOf(path, desiredAccess, creationDisposition, backingPaths_.size());
-    if (!number) return kInvalidHandle;
-    return openDrive(*number, path);
-}
-
-DeviceHandle Win32DeviceApi::openDrive(std::size_t drive, const char* devicePath) {
-    const std::string& path = backingPaths_[drive];
-    // Sharing writing too, whatever the caller shares: see the header.
-    HANDLE file =
-        ::CreateFileW(widenUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        const DWORD code = GetLastError();
-        std::string why = systemErrorText(code);
-        if (code == ERROR_ACCESS_DENIED) {
-            why += " \u2014 run " + options_.program + " as administrator to read a disk";
-        }
-        fail(drive, devicePath, why);
-        return kInvalidHandle;
-    }
-    OpenDrive open;
-    open.drive = drive;
-    open.image = !namesDevice(path);
-    if (open.image) {
-        const std::string why = openImage(file, path, open);
-        if (!why.empty()) {
-            ::CloseHandle(file);
-            fail(drive, devicePath, why);
-            return kInvalidHandle;
-        }
-    }
-    problems_.clear(drive);
-    formats_[drive] = open.container ? std::string(open.container->formatName()) : "raw";
-    const auto handle = reinterpret_cast<DeviceHandle>(file);
-    handles_[handle] = open;
+    if (!number || !heldDrive(*number, path)) return kInvalidHandle;
+    const DeviceHandle handle = nextHandle_++;
+    handles_[handle] = OpenHandle{*number, 0};
     return handle;
 }
 
-std::string Win32DeviceApi::openImage(void* file, const std::string& path, OpenDrive& open) const {
-    LARGE_INTEGER size{};
-    if (GetFileSizeEx(file, &size) == 0) return systemErrorText(GetLastError());
-    open.imageBytes = static_cast<std::uint64_t>(size.QuadPart);
+Win32DeviceApi::HeldDrive* Win32DeviceApi::heldDrive(std::size_t drive, const char* devicePath) {
+    if (gone_.count(drive) != 0) {
+        fail(drive, devicePath, kDriveGoneReason);
+        return nullptr;
+    }
+    if (const auto held = drives_.find(drive); held != drives_.end()) return &held->second;
+    const std::string& path = backingPaths_[drive];
+    // Sharing writing too, whatever the caller shares: see the header.
+    const DeviceHandle file =
+        calls_.openExisting(widenUtf8(path), ReadAccess::Read, kShareReadWrite, 0);
+    if (file == kInvalidHandle) {
+        const std::uint32_t code = calls_.lastError();
+        std::string why = systemErrorText(code);
+        if (code == kErrorAccessDenied) {
+            why += " \u2014 run " + options_.program + " as administrator to read a disk";
+        }
+        fail(drive, devicePath, why);
+        return nullptr;
+    }
+    HeldDrive held;
+    held.file = file;
+    held.image = !namesDevice(path);
+    if (held.image || mapFileOf(options_, drive)) {
+        const std::string why =
+            held.image ? openImage(file, path, held) : "a mapfile is read over an image file only";
+        if (!why.empty()) {
+            calls_.closeHandle(file);
+            fail(drive, devicePath, why);
+            return nullptr;
+        }
+    }
+    if (const std::string why = readThroughMapFile(drive, held); !why.empty()) {
+        calls_.closeHandle(file);
+        fail(drive, devicePath, why);
+        return nullptr;
+    }
+    problems_.clear(drive);
+    formats_[drive] = held.medium ? std::string(held.medium->formatName()) : "raw";
+    return &drives_.emplace(drive, std::move(held)).first->second;
+}
+
+std::pair<Win32DeviceApi::HeldDrive*, Win32DeviceApi::OpenHandle*> Win32DeviceApi::driveOf(
+    DeviceHandle handle) {
+    const auto open = handles_.find(handle);
+    if (open == handles_.end()) return {nullptr, nullptr};
+    const auto held = drives_.find(open->second.drive);
+    if (held == drives_.end()) return {nullptr, nullptr};
+    return {&held->second, &open->second};
+}
+
+bool Win32DeviceApi::readExactly(DeviceHandle file, std::uint8_t* bytes,
+                                 std::uint32_t length) const {
+    std::uint32_t got = 0;
+    return calls_.readFile(file, bytes, length, got) && got == length;
+}
+
+std::string Win32DeviceApi::openImage(DeviceHandle file, const std::string& path,
+                                      HeldDrive& open) const {
+    const auto size = calls_.fileSize(file);
+    if (!size) return lastSystemError();
+    open.imageBytes = *size;
     const auto headBytes =
         static_cast<std::uint32_t>(std::min<std::uint64_t>(open.imageBytes, kImageHeadBytes));
     const auto tailBytes =
         static_cast<std::uint32_t>(std::min<std::uint64_t>(open.imageBytes, kImageTailBytes));
     std::vector<std::uint8_t> head(headBytes);
     std::vector<std::uint8_t> tail(tailBytes);
-    if (!seek(file, 0) || !readExactly(file, head.data(), headBytes) ||
-        !seek(file, open.imageBytes - tailBytes) || !readExactly(file, tail.data(), tailBytes) ||
-        !seek(file, 0)) {
-        return systemErrorText(GetLastError());
+    if (!calls_.seek(file, 0) || !readExactly(file, head.data(), headBytes) ||
+        !calls_.seek(file, open.imageBytes - tailBytes) ||
+        !readExactly(file, tail.data(), tailBytes) || !calls_.seek(file, 0)) {
+        return lastSystemError();
     }
     const ImageFormat format = detectImageFormat(head, tail);
     if (format != ImageFormat::Raw) {
         OpenedMedium medium = openWin32Container(format, path);
         if (!medium) return medium.reason();
-        open.container = std::move(medium).value();
-        open.imageBytes = open.container->sizeBytes();
-        open.sectorBytes = open.container->bytesPerSector();
+        open.medium = std::move(medium).value();
+        open.imageBytes = open.medium->sizeBytes();
+        open.sectorBytes = open.medium->bytesPerSector();
     }
     return whyNoTrack(open.imageBytes, open.sectorBytes);
+}
+
+std::string Win32DeviceApi::readThroughMapFile(std::size_t drive, HeldDrive& held) {
+    const std::string* mapFile = mapFileOf(options_, drive);
+    if (!mapFile) return "";
+    const Result<std::string> text = readWin32MapText(calls_, *mapFile);
+    if (!text) return "the mapfile " + *mapFile + " " + text.reason();
+    std::unique_ptr<Medium> inner =
+        held.medium ? std::move(held.medium)
+                    : std::make_unique<Win32FileMedium>(calls_, held.file, held.imageBytes);
+    Result<std::unique_ptr<Medium>> mapped = readThroughMap(std::move(inner), *text, *mapFile);
+    if (!mapped) return mapped.reason();
+    held.medium = std::move(mapped).value();
+    return "";
 }
 
 int Win32DeviceApi::DeviceIoControl(DeviceHandle handle, std::uint32_t controlCode,
                                     const void* inBuffer, std::uint32_t inSize, void* outBuffer,
                                     std::uint32_t outSize, std::uint32_t* bytesReturned) {
-    const auto open = handles_.find(handle);
-    if (open == handles_.end() || outBuffer == nullptr) return 0;
-    if (open->second.image) {
-        return answerForImage(open->second, controlCode, outBuffer, outSize, bytesReturned);
-    }
-    DWORD returned = 0;
-    const BOOL done = ::DeviceIoControl(osHandle(handle), controlCode, const_cast<void*>(inBuffer),
-                                        inSize, outBuffer, outSize, &returned, nullptr);
-    if (done == 0) {
-        lastError_ = systemErrorText(GetLastError());
+    const auto [held, open] = driveOf(handle);
+    if (!held || outBuffer == nullptr) return 0;
+    if (held->image) return answerForImage(*held, controlCode, outBuffer, outSize, bytesReturned);
+    std::uint32_t returned = 0;
+    if (!calls_.deviceIoControl(held->file, controlCode, inBuffer, inSize, outBuffer, outSize,
+                                returned)) {
+        lastError_ = lastSystemError();
         return 0;
     }
     if (bytesReturned) *bytesReturned = returned;
     return 1;
 }
 
-int Win32DeviceApi::answerForImage(const OpenDrive& open, std::uint32_t controlCode,
+int Win32DeviceApi::answerForImage(const HeldDrive& open, std::uint32_t controlCode,
                                    void* outBuffer, std::uint32_t outSize,
                                    std::uint32_t* bytesReturned) {
     const auto replied =
@@ -190,18 +244,13 @@ int Win32DeviceApi::answerForImage(const OpenDrive& open, std::uint32_t controlC
 
 std::uint32_t Win32DeviceApi::SetFilePointer(DeviceHandle handle, std::int32_t distanceLow,
                                              std::int32_t* distanceHigh, std::uint32_t moveMethod) {
-    const auto open = handles_.find(handle);
-    if (open == handles_.end() || moveMethod != kFileBegin) return INVALID_SET_FILE_POINTER;
-    LONG high = distanceHigh ? *distanceHigh : 0;
-    const DWORD low = ::SetFilePointer(osHandle(handle), distanceLow, &high, FILE_BEGIN);
-    if (low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) {
-        lastError_ = systemErrorText(GetLastError());
-        return INVALID_SET_FILE_POINTER;
-    }
-    const auto highHalf = static_cast<std::int32_t>(high);
-    open->second.position = joinOffset(static_cast<std::int32_t>(low), &highHalf);
-    if (distanceHigh) *distanceHigh = high;
-    return low;
+    const auto [held, open] = driveOf(handle);
+    if (!held || moveMethod != kFileBegin) return INVALID_SET_FILE_POINTER;
+    // The system's handle moves when a read needs it to, not here.
+    open->position = joinOffset(distanceLow, distanceHigh);
+    const OffsetHalves halves = splitOffset(open->position);
+    if (distanceHigh) *distanceHigh = halves.high;
+    return static_cast<std::uint32_t>(halves.low);
 }
 
 int Win32DeviceApi::ReadFile(DeviceHandle handle, void* buffer, std::uint32_t bytesToRead,
@@ -210,36 +259,47 @@ int Win32DeviceApi::ReadFile(DeviceHandle handle, void* buffer, std::uint32_t by
     std::uint32_t& got = bytesRead ? *bytesRead : unused;
     got = 0;
     lastUnreadable_.clear();
-    const auto found = handles_.find(handle);
-    if (found == handles_.end()) return 0;
-    OpenDrive& open = found->second;
+    const auto [held, open] = driveOf(handle);
+    if (!held) return 0;
     if (bytesToRead == 0) return 1;
     if (buffer == nullptr) return 0;
 
     // An image file's end is known: what lies before it is read and counted,
     // the rest fails the read, as a disk's end does.
     std::uint32_t reachable = bytesToRead;
-    if (open.image) {
+    if (held->image) {
         const std::uint64_t available =
-            open.position < open.imageBytes ? open.imageBytes - open.position : 0;
+            open->position < held->imageBytes ? held->imageBytes - open->position : 0;
         reachable = static_cast<std::uint32_t>(std::min<std::uint64_t>(bytesToRead, available));
     }
     auto* bytes = static_cast<std::uint8_t*>(buffer);
-    if (open.container) return readContainer(open, bytes, reachable, bytesToRead, got);
-    DWORD read = 0;
-    if (reachable > 0 && ::ReadFile(osHandle(handle), bytes, reachable, &read, nullptr) == 0) {
-        lastError_ = systemErrorText(GetLastError());
-        if (open.image) return 0;
-        // Read again sector by sector: a failure in one sector must not fail
-        // its neighbours, and may have been a passing one.
-        auto runs = salvageSectors(handle, open.position, bytes, reachable);
-        if (!runs.empty()) {
-            lastError_ = runs.front().reason;
-            lastUnreadable_ = std::move(runs);
-            seek(osHandle(handle), open.position);
-            return 0;
+    if (held->medium) return readMedium(*held, *open, bytes, reachable, bytesToRead, got);
+    return readRaw(*held, *open, bytes, reachable, bytesToRead, got);
+}
+
+int Win32DeviceApi::readRaw(HeldDrive& held, OpenHandle& open, std::uint8_t* bytes,
+                            std::uint32_t reachable, std::uint32_t bytesToRead,
+                            std::uint32_t& got) {
+    std::uint32_t read = 0;
+    if (reachable > 0) {
+        const bool placed =
+            held.filePosition == open.position || calls_.seek(held.file, open.position);
+        held.filePosition = kUnknownPosition;
+        if (!placed || !calls_.readFile(held.file, bytes, reachable, read)) {
+            lastError_ = lastSystemError();
+            if (!placed || held.image) return 0;
+            // Read again sector by sector: a failure in one sector must not
+            // fail its neighbours, and may have been a passing one.
+            auto runs = salvageSectors(open.drive, held.file, open.position, bytes, reachable);
+            if (!runs.empty()) {
+                lastError_ = runs.front().reason;
+                lastUnreadable_ = std::move(runs);
+                return 0;
+            }
+            read = reachable;
+        } else {
+            held.filePosition = open.position + read;
         }
-        read = reachable;
     }
     got = read;
     open.position += read;
@@ -250,31 +310,56 @@ int Win32DeviceApi::ReadFile(DeviceHandle handle, void* buffer, std::uint32_t by
     return 1;
 }
 
-std::vector<UnreadableRun> Win32DeviceApi::salvageSectors(DeviceHandle handle, std::uint64_t offset,
-                                                          std::uint8_t* bytes,
+std::vector<UnreadableRun> Win32DeviceApi::salvageSectors(std::size_t drive, DeviceHandle file,
+                                                          std::uint64_t offset, std::uint8_t* bytes,
                                                           std::uint32_t length) {
-    HANDLE disk = osHandle(handle);
-    const std::uint32_t sector = sectorBytesOfDisk(disk);
+    const SectorSizes sizes = askSectorSizes(calls_, file);
+    const std::string& path = backingPaths_[drive];
+    const DeviceHandle unbuffered = calls_.openExisting(widenUtf8(path), ReadAccess::Read,
+                                                        kShareReadWrite, kFileFlagNoBuffering);
+    if (unbuffered == kInvalidHandle) return readSectorExact(file, sizes, offset, bytes, length);
+    auto runs = readSectorExact(unbuffered, sizes, offset, bytes, length);
+    calls_.closeHandle(unbuffered);
+    return runs;
+}
+
+std::vector<UnreadableRun> Win32DeviceApi::readSectorExact(DeviceHandle disk, SectorSizes sizes,
+                                                           std::uint64_t offset,
+                                                           std::uint8_t* bytes,
+                                                           std::uint32_t length) {
+    const std::uint32_t sector = sizes.logical;
+    // The physical sector is a multiple of the logical one on every disk;
+    // one that says otherwise is aligned to its logical sector alone.
+    const std::uint32_t alignment =
+        sizes.physical % sector == 0 && (sizes.physical & (sizes.physical - 1)) == 0
+            ? sizes.physical
+            : sector;
+    const AlignedSector room(sector, alignment);
+    const std::uint64_t end = offset + length;
     std::vector<UnreadableRun> runs;
-    for (std::uint32_t at = 0; at < length; at += sector) {
-        const std::uint32_t piece = std::min(sector, length - at);
-        if (seek(disk, offset + at) && readExactly(disk, bytes + at, piece)) continue;
-        appendRun(runs, {at, piece, systemErrorText(GetLastError())});
+    for (std::uint64_t at = offset / sector * sector; at < end; at += sector) {
+        // The part of this sector the caller asked for.
+        const std::uint64_t from = std::max(at, offset);
+        const auto piece = static_cast<std::uint32_t>(std::min(at + sector, end) - from);
+        const auto into = static_cast<std::uint32_t>(from - offset);
+        if (calls_.seek(disk, at) && readExactly(disk, room.data(), sector)) {
+            std::copy_n(room.data() + (from - at), piece, bytes + into);
+            continue;
+        }
+        appendRun(runs, {into, piece, lastSystemError()});
     }
     return runs;
 }
 
 int Win32DeviceApi::CloseHandle(DeviceHandle handle) {
-    const auto open = handles_.find(handle);
-    if (open == handles_.end()) return 0;
-    handles_.erase(open);
-    return ::CloseHandle(osHandle(handle)) != 0 ? 1 : 0;
+    return handles_.erase(handle) > 0 ? 1 : 0;
 }
 
-int Win32DeviceApi::readContainer(OpenDrive& open, std::uint8_t* bytes, std::uint32_t reachable,
-                                  std::uint32_t bytesToRead, std::uint32_t& got) {
+int Win32DeviceApi::readMedium(HeldDrive& held, OpenHandle& open, std::uint8_t* bytes,
+                               std::uint32_t reachable, std::uint32_t bytesToRead,
+                               std::uint32_t& got) {
     if (const Result<void> read =
-            readSalvaging(*open.container, open.position, bytes, reachable, lastUnreadable_);
+            readSalvaging(*held.medium, open.position, bytes, reachable, lastUnreadable_);
         !read) {
         lastError_ = read.reason();
         return 0;

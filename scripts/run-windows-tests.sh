@@ -4,7 +4,7 @@
 # that the first test started would inherit ctest's output and keep the run
 # from ending), then ctest, then the same commands of the Windows and the
 # Linux command line compared byte for byte on the sample disk, when the
-# Linux build is there. The server is stopped at the end, however it ends.
+# Linux build is there, by path and through a drive letter. The server is stopped at the end, however it ends.
 #
 #   scripts/run-windows-tests.sh [CTEST ARGS...]
 set -euo pipefail
@@ -45,13 +45,24 @@ if [ ! -x "$linux_cli" ]; then
     echo "$0: no $linux_cli: the byte-for-byte comparison with Linux is skipped (make build)"
     exit 0
 fi
+# The file systems' commands when this build reads them through The Sleuth Kit.
+if grep -q '^SECTORVIEW_TSK_PREFIX:PATH=.' "$build/CMakeCache.txt"; then
+    export FILE_SYSTEMS=1
+else
+    echo "$0: this Windows build reads no file systems (no SECTORVIEW_TSK_PREFIX): owner, files and file are not compared"
+fi
 # The containers too, when this build reads them through the image libraries.
+status=0
 if grep -q '^SECTORVIEW_LIBYAL_PREFIX:PATH=.' "$build/CMakeCache.txt"; then
     containers="$build/containers"
     rm -rf "$containers"
     scripts/make-container-images.sh "$sample" "$containers" >/dev/null
-    scripts/compare-windows-cli.sh "$linux_cli" "$windows_cli" "$sample" "$containers"
+    scripts/compare-windows-cli.sh "$linux_cli" "$windows_cli" "$sample" "$containers" || status=1
 else
     echo "$0: this Windows build reads no containers (no SECTORVIEW_LIBYAL_PREFIX): they are not compared"
-    scripts/compare-windows-cli.sh "$linux_cli" "$windows_cli" "$sample"
+    scripts/compare-windows-cli.sh "$linux_cli" "$windows_cli" "$sample" || status=1
 fi
+# Through a drive letter of the prefix: over the image's folder, and as root
+# over a loop device of it.
+scripts/compare-windows-drive-letter.sh "$linux_cli" "$windows_cli" "$sample" || status=1
+exit "$status"

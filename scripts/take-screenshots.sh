@@ -2,7 +2,8 @@
 # Screenshots of the windows on the sample disk under Xvfb, at each scale
 # factor given (default 1 and 2), into OUT_DIR (default docs/screenshots):
 # main-window-<scale>.png, structure-window-<scale>.png (sector 0, the
-# second partition entry marked), partition-window-<scale>.png and
+# second partition entry marked), partition-window-<scale>.png,
+# files-window-<scale>.png (partition 2, lost+found selected) and
 # search-window-<scale>.png.
 #
 #   scripts/take-screenshots.sh [BUILD_DIR] [OUT_DIR] [SCALE ...]
@@ -57,6 +58,19 @@ partitions=$(xdotool search --sync --name '^分区$' | head -1)
 sleep 1
 import -window "$partitions" "$out/partition-window-$scale.png"
 
+# The files window by its shortcut; a click on the band's second segment
+# (x 270, y 518 at 96 DPI) shows partition 2, an ext4 one, and a click on its
+# first row (x 70, y 62) selects lost+found, whose runs it lists and marks.
+xdotool windowfocus --sync "$main"
+xdotool key ctrl+l
+files=$(xdotool search --sync --name '^文件$' | head -1)
+sleep 1
+xdotool mousemove --window "$files" "$(at 0 270)" "$(at 0 518)" click 1
+sleep 1
+xdotool mousemove --window "$files" "$(at 0 70)" "$(at 0 62)" click 1
+sleep 1
+import -window "$files" "$out/files-window-$scale.png"
+
 # The search button, as laid out at 96 DPI: x 707..885, y 521..557.
 xdotool mousemove "$(awk -v x="$X" -v s="$scale" 'BEGIN { print int(x + 796 * s) }')" \
     "$(awk -v y="$Y" -v s="$scale" 'BEGIN { print int(y + 539 * s) }')" click 1
@@ -66,5 +80,5 @@ xdotool key --window "$search" alt+s
 sleep 2
 import -window "$search" "$out/search-window-$scale.png"
 SHOT
-    echo "$out/main-window-$scale.png $out/structure-window-$scale.png $out/partition-window-$scale.png $out/search-window-$scale.png"
+    echo "$out/main-window-$scale.png $out/structure-window-$scale.png $out/partition-window-$scale.png $out/files-window-$scale.png $out/search-window-$scale.png"
 done

@@ -11,10 +11,15 @@ add_executable(platform_tests
     platform/faulty_device_api_test.cpp
     platform/code_page_test.cpp
     platform/image_control_replies_test.cpp
+    platform/disk_control_replies_test.cpp
     platform/drive_problems_test.cpp
     platform/read_only_open_test.cpp
     platform/rescue_map_test.cpp
-    platform/win32_device_api_test.cpp)
+    platform/drive_numbers_test.cpp
+    platform/win32_device_api_test.cpp
+    platform/win32_device_change_test.cpp
+    platform/win32_elevation_test.cpp
+    platform/win32_replayed_disk_test.cpp)
 target_link_libraries(platform_tests PRIVATE sv_platform sv_test_support GTest::gmock GTest::gtest_main)
 gtest_discover_tests(platform_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 
@@ -59,13 +64,29 @@ add_executable(partition_table_tests
 target_link_libraries(partition_table_tests PRIVATE sv_structures GTest::gmock GTest::gtest_main)
 gtest_discover_tests(partition_table_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 
-add_executable(cli_tests cli/cli_test.cpp cli/shown_text_test.cpp)
+add_executable(cli_tests cli/cli_test.cpp cli/press_ctrl_c.cpp cli/shown_text_test.cpp
+    cli/win32_text_sink_test.cpp cli/win32_cli_test.cpp)
 target_link_libraries(cli_tests PRIVATE sv_cli sv_test_support sv_version GTest::gmock GTest::gtest_main)
 gtest_discover_tests(cli_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+if(NOT TARGET sv_files)
+    target_compile_definitions(cli_tests PRIVATE SECTORVIEW_READS_NO_FILE_SYSTEMS=1)
+endif()
 
-# With the static Qt: the widgets', the main window's and the search
-# window's tests, offscreen. Those that read over AT-SPI, watch udev or go
-# through the disk service stay in the Linux build.
+# With The Sleuth Kit: the files layer's edges over drives held in memory.
+# The volumes filled by mkfs, mtools, ntfs-3g, FUSE and loop devices, and
+# compared with those tools' answers, stay in the Linux build.
+if(TARGET sv_files)
+    add_executable(files_tests files/drive_files_edges_test.cpp files/name_table_test.cpp)
+    target_link_libraries(files_tests PRIVATE sv_files GTest::gtest_main)
+    target_include_directories(files_tests PRIVATE ${CMAKE_SOURCE_DIR})
+    gtest_discover_tests(files_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+endif()
+
+# With the static Qt: the widgets', the main, search and find windows' tests,
+# and with The Sleuth Kit the inspection windows', offscreen. Those that read
+# over AT-SPI, watch udev or go through the disk service stay in the Linux
+# build; so do those of tests/inspect that need the disks Linux tools make
+# (see there).
 if(SECTORVIEW_QT_PREFIX)
     add_library(sv_test_support_qt STATIC support/recording_app_service.cpp)
     target_link_libraries(sv_test_support_qt PUBLIC sv_widgets sv_test_support)
@@ -73,4 +94,42 @@ if(SECTORVIEW_QT_PREFIX)
     add_subdirectory(widgets)
     add_subdirectory(browser)
     add_subdirectory(search)
+    add_subdirectory(find)
+    if(TARGET sv_inspect)
+        add_subdirectory(inspect)
+    endif()
+    # The window's hot plug from the device-change broadcast; the window's
+    # Windows wiring is compiled here too.
+    qt_gtest(win32_app_tests
+        SOURCES
+            app/win32_hot_plug_test.cpp
+            ${CMAKE_SOURCE_DIR}/app/hot_plug.cpp
+            ${CMAKE_SOURCE_DIR}/app/win32_drive_watch.cpp
+            ${CMAKE_SOURCE_DIR}/app/win32_window_host.cpp
+        LIBS sv_browser)
 endif()
+
+# The zip as a user gets it: unpacked into a fresh wine prefix with nothing
+# else installed, both programs answer.
+add_test(NAME windows_zip_runs_in_a_fresh_prefix
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging/windows_zip_test.sh
+                 ${SV_WINDOWS_ZIP} ${PROJECT_VERSION})
+set_tests_properties(windows_zip_runs_in_a_fresh_prefix PROPERTIES SKIP_RETURN_CODE 77)
+
+# The window program on a real X display under wine: its caption, and each
+# shortcut opening its window (skipped without Xvfb, xdotool or wine).
+if(TARGET sectorview)
+    add_test(NAME windows_window_opens_on_x
+             COMMAND bash ${CMAKE_SOURCE_DIR}/tests/app/windows_window_test.sh
+                     $<TARGET_FILE:sectorview> ${SAMPLE_DISK})
+    set_tests_properties(windows_window_opens_on_x PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+endif()
+
+# The command line itself under wine, on an image with a Chinese name: the
+# name through the ANSI code page, on a console and as a mapfile's name.
+foreach(case code_page console map)
+    add_test(NAME cli_windows_names_${case}
+             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cli/windows_names_test.sh
+                     $<TARGET_FILE:sectorview-cli> ${CMAKE_BINARY_DIR}/sample-disk.img ${case})
+    set_tests_properties(cli_windows_names_${case} PROPERTIES SKIP_RETURN_CODE 77)
+endforeach()

@@ -1,5 +1,6 @@
 #include "widgets/app_service.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -8,6 +9,10 @@
 
 #include <exception>
 #include <utility>
+
+#ifdef _WIN32
+#include "widgets/win32_question_box.h"
+#endif
 
 namespace {
 
@@ -58,6 +63,14 @@ void AppService::MessageBox(const QString& text, const QString& caption, Message
     showBox(text, caption, icon);
 }
 
+bool AppService::Ask(const QString& text, const QString& caption) {
+    ++boxCount;
+    if (auto* guarded = dynamic_cast<GuardedApplication*>(QCoreApplication::instance())) {
+        guarded->releaseHeldControl();
+    }
+    return askBox(text, caption);
+}
+
 void AppService::ShowException(const QString& message) {
     MessageBox(exceptionDisplayText(message), QString::fromUtf8(kApplicationTitle),
                MessageIcon::Error);
@@ -75,6 +88,22 @@ void QtAppService::showBox(const QString& text, const QString& caption, MessageI
     // The window the box came from takes the keyboard back; without a window
     // manager nobody else would hand it over.
     if (owner) owner->activateWindow();
+}
+
+bool QtAppService::askBox(const QString& text, const QString& caption) {
+    const QPointer<QWidget> owner = QApplication::activeWindow();
+#ifdef _WIN32
+    const bool yes = askWithWindowsBox(text, caption, owner);
+#else
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Yes | QMessageBox::No, owner);
+    box.setObjectName(QStringLiteral("MessageBox"));
+    box.button(QMessageBox::Yes)->setText(QString::fromUtf8("是(&Y)"));
+    box.button(QMessageBox::No)->setText(QString::fromUtf8("否(&N)"));
+    box.setDefaultButton(QMessageBox::No);
+    const bool yes = box.exec() == QMessageBox::Yes;
+#endif
+    if (owner) owner->activateWindow();
+    return yes;
 }
 
 void QtAppService::ProcessMessages() {

@@ -24,6 +24,9 @@ public:
     // auto-repeat, which the box's own event loop would go on serving, opens
     // box after box.
     void MessageBox(const QString& text, const QString& caption, MessageIcon icon);
+    // Modal, a warning with 是 and 否; true when 是 was chosen. Counted with
+    // the boxes.
+    bool Ask(const QString& text, const QString& caption);
     // Handles pending events and never waits for new ones.
     virtual void ProcessMessages() = 0;
     // For a loop that would pump after every small step (a scan's tracks):
@@ -50,6 +53,7 @@ public:
 
 protected:
     virtual void showBox(const QString& text, const QString& caption, MessageIcon icon) = 0;
+    virtual bool askBox(const QString& text, const QString& caption) = 0;
 };
 
 inline constexpr char kApplicationTitle[] = "SectorView";
@@ -66,6 +70,7 @@ public:
 
 protected:
     void showBox(const QString& text, const QString& caption, MessageIcon icon) override;
+    bool askBox(const QString& text, const QString& caption) override;
 };
 
 // Exceptions that escape an event handler are shown and the program goes on.

@@ -37,6 +37,22 @@ else()
                    "only (scripts/build-windows-libyal.sh builds the image libraries)")
 endif()
 
+# The Sleuth Kit built for mingw by scripts/build-windows-tsk.sh: the prefix
+# it prints. Without it the Windows build has no files/, and the command
+# line's owner, files and file commands say so in one line.
+set(SECTORVIEW_TSK_PREFIX "" CACHE PATH
+    "Where scripts/build-windows-tsk.sh installed The Sleuth Kit's library")
+if(SECTORVIEW_TSK_PREFIX AND NOT EXISTS ${SECTORVIEW_TSK_PREFIX}/.sectorview-built)
+    message(FATAL_ERROR "SECTORVIEW_TSK_PREFIX=${SECTORVIEW_TSK_PREFIX} holds no whole "
+                        "build of The Sleuth Kit: run scripts/build-windows-tsk.sh")
+endif()
+if(SECTORVIEW_TSK_PREFIX)
+    message(STATUS "File systems read through The Sleuth Kit in ${SECTORVIEW_TSK_PREFIX}")
+else()
+    message(STATUS "No SECTORVIEW_TSK_PREFIX: this Windows build reads no file systems "
+                   "(scripts/build-windows-tsk.sh builds The Sleuth Kit)")
+endif()
+
 # The static Qt for mingw built by scripts/build-windows-qt.sh: the prefix it
 # prints. With it the widgets and the windows that stand on them build too;
 # its tools (moc, uic) are the host's own Qt 6, of the same version.

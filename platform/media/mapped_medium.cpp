@@ -1,6 +1,8 @@
 #include "platform/media/mapped_medium.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -66,4 +68,16 @@ std::vector<UnreadableRun> MappedMedium::salvageAt(std::uint64_t offset, std::ui
         std::fill_n(buffer + (run.offset - offset), run.length, std::uint8_t{0});
     }
     return runs;
+}
+
+Result<std::unique_ptr<Medium>> readThroughMap(std::unique_ptr<Medium> inner,
+                                               std::string_view mapText,
+                                               const std::string& mapName) {
+    std::vector<RescueArea> areas;
+    RescueMapError error;
+    if (!parseRescueMap(mapText, inner->sizeBytes(), areas, error)) {
+        return Failure{mapName + " line " + std::to_string(error.line) + ": " + error.message};
+    }
+    return std::unique_ptr<Medium>(
+        std::make_unique<MappedMedium>(std::move(inner), std::move(areas), mapName));
 }

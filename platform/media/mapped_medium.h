@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/media/medium.h"
@@ -11,6 +12,13 @@
 // the map marks '+' (read) are data. ddrescue leaves zeros where it read
 // nothing, and those must never be shown as the disk's bytes, so every
 // other area reads as unreadable, saying what the map says of it.
+// inner read through the mapfile whose text is mapText, named mapName in
+// messages; refused, saying which line is wrong and why, when the map does
+// not parse or does not cover inner.
+[[nodiscard]] Result<std::unique_ptr<Medium>> readThroughMap(std::unique_ptr<Medium> inner,
+                                                             std::string_view mapText,
+                                                             const std::string& mapName);
+
 class MappedMedium : public Medium {
 public:
     // areas cover the inner medium (parseRescueMap checked it); mapName

@@ -160,3 +160,14 @@ bool parseRescueMap(std::string_view text, std::uint64_t deviceBytes,
     }
     return true;
 }
+
+std::string whyNoMapText(std::string_view text, std::uint64_t offset) {
+    const auto binary = std::find_if(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 && c != '\n' && c != '\r' && c != '\t';
+    });
+    if (binary == text.end()) return "";
+    return "is not a ddrescue mapfile: byte " +
+           std::to_string(offset + static_cast<std::uint64_t>(binary - text.begin())) +
+           " is no text";
+}

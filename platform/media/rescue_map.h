@@ -28,6 +28,12 @@ struct ByteSpan {
                                           const std::vector<UnreadableRun>& unreadable,
                                           const std::string& madeBy);
 
+// Why a file whose bytes start with text is no mapfile: "" while text is
+// lines of text, else which byte (counted from byte 0 of the file, text
+// starting at offset) is a control byte. A file that is something else (an
+// image named by mistake) is told by its first chunk, before it fills memory.
+[[nodiscard]] std::string whyNoMapText(std::string_view text, std::uint64_t offset);
+
 // One area of a mapfile: its bytes and status ('?', '*', '/', '-', '+').
 struct RescueArea {
     std::uint64_t position = 0;

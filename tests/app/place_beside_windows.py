@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Opens 结构, 分区 and 查找 from the main window by their shortcuts under a
+"""Opens 结构, 分区, 文件 and 查找 from the main window by their shortcuts under a
 window manager (openbox), with real keys and clicks, and reads where they lie
 over the accessibility bus and their stacking and state over X: each inside
 the screen and clear of the main window's drive list and position boxes, clear
@@ -23,7 +23,7 @@ from read_beside_windows import P_KEY, T_KEY, click, control_key, start, start_s
 from read_window_aloud import check, descendants, failures, first, wait_for  # noqa: E402
 from find_window_aloud import F_KEY, type_text  # noqa: E402
 
-G_KEY, RETURN_SYM = 42, 0xFF0D
+G_KEY, L_KEY, RETURN_SYM = 42, 46, 0xFF0D
 # A window narrowed beside the main one keeps 400 pixels, and its frame.
 NARROWEST_BESIDE = 420
 
@@ -112,7 +112,7 @@ def beside_windows(program, image):
     process, app, main = start(program, image)
     try:
         opened = {}
-        for name, key in (("结构", T_KEY), ("分区", P_KEY), ("查找", F_KEY)):
+        for name, key in (("结构", T_KEY), ("分区", P_KEY), ("文件", L_KEY), ("查找", F_KEY)):
             from_main(main, key)
             opened[name] = wait_for(lambda: window_named(app, name), f"{name} by its shortcut")
         whole = extents(main)

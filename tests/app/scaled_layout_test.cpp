@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "find/find_form.h"
+#include "inspect/files_window.h"
 #include "inspect/partition_window.h"
 #include "inspect/structure_window.h"
 #include "platform/faulty_device_api.h"
@@ -207,7 +208,7 @@ TEST_F(ScaledLayout, TheSearchWindowCutsNoText) {
 namespace {
 
 // The windows beside the main one, on a drive with an MBR: their captions,
-// headings and buttons fit at every scale.
+// headings, buttons and lines fit at every scale.
 TEST_F(ScaledLayout, TheWindowsBesideTheMainOneCutNoText) {
     addDrive(0, 16);
     device.drive(drivePathOf(0))
@@ -217,14 +218,20 @@ TEST_F(ScaledLayout, TheWindowsBesideTheMainOneCutNoText) {
     TFmMain& fm = open();
     StructureWindow structure(fm);
     PartitionWindow partitions(fm);
+    FilesWindow files(fm);
     structure.open();
     partitions.open();
+    files.open();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&structure));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&partitions));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&files));
     EXPECT_EQ(structure.shown().kind, StructureKind::Mbr);
     ASSERT_EQ(partitions.shown().partitions.size(), 1u);
+    // Its partition holds no file system: the longest line it says.
+    EXPECT_EQ(files.partition(), 1u);
     expectEveryTextFits(structure, scale());
     expectEveryTextFits(partitions, scale());
+    expectEveryTextFits(files, scale());
 }
 
 }  // namespace

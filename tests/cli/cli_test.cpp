@@ -22,6 +22,7 @@
 #include "disk/hex_row.h"
 #include "platform/device_path.h"
 #include "platform/faulty_device_api.h"
+#include "tests/cli/press_ctrl_c.h"
 #include "tests/support/fake_device_api.h"
 #include "tests/support/temp_files.h"
 #include "version.h"
@@ -389,8 +390,8 @@ TEST_F(CliTest, AScanGoesOnPastUnreadableSectorsAndNamesEachRange) {
 // named, and the answer ends with 3; one whose sectors all read answers and
 // ends with 0.
 TEST_F(CliTest, OwnerNamesTheSectorsItCouldNotRead) {
-#if defined(_WIN32)
-    GTEST_SKIP() << "owner reads file systems, which the Windows build cannot yet";
+#if defined(SECTORVIEW_READS_NO_FILE_SYSTEMS)
+    GTEST_SKIP() << "owner reads file systems, which this build has no reader for";
 #endif
     const CliRun outside = run({"owner", "--lba", "18446744073709551615", "a.img"});
     EXPECT_EQ(outside.status, kExitUsage);
@@ -599,7 +600,7 @@ public:
         : FaultyDeviceApi(inner, FaultPlan{}), interruptAt_(interruptAtRead) {}
     int ReadFile(DeviceHandle handle, void* buffer, std::uint32_t bytes,
                  std::uint32_t* bytesRead) override {
-        if (++reads_ == interruptAt_) std::raise(SIGINT);
+        if (++reads_ == interruptAt_) pressCtrlC();
         return FaultyDeviceApi::ReadFile(handle, buffer, bytes, bytesRead);
     }
 
@@ -618,8 +619,10 @@ TEST_F(CliTest, CtrlCStopsAFindAtOnceKeepingTheHitsSoFar) {
     EXPECT_EQ(result.out,
               "LBA 0, offset 7, byte 7, C/H/S 0/0/1\n"
               "LBA 4096, offset 7, byte 2097159, C/H/S 0/65/2\n");
+#if !defined(_WIN32)
     // Caught only while a find runs.
     EXPECT_EQ(std::signal(SIGINT, SIG_DFL), SIG_DFL);
+#endif
 }
 
 TEST_F(CliTest, FindsProgressBarShowsBytesRateAndTimeLeft) {

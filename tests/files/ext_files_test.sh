@@ -36,9 +36,29 @@ dd if="$WORK/data" of="$WORK/sparse.bin" bs=1024 seek=1024 conv=notrunc status=n
     echo "write $WORK/frag.bin frag.bin"
     echo "write $WORK/sparse.bin sparse.bin"
     echo "write $WORK/gone.bin gone.bin"
+    echo "write $WORK/gone.bin cleared.bin"
 } | debugfs -w -f - "$FS" >/dev/null 2>&1
+# A deleted name whose inode a new file takes (before the others free
+# theirs, which it would take first): the long name cannot lie in
+# the deleted entry's room, so that entry stays behind it in the folder.
+random_file "$WORK/taken.bin" $((BLOCK * 2))
+random_file "$WORK/taker.bin" $((BLOCK * 3))
+debugfs -w -R "write $WORK/taken.bin dir/taken.bin" "$FS" >/dev/null 2>&1
+taken=$(debugfs -R "stat dir/taken.bin" "$FS" 2>/dev/null | sed -n -E 's/^Inode: ([0-9]+).*/\1/p')
+debugfs -w -R "write $WORK/taken.bin dir/after.bin" "$FS" >/dev/null 2>&1
+debugfs -w -R "rm dir/taken.bin" "$FS" >/dev/null 2>&1
+debugfs -w -R "write $WORK/taker.bin dir/a_name_longer_than_the_deleted_one_had.bin" "$FS" >/dev/null 2>&1
+taker=$(debugfs -R "stat dir/a_name_longer_than_the_deleted_one_had.bin" "$FS" 2>/dev/null | sed -n -E 's/^Inode: ([0-9]+).*/\1/p')
 gone_blocks=$(debugfs -R "blocks gone.bin" "$FS" 2>/dev/null)
 debugfs -w -R "rm gone.bin" "$FS" >/dev/null 2>&1
+# Deleted as the kernel deletes: its extents and size cleared in its inode
+# (an extent header of no entries), where debugfs's rm leaves them.
+cleared=$(debugfs -R "stat cleared.bin" "$FS" 2>/dev/null | sed -n -E 's/^Inode: ([0-9]+).*/\1/p')
+{
+    echo "rm cleared.bin"
+    echo "sif <$cleared> block[0] 0xF30A"
+    echo "sif <$cleared> size 0"
+} | debugfs -w -f - "$FS" >/dev/null 2>&1
 lay_into_disk 83
 
 files=(/small.txt /big.bin /dir/sub/nested.bin /piece1 /piece3 /piece5 /frag.bin /sparse.bin)
@@ -100,6 +120,25 @@ owner $((PART_START + first_gone * UNIT)) >"$WORK/owner"
 jq -e '.allocated == false and
        any(.files[]; .deleted and any(.names[]; .path == "/gone.bin" and .deleted))' "$WORK/owner" \
     >/dev/null || fail "gone.bin's block is not told as deleted gone.bin's: $(cat "$WORK/owner")"
+
+# The deleted file's runs, by its own inode, are the blocks debugfs gave it
+# before it was removed; the cleared one keeps none, and says so.
+actual=$(runs /gone.bin | units_of_runs $UNIT 0 | tr '\n' ' ')
+[ "$actual" = "$gone_blocks" ] || fail "deleted gone.bin: blocks $actual, debugfs gave it $gone_blocks"
+cli file --partition 1 --json /gone.bin | jq -e '.allocated == false and .reused == false' >/dev/null ||
+    fail "gone.bin not told deleted"
+cli file --partition 1 --json /cleared.bin |
+    jq -e '.allocated == false and .reused == false and all(.streams[]; .runs == [])' >/dev/null ||
+    fail "cleared.bin: runs where its inode keeps none"
+cli file --partition 1 /cleared.bin | grep -q "kept none of its runs" || fail "cleared.bin: not said to keep no runs"
+# The name whose inode was taken: said so, with none of the new file's runs.
+[ "$taken" = "$taker" ] || skip "debugfs gave the new file inode $taker, not the freed $taken"
+cli files --partition 1 --deleted --json /dir |
+    jq -e --argjson inode "$taken" 'any(.entries[]; .name == "taken.bin" and .deleted and .entry == $inode)' >/dev/null ||
+    fail "dir/taken.bin not listed deleted with inode $taken"
+cli file --partition 1 --json /dir/taken.bin | jq -e '.allocated == false and .reused == true and .streams == []' >/dev/null ||
+    fail "dir/taken.bin: not told its inode was reused: $(cat "$WORK/out")"
+cli file --partition 1 /dir/taken.bin | grep -q "metadata has been reused" || fail "dir/taken.bin: reuse not said"
 
 # Where dumpe2fs says group 0's metadata lies.
 dumpe2fs "$FS" 2>/dev/null >"$WORK/groups"

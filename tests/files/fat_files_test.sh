@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # fat_files_test.sh CLI 12|16|32: owner, files and file on a FAT volume made
 # by mkfs.fat and filled by mtools (folders, a fragmented file, a deleted
-# file), against mtools's own answers: mshowfat's clusters turned into
-# sectors by the boot sector's BPB (read with od) for each file's runs and
+# file), against mtools's own answers and the deleted file's own entry:
+# mshowfat's clusters turned into sectors by the boot sector's BPB (read with od) for each file's runs and
 # each cluster's owner, mcopy for its bytes, mdir for a folder's names.
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@" mkfs.fat mcopy mmd mdel mshowfat mdir od
@@ -91,6 +91,46 @@ jq -e '.allocated == false and any(.files[]; .deleted)' "$WORK/owner" >/dev/null
     fail "gone.bin's cluster is not told as a deleted file's: $(cat "$WORK/owner")"
 cli files --partition 1 --deleted --json / | jq -e 'any(.entries[]; .deleted and (.name | test("one.bin$"; "i")))' >/dev/null ||
     fail "gone.bin not listed as deleted"
+
+# Its runs, by its own directory entry, are the clusters that entry still
+# names, read from its bytes here: from its first cluster (the high half at
+# byte 20, FAT32's), as many as its size fills, passing over those the FAT
+# (read here too) has in use again, as a deleted file is recovered.
+entry=$(grep -obUaP '\xE5ONE {4}BIN' "$FS" | head -1 | cut -d: -f1)
+[ -n "$entry" ] || fail "no deleted entry of GONE.BIN in the volume"
+first=$(($(bpb $((entry + 20)) 2) * 65536 + $(bpb $((entry + 26)) 2)))
+size=$(bpb $((entry + 28)) 4)
+fat_entry() {
+    local at=$((reserved * 512))
+    case $variant in
+    12)
+        local pair
+        pair=$(bpb $((at + $1 * 3 / 2)) 2)
+        echo $(($1 % 2 == 0 ? pair & 0xFFF : pair >> 4))
+        ;;
+    16) bpb $((at + $1 * 2)) 2 ;;
+    32) echo $(($(bpb $((at + $1 * 4)) 4) & 0x0FFFFFFF)) ;;
+    esac
+}
+left=$(((size + per_cluster * 512 - 1) / (per_cluster * 512)))
+expected=""
+for ((cluster = first; left > 0; cluster++)); do
+    [ "$cluster" = "$first" ] || [ "$(fat_entry "$cluster")" -eq 0 ] || continue
+    expected+="$((PART_START + data + (cluster - 2) * per_cluster)) $per_cluster"$'\n'
+    left=$((left - 1))
+done
+# The sectors of a run one per cluster, to compare with runs of any length.
+per_cluster_lines() {
+    while read -r start count; do
+        for ((s = start; s < start + count; s += per_cluster)); do echo "$s $per_cluster"; done
+    done
+}
+expected=$(per_cluster_lines <<<"$expected")
+name=$(cli files --partition 1 --deleted --json / | jq -r '.entries[] | select(.deleted and (.name | test("one.bin$"; "i"))) | .name')
+actual=$(runs "/$name" | per_cluster_lines)
+[ "$actual" = "$expected" ] || fail "deleted /$name: runs $(oneline "$actual"), its entry names $expected"
+cli file --partition 1 --json "/$name" | jq -e '.allocated == false and .reused == false' >/dev/null ||
+    fail "/$name not told deleted"
 
 # What the BPB says lies before the data area.
 expect_role $((PART_START + 0)) "reserved sectors"

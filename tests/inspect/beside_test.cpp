@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "inspect/beside_place.h"
+#include "inspect/files_window.h"
 #include "inspect/partition_window.h"
 #include "inspect/structure_window.h"
 #include "tests/browser/form_fixture.h"
@@ -172,6 +173,7 @@ TEST_F(BesideControls, EveryControlCarriesItsName) {
     TFmMain& fm = open();
     StructureWindow structure(fm);
     PartitionWindow partitions(fm);
+    FilesWindow files(fm);
     const struct {
         const QWidget& window;
         const char* name;
@@ -182,7 +184,12 @@ TEST_F(BesideControls, EveryControlCarriesItsName) {
          {"BtnFollow", "LblChecks", "LblHeading", "LblOwner", "LstChecks", "TreeFields"}},
         {partitions,
          "FmPartitions",
-         {"LblChecks", "LblPicture", "LblTable", "LstChecks", "LstPartitions", "PicDisk"}},
+         {"LblChecks", "LblPicture", "LblTable", "LstChecks", "LstPartitions", "LstPartitionsMenu",
+          "PicDisk"}},
+        {files,
+         "FmFiles",
+         {"LblBand", "LblFile", "LblPartition", "LblUnreadable", "LstRuns", "PnlBand",
+          "TreeFiles"}},
     };
     for (const auto& w : windows) {
         EXPECT_EQ(w.window.objectName().toStdString(), w.name);

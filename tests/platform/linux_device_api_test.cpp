@@ -218,18 +218,16 @@ TEST_F(LinuxDeviceApiTest, RefusesAnImageWithoutASectorSayingWhy) {
     }
 }
 
-// Disks plugged in take the first free drive number and keep it; one pulled
-// out reads nothing more and says so once; plugged in again, it is back
-// under its number. Four drives at most.
-TEST_F(LinuxDeviceApiTest, PluggedDisksTakeFreeNumbersAndGoneOnesSaySoOnce) {
+// A disk plugged in reads under the number it is given; one pulled out
+// reads nothing more and says so once; plugged in again, it reads again.
+TEST_F(LinuxDeviceApiTest, PluggedDisksReadAndGoneOnesSaySoOnce) {
     const std::string first = MakeImage(kCylinderBytes);
     const fs::path second = dir_ / "second.img";
     test_files::WriteImage(second, kCylinderBytes, {});
     std::ostringstream diagnostics;
     LinuxDeviceApi api({first}, reportingTo(diagnostics));
-    EXPECT_EQ(api.mapDrive(second.string()), 1);
-    EXPECT_EQ(api.driveOf(second.string()), 1);
-    EXPECT_EQ(api.driveOf(first), 0);
+    api.plugDrive(1, second.string());
+    EXPECT_EQ(api.backingPaths(), (std::vector<std::string>{first, second.string()}));
     const DeviceHandle handle = OpenForReading(api, kDrive1);
     ASSERT_NE(handle, kInvalidHandle);
     EXPECT_NE(api.CloseHandle(handle), 0);
@@ -243,11 +241,8 @@ TEST_F(LinuxDeviceApiTest, PluggedDisksTakeFreeNumbersAndGoneOnesSaySoOnce) {
                                        "): the drive is gone: it was removed, and nothing more "
                                        "is read from it"});
 
-    EXPECT_EQ(api.mapDrive(second.string()), 1);  // back under its number
+    api.plugDrive(1, second.string());  // back under its number
     EXPECT_NE(OpenForReading(api, kDrive1), kInvalidHandle);
-    EXPECT_EQ(api.mapDrive("c.img"), 2);
-    EXPECT_EQ(api.mapDrive("d.img"), 3);
-    EXPECT_EQ(api.mapDrive("e.img"), -1);
 }
 
 TEST_F(LinuxDeviceApiTest, ShortReadAtTheEndReportsTheBytesItGot) {

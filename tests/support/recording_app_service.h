@@ -12,7 +12,8 @@ public:
         QString text, caption;
         MessageIcon icon;
     };
-    std::vector<Shown> shown;
+    std::vector<Shown> shown;  // the questions too, with the warning icon
+    bool answer = false;       // what a question is answered
     int processCount = 0;
     std::function<void()> onProcessMessages;  // run inside ProcessMessages when set
 
@@ -20,4 +21,5 @@ public:
 
 protected:
     void showBox(const QString& text, const QString& caption, MessageIcon icon) override;
+    bool askBox(const QString& text, const QString& caption) override;
 };
