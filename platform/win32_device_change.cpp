@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/device_path.h"
+#include "platform/win32_calls.h"
 
 namespace {
 
@@ -98,15 +99,16 @@ std::optional<DiskChange> DiskInterfaces::interpret(std::uintptr_t event, const 
 
 std::optional<std::uint32_t> diskNumberOfInterface(const std::wstring& interfacePath) {
     // No access asked: the number is answered to anyone, administrator or not.
-    HANDLE disk = CreateFileW(interfacePath.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    if (disk == INVALID_HANDLE_VALUE) return std::nullopt;
+    Win32Calls& calls = systemWin32Calls();
+    const DeviceHandle disk =
+        calls.openExisting(interfacePath, ReadAccess::None, FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
+    if (disk == kInvalidHandle) return std::nullopt;
     STORAGE_DEVICE_NUMBER number{};
-    DWORD returned = 0;
-    const BOOL answered = DeviceIoControl(disk, IOCTL_STORAGE_GET_DEVICE_NUMBER, nullptr, 0,
-                                          &number, sizeof number, &returned, nullptr);
-    CloseHandle(disk);
-    if (answered == 0) return std::nullopt;
+    std::uint32_t returned = 0;
+    const bool answered = calls.deviceIoControl(disk, IOCTL_STORAGE_GET_DEVICE_NUMBER, nullptr, 0,
+                                                &number, sizeof number, returned);
+    calls.closeHandle(disk);
+    if (!answered) return std::nullopt;
     return number.DeviceNumber;
 }
 

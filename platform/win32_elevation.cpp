@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/win32_calls.h"
 #include "platform/win32_text.h"
 
 std::wstring quotedArgument(const std::wstring& argument) {
@@ -103,12 +104,12 @@ Elevation openAsAdministrator(HWND owner, ShellExecuteCall shellExecute) {
 }
 
 bool refusedForRights(const std::string& path) {
-    HANDLE disk =
-        CreateFileW(widenUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, OPEN_EXISTING, 0, nullptr);
-    if (disk != INVALID_HANDLE_VALUE) {
-        CloseHandle(disk);
+    Win32Calls& calls = systemWin32Calls();
+    const DeviceHandle disk = calls.openExisting(widenUtf8(path), ReadAccess::Read,
+                                                 FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
+    if (disk != kInvalidHandle) {
+        calls.closeHandle(disk);
         return false;
     }
-    return GetLastError() == ERROR_ACCESS_DENIED;
+    return calls.lastError() == ERROR_ACCESS_DENIED;
 }
