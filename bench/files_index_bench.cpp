@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "files/drive_files.h"
+#include "files/tsk_drive_image.h"
 #include "tests/support/file_sector_source.h"
 
 namespace {
@@ -28,6 +29,17 @@ using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// What the process holds now, resident.
+long residentKib() {
+    long pages = 0;
+    long resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return resident * 4;
 }
 
 long peakKib() {
@@ -42,6 +54,7 @@ int measureIndex(const char* image) {
     if (files.partitions().empty()) return 1;
     const PartitionPlace partition = files.partitions().front();
     const long baseKib = peakKib();
+    const long residentBaseKib = residentKib();
     const Clock::time_point start = Clock::now();
     Result<SectorOwner> first = files.ownerOf(partition.start + partition.sectors / 2);
     const double indexSeconds = secondsSince(start);
@@ -51,6 +64,9 @@ int measureIndex(const char* image) {
     }
     std::printf("index_seconds %.3f\n", indexSeconds);
     std::printf("index_peak_kib_above_base %ld\n", peakKib() - baseKib);
+    std::printf("index_own_bytes %zu\n", files.indexBytes());
+    // What stays held once the walk is over: the index and the library's own.
+    std::printf("index_held_kib_after %ld\n", residentKib() - residentBaseKib);
 
     std::mt19937_64 random(1);
     std::vector<double> micros;
@@ -87,10 +103,13 @@ TSK_WALK_RET_ENUM countRuns(TSK_FS_FILE* file, const char*, void* state) {
 }
 
 int measureWalk(const char* image) {
+    // TSK reads through the files layer's adapter, as the index's walk does:
+    // the library is linked without an image layer of its own.
+    const FileSectorSource source(image, 512);
+    const TskDriveImage drive(source);
     const long baseKib = peakKib();
     const Clock::time_point start = Clock::now();
-    TSK_IMG_INFO* img = tsk_img_open_sing(image, TSK_IMG_TYPE_DETECT, 512);
-    TSK_FS_INFO* fs = img != nullptr ? tsk_fs_open_img(img, 0, TSK_FS_TYPE_DETECT) : nullptr;
+    TSK_FS_INFO* fs = tsk_fs_open_img(drive.info(), 0, TSK_FS_TYPE_DETECT);
     if (fs == nullptr) {
         std::fprintf(stderr, "%s: %s\n", image, tsk_error_get());
         return 1;
@@ -106,7 +125,6 @@ int measureWalk(const char* image) {
     // What the library itself holds for the open file system and its walk.
     std::printf("walk_peak_kib_above_base %ld\n", peakKib() - baseKib);
     tsk_fs_close(fs);
-    tsk_img_close(img);
     return failed;
 }
 

@@ -58,7 +58,8 @@ int runCommand(const CommandLine& line, const WithDrives& withDrives, const CliS
                 return runFindCommand(drives, line, streams.out, streams.err,
                                       {streams.errIsTerminal, streams.outIsTerminal});
             case Command::Owner:
-                return runOwnerCommand(drives, line, streams.out, streams.err);
+                return runOwnerCommand(drives, line, streams.out, streams.err,
+                                       streams.errIsTerminal);
             case Command::Files:
                 return runFilesCommand(drives, line, streams.out, streams.err);
             case Command::File:

@@ -31,9 +31,10 @@ int runFindCommand(const MappedDrives& drives, const CommandLine& line, std::ost
                    std::ostream& err, const FindStreams& streams);
 // owner: whose the sector at --lba or --chs is. files: a folder's entries.
 // file: where a file's bytes lie. Each exits 3 when sectors could not be
-// read while answering.
+// read while answering. owner's progress: say on err (a terminal) how far the
+// walk that indexes the partition's files has got.
 int runOwnerCommand(const MappedDrives& drives, const CommandLine& line, std::ostream& out,
-                    std::ostream& err);
+                    std::ostream& err, bool progress);
 int runFilesCommand(const MappedDrives& drives, const CommandLine& line, std::ostream& out,
                     std::ostream& err);
 int runFileCommand(const MappedDrives& drives, const CommandLine& line, std::ostream& out,

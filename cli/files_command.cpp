@@ -25,7 +25,9 @@ int answerAbout(const MappedDrives& drives, const CommandLine& line, std::ostrea
     if (!result) {
         errorLine(err) << shownReason(result.reason()) << " (partition " << *line.partition
                        << " of " << drive << ")\n";
-        return kExitFailure;
+        // No answer for want of sectors is said as every answer missing some is.
+        const std::vector<SectorRange> unreadable = files.unreadable();
+        return unreadable.empty() ? kExitFailure : finishedExit(unreadable, drive, err);
     }
     if (line.json) {
         nlohmann::ordered_json object{{"drive", state.DevicePath}, {"partition", *line.partition}};

@@ -13,7 +13,8 @@ int absent(std::ostream& err) {
 
 }  // namespace
 
-int runOwnerCommand(const MappedDrives&, const CommandLine&, std::ostream&, std::ostream& err) {
+int runOwnerCommand(const MappedDrives&, const CommandLine&, std::ostream&, std::ostream& err,
+                    bool) {
     return absent(err);
 }
 

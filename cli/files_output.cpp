@@ -127,9 +127,16 @@ void writeOwnerText(std::ostream& out, const SectorOwner& owner, const std::stri
         if (!file.stream.empty()) out << ", stream " << shownPath(file.stream);
         out << ", byte " << file.byteInFile << " of it\n";
     }
-    if (owner.files.empty() && !owner.role)
+    if (owner.files.empty() && !owner.role && !owner.unreadable.empty() &&
+        owner.place == SectorPlace::InFileSystem) {
+        // The records that could not be read may be the very ones naming it.
+        out << "  no file's data is known to lie here: the file system's records in the sectors "
+               "that could not be read are unknown"
+            << (owner.allocated.value_or(true) ? "" : " (unallocated)") << '\n';
+    } else if (owner.files.empty() && !owner.role) {
         out << "  no file's data lies here"
             << (owner.allocated.value_or(true) ? "" : " (unallocated)") << '\n';
+    }
 }
 
 nlohmann::ordered_json ownerJson(const SectorOwner& owner) {

@@ -6,6 +6,7 @@
 #include "cli/exit_codes.h"
 #include "cli/files_output.h"
 #include "cli/json_output.h"
+#include "cli/progress_bar.h"
 #include "disk/sector_reader.h"
 #include "files/drive_files.h"
 #include "structures/model/reader_sector_source.h"
@@ -25,14 +26,18 @@ int finishedExit(const std::vector<SectorRange>& unreadable, const std::string& 
 }
 
 int runOwnerCommand(const MappedDrives& drives, const CommandLine& line, std::ostream& out,
-                    std::ostream& err) {
+                    std::ostream& err, bool progress) {
     const auto target = addressedSectorOf(drives, line, err);
     if (!target) return target.kind().code;
     const SelectedDrive& selected = target->selected;
     const SectorReader reader(drives.device, selected.state);
     const ReaderSectorSource source(reader, selected.state.BytesPerSector, selected.sectors);
     DriveFiles files(source);
+    ProgressBar bar(err, progress);
+    files.watchIndexing(
+        {[&bar](std::uint64_t filesSeen) { bar.showText(english(indexingWords(filesSeen))); }, {}});
     const Result<SectorOwner> owner = files.ownerOf(target->lba);
+    bar.clear();
     if (!owner) {
         errorLine(err) << owner.reason() << '\n';
         return kExitFailure;

@@ -65,6 +65,14 @@ void ProgressBar::showBytes(std::uint64_t done, std::uint64_t total, const std::
     show(percent, (where.empty() ? "" : where + ", ") + throughputText(done, total, seconds));
 }
 
+void ProgressBar::showText(const std::string& text) {
+    if (!due()) return;
+    everDrawn_ = true;
+    lastDraw_ = std::chrono::steady_clock::now();
+    drawn_ = true;
+    out_ << "\r\033[K" << text << std::flush;
+}
+
 void ProgressBar::clear() {
     if (!drawn_) return;
     out_ << "\r\033[K" << std::flush;

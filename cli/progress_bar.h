@@ -25,6 +25,8 @@ public:
     // The bar at done of total bytes, labelled with where it stands (may be
     // empty), the bytes, the rate since the bar was made and the time left.
     void showBytes(std::uint64_t done, std::uint64_t total, const std::string& where);
+    // A line of text alone, for work whose end cannot be told in advance.
+    void showText(const std::string& text);
     // Erases the bar, if one was drawn.
     void clear();
 

@@ -65,7 +65,8 @@ Result<SectorOwner> DriveFiles::ownerOf(std::uint64_t lba) {
         owner.partition = partition;
         Result<VolumeFiles*> volume = volumeOf(partition);
         if (volume) {
-            (*volume)->describe(lba, owner);
+            if (!(*volume)->describe(lba, owner, watch_))
+                return Failure{"the walk of the file system was stopped"};
         } else {
             owner.place = SectorPlace::NoFileSystem;
             owner.problem = volume.reason();
@@ -112,4 +113,12 @@ Result<FileRuns> DriveFiles::runsOfDeleted(std::uint32_t partition, const std::s
     });
     if (found == entries.rend()) return Failure{"no file or deleted entry " + path};
     return runsOfEntry(partition, path, *found);
+}
+
+std::size_t DriveFiles::indexBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [number, volume] : volumes_) {
+        if (volume) bytes += (*volume)->indexBytes();
+    }
+    return bytes;
 }

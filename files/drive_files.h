@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/file_answers.h"
+#include "files/index_watch.h"
 #include "files/tsk_drive_image.h"
 #include "files/volume_files.h"
 #include "platform/result/result.h"
@@ -30,7 +31,12 @@ public:
     // The partitions that may hold a file system, in drive sectors, in order.
     [[nodiscard]] const std::vector<PartitionPlace>& partitions() const { return partitions_; }
 
-    // Whose the sector is. Fails only for a sector past the drive's end.
+    // Who waits for the walks that build the partitions' indexes from now
+    // on: the first question about a partition's sector walks its tree.
+    void watchIndexing(IndexWatch watch) { watch_ = std::move(watch); }
+
+    // Whose the sector is. Fails for a sector past the drive's end, and when
+    // the watch stopped the walk its answer needed.
     [[nodiscard]] Result<SectorOwner> ownerOf(std::uint64_t lba);
     // The runs of the file at path ("/dir/name") in partition number; a
     // path that leads to a deleted entry is answered as runsOfEntry does.
@@ -50,6 +56,8 @@ public:
     // Every sector that could not be read since this was made, also by the
     // questions that failed for it.
     [[nodiscard]] std::vector<SectorRange> unreadable() const { return image_.unreadable(); }
+    // The bytes the indexes built so far hold.
+    [[nodiscard]] std::size_t indexBytes() const;
 
 private:
     [[nodiscard]] Result<VolumeFiles*> volumeOf(const PartitionPlace& partition);
@@ -58,5 +66,6 @@ private:
     const SectorSource& source_;
     TskDriveImage image_;
     std::vector<PartitionPlace> partitions_;
+    IndexWatch watch_;
     std::map<std::uint32_t, Result<std::unique_ptr<VolumeFiles>>> volumes_;
 };

@@ -5,15 +5,20 @@
 
 void NameTable::add(std::string_view folderPath, std::string_view leaf,
                     std::uint64_t metadataAddress, bool deleted, bool folder) {
-    // A table this large cannot be told by 32-bit places; what is past it is not named.
+    // A table this large cannot be told by 32-bit places, nor an address
+    // past 48 bits kept; what is past them is not named.
     if (entries_.size() >= kAtRoot - 1 ||
-        leaves_.size() + folderPath.size() + leaf.size() >= kAtRoot)
+        leaves_.size() + folderPath.size() + leaf.size() >= kAtRoot ||
+        metadataAddress >= kAddressesKept)
         return;
     const auto self = static_cast<std::uint32_t>(entries_.size());
+    if (self % kLeavesPerStart == 0)
+        leafStarts_.push_back(static_cast<std::uint32_t>(leaves_.size()));
     Entry entry;
-    entry.metadataAddress = metadataAddress;
+    entry.setAddress(metadataAddress);
     entry.deleted = deleted ? 1 : 0;
-    entry.leafStart = static_cast<std::uint32_t>(leaves_.size());
+    std::string_view kept = leaf;
+    std::string whole;
     if (folderPath.empty()) {
         openFolders_.clear();
     } else {
@@ -24,12 +29,16 @@ void NameTable::add(std::string_view folderPath, std::string_view leaf,
         if (openFolders_.empty()) {
             // A path no name met explains (a leaf holding '/' in a damaged
             // file system, say) is kept whole, so the answer stays the walk's.
-            leaves_.append(folderPath);
+            whole.assign(folderPath).append(leaf);
+            kept = whole;
         } else {
             entry.folder = openFolders_.back().entry;
         }
     }
-    leaves_.append(leaf);
+    // No name of a file system is this long; a damaged one is cut.
+    kept = kept.substr(0, kMostLeafBytes);
+    entry.leafBytes = static_cast<std::uint16_t>(kept.size());
+    leaves_.insert(leaves_.end(), kept.begin(), kept.end());
     entries_.push_back(entry);
     if (folder) {
         std::string inside(folderPath);
@@ -44,17 +53,19 @@ void NameTable::finish() {
     byAddress_.resize(entries_.size());
     std::iota(byAddress_.begin(), byAddress_.end(), 0U);
     std::sort(byAddress_.begin(), byAddress_.end(), [this](std::uint32_t a, std::uint32_t b) {
-        const std::uint64_t left = entries_[a].metadataAddress;
-        const std::uint64_t right = entries_[b].metadataAddress;
+        const std::uint64_t left = entries_[a].address();
+        const std::uint64_t right = entries_[b].address();
         return left != right ? left < right : a < b;
     });
 }
 
-std::string_view NameTable::leafOf(std::uint32_t entry) const {
-    const std::size_t end =
-        entry + 1 < entries_.size() ? entries_[entry + 1].leafStart : leaves_.size();
-    return std::string_view(leaves_).substr(entries_[entry].leafStart,
-                                            end - entries_[entry].leafStart);
+void NameTable::appendLeaf(std::uint32_t entry, std::string& path) const {
+    // From the start kept for its block of entries, past the leaves before it.
+    const std::uint32_t first = entry / kLeavesPerStart * kLeavesPerStart;
+    std::size_t start = leafStarts_[entry / kLeavesPerStart];
+    for (std::uint32_t e = first; e < entry; ++e) start += entries_[e].leafBytes;
+    path.append(leaves_.begin() + static_cast<std::ptrdiff_t>(start),
+                leaves_.begin() + static_cast<std::ptrdiff_t>(start + entries_[entry].leafBytes));
 }
 
 std::string NameTable::pathOf(std::uint32_t entry) const {
@@ -66,7 +77,7 @@ std::string NameTable::pathOf(std::uint32_t entry) const {
     std::string path;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         path.push_back('/');
-        path.append(leafOf(*it));
+        appendLeaf(*it, path);
     }
     return path;
 }
@@ -75,9 +86,9 @@ std::pair<std::vector<std::uint32_t>::const_iterator, std::vector<std::uint32_t>
 NameTable::entriesOf(std::uint64_t metadataAddress) const {
     const auto first = std::partition_point(
         byAddress_.begin(), byAddress_.end(),
-        [&](std::uint32_t e) { return entries_[e].metadataAddress < metadataAddress; });
+        [&](std::uint32_t e) { return entries_[e].address() < metadataAddress; });
     const auto last = std::partition_point(first, byAddress_.end(), [&](std::uint32_t e) {
-        return entries_[e].metadataAddress == metadataAddress;
+        return entries_[e].address() == metadataAddress;
     });
     return {first, last};
 }
@@ -93,4 +104,9 @@ std::vector<FileName> NameTable::namesOf(std::uint64_t metadataAddress) const {
 bool NameTable::names(std::uint64_t metadataAddress) const {
     const auto [first, last] = entriesOf(metadataAddress);
     return first != last;
+}
+
+std::size_t NameTable::heldBytes() const {
+    return entries_.size() * sizeof(Entry) + leaves_.size() +
+           (byAddress_.size() + leafStarts_.size()) * sizeof(std::uint32_t);
 }

@@ -59,6 +59,9 @@ ssize_t TskDriveImage::readBytes(TSK_IMG_INFO* image, TSK_OFF_T offset, char* bu
 }
 
 ssize_t TskDriveImage::read(std::uint64_t offset, char* buffer, std::size_t length) {
+    // TSK fills its cache a block at a time and, when that read fails, reads
+    // again the bytes it wanted: only a failure of those leaves it without.
+    const bool cacheBlock = length == TSK_IMG_INFO_CACHE_LEN;
     const std::uint64_t sectorSize = source_.sectorSize();
     const std::uint64_t driveBytes = source_.sectorCount() * sectorSize;
     if (offset >= driveBytes) return 0;
@@ -89,9 +92,13 @@ ssize_t TskDriveImage::read(std::uint64_t offset, char* buffer, std::size_t leng
                 tsk_error_set_errstr("sector %llu cannot be read: %s",
                                      static_cast<unsigned long long>(*unreadable_.rbegin()),
                                      reason.c_str());
+                if (!cacheBlock) ++failedReads_;
                 return -1;
             }
-            if (!source_.read(first, count, sectors)) return -1;
+            if (!source_.read(first, count, sectors)) {
+                if (!cacheBlock) ++failedReads_;
+                return -1;
+            }
         }
         const std::size_t skip = static_cast<std::size_t>(at - first * sectorSize);
         const std::size_t take = std::min(sectors.size() - skip, length - done);

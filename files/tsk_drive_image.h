@@ -28,6 +28,9 @@ public:
     [[nodiscard]] const SectorSource& source() const { return source_; }
     // Every sector a read has failed on so far, as ranges in order.
     [[nodiscard]] std::vector<SectorRange> unreadable() const;
+    // How many of TSK's reads have failed so far, leaving it without bytes it
+    // wanted: an answer during which it grew rests on what could not be read.
+    [[nodiscard]] std::uint64_t failedReads() const { return failedReads_; }
 
 private:
     struct Info;
@@ -37,4 +40,5 @@ private:
     const SectorSource& source_;
     std::unique_ptr<Info> info_;
     std::set<std::uint64_t> unreadable_;
+    std::uint64_t failedReads_ = 0;
 };

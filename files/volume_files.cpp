@@ -19,9 +19,27 @@ std::string tskReason(const std::string& what) {
     return reason;
 }
 
+// Why a path cannot be answered when the folders on the way to it, or its
+// own inode or MFT record, lie in sectors that cannot be read.
+std::string unreadableMetadata(const std::string& path) {
+    return "the folders or the record leading to " + path +
+           " lie in sectors that cannot be read, so what it is and where it lies are unknown";
+}
+
+EntryType entryTypeOfName(TSK_FS_NAME_TYPE_ENUM nameType) {
+    switch (nameType) {
+        case TSK_FS_NAME_TYPE_REG:
+            return EntryType::File;
+        case TSK_FS_NAME_TYPE_DIR:
+            return EntryType::Directory;
+        case TSK_FS_NAME_TYPE_LNK:
+            return EntryType::Link;
+        default:
+            return EntryType::Other;
+    }
+}
+
 EntryType entryTypeOf(const TSK_FS_FILE* file) {
-    TSK_FS_NAME_TYPE_ENUM nameType =
-        file->name != nullptr ? file->name->type : TSK_FS_NAME_TYPE_UNDEF;
     if (file->meta != nullptr) {
         switch (file->meta->type) {
             case TSK_FS_META_TYPE_REG:
@@ -34,16 +52,7 @@ EntryType entryTypeOf(const TSK_FS_FILE* file) {
                 break;
         }
     }
-    switch (nameType) {
-        case TSK_FS_NAME_TYPE_REG:
-            return EntryType::File;
-        case TSK_FS_NAME_TYPE_DIR:
-            return EntryType::Directory;
-        case TSK_FS_NAME_TYPE_LNK:
-            return EntryType::Link;
-        default:
-            return EntryType::Other;
-    }
+    return entryTypeOfName(file->name != nullptr ? file->name->type : TSK_FS_NAME_TYPE_UNDEF);
 }
 
 bool isVirtual(const TSK_FS_FILE* file) {
@@ -149,7 +158,7 @@ SectorFile VolumeFiles::sectorFile(const IndexedRun& run, std::uint64_t unit,
     file.names = index_->namesOf(run.metadataAddress);
     file.attributeType = run.attributeType;
     file.attributeId = run.attributeId;
-    file.byteInFile = run.byteInFile + (unit - run.firstUnit) * fs_->block_size + byteInUnit;
+    file.byteInFile = (run.unitInFile + (unit - run.firstUnit)) * fs_->block_size + byteInUnit;
     file.deleted = (run.flags & kRunDeleted) != 0;
     file.directory = (run.flags & kRunDirectory) != 0;
     if (TSK_FS_TYPE_ISNTFS(fs_->ftype)) {
@@ -162,21 +171,35 @@ SectorFile VolumeFiles::sectorFile(const IndexedRun& run, std::uint64_t unit,
     return file;
 }
 
-void VolumeFiles::describe(std::uint64_t lba, SectorOwner& owner) {
+bool VolumeFiles::describe(std::uint64_t lba, SectorOwner& owner, const IndexWatch& watch) {
     owner.fileSystem = fileSystemName();
     const std::uint64_t byte =
         lba * image_.source().sectorSize() - static_cast<std::uint64_t>(fs_->offset);
     const std::uint64_t unit = byte / fs_->block_size;
     if (unit > fs_->last_block) {
         owner.place = SectorPlace::VolumeSlack;
-        return;
+        return true;
     }
     owner.place = SectorPlace::InFileSystem;
-    if (!index_) index_ = RunIndex::build(fs_);
+    if (!index_ && RunIndex::fits(*fs_)) {
+        index_ = RunIndex::build(fs_, watch);
+        if (!index_) return false;
+        releaseWalkMaps();
+    }
 
     owner.allocated = unitAllocated(fs_, unit);
-    for (const IndexedRun& run : index_->runsAt(unit))
-        owner.files.push_back(sectorFile(run, unit, byte % fs_->block_size));
+    if (index_) {
+        for (const IndexedRun& run : index_->runsAt(unit))
+            owner.files.push_back(sectorFile(run, unit, byte % fs_->block_size));
+        if (index_->foldersCut() != 0)
+            owner.problem = std::to_string(index_->foldersCut()) +
+                            " folders claim more bytes than the volume holds and were not read, "
+                            "so the files in them are named nowhere";
+    } else {
+        owner.problem =
+            "its file system numbers more units or files than the index can hold, "
+            "so no file is named";
+    }
     owner.role = roles_.roleOf(unit, owner.files);
 
     // TSK counts FAT's units in sectors; its data area counts clusters from 2.
@@ -188,7 +211,7 @@ void VolumeFiles::describe(std::uint64_t lba, SectorOwner& owner) {
             owner.unitName = "sector";
             owner.unit = unit;
         }
-        return;
+        return true;
     }
     // TSK calls ext's blocks fragments, after the old file systems.
     std::string name = TSK_FS_TYPE_ISEXT(fs_->ftype) ? "block"
@@ -197,10 +220,44 @@ void VolumeFiles::describe(std::uint64_t lba, SectorOwner& owner) {
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     owner.unitName = name;
     owner.unit = unit;
+    return true;
+}
+
+void VolumeFiles::releaseWalkMaps() {
+    // TSK keeps the map of every NTFS record's parent it made for the walk
+    // as long as the file system is open, a map as large as the index's
+    // names: opened afresh, the file system holds its own records only.
+    if (!TSK_FS_TYPE_ISNTFS(fs_->ftype)) return;
+    TSK_FS_INFO* fresh = tsk_fs_open_img(image_.info(), fs_->offset, fs_->ftype);
+    if (fresh == nullptr) {
+        tsk_error_reset();
+        return;
+    }
+    tsk_fs_close(fs_);
+    fs_ = fresh;
+    wholeVolumeMapsRead_ = false;
+}
+
+void VolumeFiles::readWholeVolumeMaps() const {
+    // TSK's first NTFS folder opened reads every MFT record for the parents
+    // they name: done before an answer counts its failed reads, an unreadable
+    // record elsewhere fails no answer but its own.
+    if (wholeVolumeMapsRead_ || !TSK_FS_TYPE_ISNTFS(fs_->ftype)) return;
+    wholeVolumeMapsRead_ = true;
+    if (TSK_FS_DIR* root = tsk_fs_dir_open_meta(fs_, fs_->root_inum)) tsk_fs_dir_close(root);
+    tsk_error_reset();
 }
 
 Result<FileRuns> VolumeFiles::runsOf(const std::string& path) const {
+    readWholeVolumeMaps();
+    const std::uint64_t failedBefore = image_.failedReads();
     TSK_FS_FILE* file = tsk_fs_file_open(fs_, nullptr, path.c_str());
+    // What TSK makes of a folder or an inode it could not read is no answer.
+    if (image_.failedReads() != failedBefore) {
+        if (file != nullptr) tsk_fs_file_close(file);
+        tsk_error_reset();
+        return Failure{unreadableMetadata(path)};
+    }
     if (file == nullptr || file->meta == nullptr) {
         if (file != nullptr) tsk_fs_file_close(file);
         return Failure{tskReason("no file " + path)};
@@ -231,8 +288,9 @@ Result<FileRuns> VolumeFiles::runsOfOpened(TSK_FS_FILE* file, const std::string&
     runs.allocated = (meta.flags & TSK_FS_META_FLAG_ALLOC) != 0;
     const std::uint64_t sectorSize = image_.source().sectorSize();
     if (!plausibleSize(*fs_, meta)) {
+        // The size is said from the copy: closing the file frees its metadata.
         tsk_fs_file_close(file);
-        return Failure{"the size " + std::to_string(meta.size) + " of " + path +
+        return Failure{"the size " + std::to_string(runs.size) + " of " + path +
                        " is more than its file system can hold: its inode is damaged"};
     }
     const int count = tsk_fs_file_attr_getsize(file);
@@ -272,10 +330,21 @@ Result<DirectoryListing> VolumeFiles::listDirectory(const std::string& path,
     // The path is resolved here rather than by tsk_fs_dir_open, which loses
     // the name it allocates when the path cannot be followed.
     TSK_INUM_T address = 0;
-    if (tsk_fs_path2inum(fs_, path.c_str(), &address, nullptr) != 0)
-        return Failure{tskReason("no folder " + path)};
+    readWholeVolumeMaps();
+    const std::uint64_t failedBefore = image_.failedReads();
+    const bool found = tsk_fs_path2inum(fs_, path.c_str(), &address, nullptr) == 0;
+    if (image_.failedReads() != failedBefore) {
+        tsk_error_reset();
+        return Failure{unreadableMetadata(path)};
+    }
+    if (!found) return Failure{tskReason("no folder " + path)};
     // A folder's size is checked before the library lays its runs out.
     TSK_FS_FILE* folder = tsk_fs_file_open_meta(fs_, nullptr, address);
+    if (image_.failedReads() != failedBefore) {
+        if (folder != nullptr) tsk_fs_file_close(folder);
+        tsk_error_reset();
+        return Failure{unreadableMetadata(path)};
+    }
     if (folder == nullptr || folder->meta == nullptr) {
         if (folder != nullptr) tsk_fs_file_close(folder);
         return Failure{tskReason("no folder " + path)};
@@ -293,26 +362,30 @@ Result<DirectoryListing> VolumeFiles::listDirectory(const std::string& path,
     listing.path = path;
     const std::size_t count = tsk_fs_dir_getsize(dir);
     for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t failedBefore = image_.failedReads();
         TSK_FS_FILE* file = tsk_fs_dir_get(dir, i);
-        if (file == nullptr) continue;
-        const std::string name = file->name != nullptr ? file->name->name : "";
-        const bool deleted =
-            file->name != nullptr && (file->name->flags & TSK_FS_NAME_FLAG_UNALLOC) != 0;
-        if (name != "." && name != ".." && !name.empty() && !isVirtual(file) &&
+        // An entry whose record cannot be read keeps its name; what the
+        // record holds (its type beyond the name's, size, time) is unknown.
+        const bool recordRead = file != nullptr && image_.failedReads() == failedBefore;
+        const TSK_FS_NAME* fsName = file != nullptr ? file->name : tsk_fs_dir_get_name(dir, i);
+        tsk_error_reset();
+        const std::string name = fsName != nullptr && fsName->name != nullptr ? fsName->name : "";
+        const bool deleted = fsName != nullptr && (fsName->flags & TSK_FS_NAME_FLAG_UNALLOC) != 0;
+        if (name != "." && name != ".." && !name.empty() && !(recordRead && isVirtual(file)) &&
             (withDeleted || !deleted)) {
             DirectoryEntry entry;
             entry.name = name;
-            entry.metadataAddress = file->name->meta_addr;
-            entry.metadataSequence = file->name->meta_seq;
-            entry.type = entryTypeOf(file);
-            if (file->meta != nullptr) {
+            entry.metadataAddress = fsName->meta_addr;
+            entry.metadataSequence = fsName->meta_seq;
+            entry.type = recordRead ? entryTypeOf(file) : entryTypeOfName(fsName->type);
+            if (recordRead && file->meta != nullptr) {
                 entry.size = static_cast<std::uint64_t>(file->meta->size);
                 entry.modified = file->meta->mtime;
             }
             entry.deleted = deleted;
             listing.entries.push_back(std::move(entry));
         }
-        tsk_fs_file_close(file);
+        if (file != nullptr) tsk_fs_file_close(file);
     }
     tsk_fs_dir_close(dir);
     tsk_error_reset();

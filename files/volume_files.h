@@ -28,8 +28,12 @@ public:
 
     // "ext4", "fat16", "ntfs", as TSK names the file system.
     [[nodiscard]] std::string fileSystemName() const;
-    // Fills in what the file system says of a drive sector of its partition.
-    void describe(std::uint64_t lba, SectorOwner& owner);
+    // Fills in what the file system says of a drive sector of its partition;
+    // the first question builds the index under the watch. False when the
+    // watch stopped that walk, owner then half filled.
+    bool describe(std::uint64_t lba, SectorOwner& owner, const IndexWatch& watch = {});
+    // The bytes the index holds; none before it is built.
+    [[nodiscard]] std::size_t indexBytes() const { return index_ ? index_->heldBytes() : 0; }
     [[nodiscard]] Result<FileRuns> runsOf(const std::string& path) const;
     // The runs of the entry its folder lists at path, by the entry's own
     // metadata address rather than by its name (entry_runs.cpp).
@@ -44,6 +48,8 @@ private:
     [[nodiscard]] SectorFile sectorFile(const IndexedRun& run, std::uint64_t unit,
                                         std::uint64_t byteInUnit) const;
     [[nodiscard]] std::uint64_t driveSectorOf(std::uint64_t unit) const;
+    void readWholeVolumeMaps() const;
+    void releaseWalkMaps();
     // The runs of a file opened already; closes it.
     [[nodiscard]] Result<FileRuns> runsOfOpened(TSK_FS_FILE* file, const std::string& path) const;
 
@@ -51,4 +57,5 @@ private:
     TSK_FS_INFO* fs_;
     MetadataRoles roles_;
     std::optional<RunIndex> index_;
+    mutable bool wholeVolumeMapsRead_ = false;  // TSK's, read once before the answers' own reads
 };

@@ -4,11 +4,14 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "disk/selected_drive.h"
+#include "files/index_watch.h"
 #include "inspect/drive_owners.h"
 #include "inspect/owner_text.h"
+#include "inspect/shown_words.h"
 #include "inspect/stoppable_sector_source.h"
 #include "inspect/structure_text.h"
 #include "structures/describe.h"
@@ -38,14 +41,20 @@ QTreeWidgetItem* itemOf(const Field& field) {
 
 StructureWindow::StructureWindow(BesideHost& host, QWidget* parent)
     : BesideWindow(host, "FmStructure", kStructureCaption, QSize(760, 520), parent),
-      owners_(std::make_shared<DriveOwners>()) {
+      owners_(std::make_shared<DriveOwners>()),
+      indexingTimer_(new QTimer(this)) {
     description_ = makeJob<Described>([this] { showLateDescription(); });
+    indexingTimer_->setInterval(200);
+    connect(indexingTimer_, &QTimer::timeout, this, [this] { showIndexing(); });
     buildLayout();
     connect(&host_.hexView(), &HexGrid::byteClicked, this,
             [this](std::uint32_t byte) { VstByteClick(byte); });
 }
 
-StructureWindow::~StructureWindow() = default;
+StructureWindow::~StructureWindow() {
+    // A walk under way is awaited by nobody now: the job's end waits no longer for it.
+    owners_->abandonBefore(UINT64_MAX);
+}
 
 void StructureWindow::opened(bool wasHidden) {
     if (wasHidden) describe(host_.sectorInView(), host_.bytesInView());
@@ -61,6 +70,7 @@ void StructureWindow::driveSelected() {
     driveSectors_.reset();
     awaited_.reset();
     ++selection_;
+    owners_->abandonBefore(selection_);
 }
 
 void StructureWindow::describe(std::uint64_t lba, const std::vector<std::uint8_t>& bytes) {
@@ -76,6 +86,17 @@ void StructureWindow::describe(std::uint64_t lba, const std::vector<std::uint8_t
     }
     showDescription(Described{lba, 0, Structure{}, std::nullopt, std::nullopt});
     LblHeading->setText(readingHeading(lba));
+    showIndexing();
+    indexingTimer_->start();
+}
+
+void StructureWindow::showIndexing() {
+    if (!awaited_) {
+        indexingTimer_->stop();
+        return;
+    }
+    if (const auto filesSeen = owners_->indexing())
+        fillOwnerText(::shown(indexingWords(*filesSeen)));
 }
 
 void StructureWindow::request(std::uint64_t lba, const std::vector<std::uint8_t>& bytes) {
@@ -85,8 +106,9 @@ void StructureWindow::request(std::uint64_t lba, const std::vector<std::uint8_t>
     // read, so a sector the user has left holds up the next one no longer
     // than the read the device is making. Whose a data sector is, is asked
     // of the drive's files the job keeps: the first question in a partition
-    // walks its file system whole, unstopped, and holds up the requests
-    // after it meanwhile, whose latest alone is answered.
+    // walks its file system whole, showing how far it has got, and holds up
+    // the requests after it meanwhile, whose latest alone is answered; only
+    // another drive selected stops the walk.
     ticket_ = description_->request([&device = host_.reader().device(), drive = host_.driveState(),
                                      known = driveSectors_, lba, bytes, owners = owners_,
                                      selection = selection_](const std::stop_token& stop) {
@@ -131,7 +153,10 @@ void StructureWindow::showDescription(const Described& described) {
 }
 
 void StructureWindow::fillOwner(const std::optional<SectorOwner>& owner) {
-    const QString text = owner ? ownerLines(*owner).join(QLatin1Char('\n')) : QString();
+    fillOwnerText(owner ? ownerLines(*owner).join(QLatin1Char('\n')) : QString());
+}
+
+void StructureWindow::fillOwnerText(const QString& text) {
     if (text == LblOwner->text()) return;
     LblOwner->setText(text);
     LblOwner->setVisible(!text.isEmpty());

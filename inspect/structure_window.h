@@ -16,6 +16,7 @@
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 class DriveOwners;
@@ -69,6 +70,10 @@ private:
     void fillTree();
     void fillChecks();
     void fillOwner(const std::optional<SectorOwner>& owner);
+    void fillOwnerText(const QString& text);
+    // While a description waits for the walk that indexes a partition's
+    // files: how far the walk has got, in the owner line.
+    void showIndexing();
     const QTreeWidgetItem* selectedField() const;
     QTreeWidgetItem* innermostAt(QTreeWidgetItem* parent, std::uint32_t byteOffset) const;
 
@@ -88,6 +93,7 @@ private:
     // The job's side: the drive's files, walked once, kept across requests.
     std::shared_ptr<DriveOwners> owners_;
     std::uint64_t selection_ = 0;  // counts the drives selected, for owners_ to drop the files
+    QTimer* indexingTimer_;        // ticks while a description is awaited
     std::unique_ptr<LatestJob<Described>> description_;
 };
 

@@ -12,10 +12,13 @@ cd "$(dirname "$self")/.."
 build="build-fuzz"
 seconds=${FUZZ_SECONDS:-60}
 mapfile -t targets <fuzz/targets.txt
-# The Sleuth Kit still hangs on some hostile ext2 inodes (a folder or a file
-# claiming a size whose runs it lays out one by one, deep in its directory
-# walk): the file systems' target replays its corpus in every build, but is
-# not fuzzed on a clock until those are guarded.
+# A folder claiming more than its volume is no longer opened (the files
+# layer walks each folder itself), but The Sleuth Kit still reads a damaged
+# ext inode's symbolic link whole, into memory of the size the inode claims
+# (gigabytes, in seconds), whenever it loads that inode for a folder's entry:
+# inside the library, before anything outside it sees the inode. The file
+# systems' target replays its corpus in every build, but is not fuzzed on a
+# clock until the library bounds that.
 replay_only=(fuzz_file_systems)
 for skipped in "${replay_only[@]}"; do
     for i in "${!targets[@]}"; do

@@ -350,6 +350,10 @@
         <source>directory %1</source>
         <translation>目录 %1</translation>
     </message>
+    <message>
+        <source>building the files index... (%1 files read)</source>
+        <translation>正在建立文件索引…（已读 %1 个文件）</translation>
+    </message>
 </context>
 <context>
     <name>gpt</name>

@@ -80,6 +80,38 @@ INSTANTIATE_TEST_SUITE_P(
                   {"a/", "sl/ash", 11, false, true},
                   {"a/sl/ash/", "f", 12, false, false},
                   {"nowhere/", "g", 13, false, false}},
-                 {{12, {"/a/sl/ash/f"}}, {13, {"/nowhere/g"}}}}));
+                 {{12, {"/a/sl/ash/f"}}, {13, {"/nowhere/g"}}}},
+        NameCase{"a leaf past what any file system names is cut",
+                 {{"", std::string(40000, 'x'), 10, false, false}, {"", "after", 11, false, false}},
+                 {{10, {"/" + std::string(32767, 'x')}}, {11, {"/after"}}}},
+        NameCase{"an address past 48 bits is not named",
+                 {{"", "far", std::uint64_t{1} << 48, false, false}},
+                 {{std::uint64_t{1} << 48, {}}, {0, {}}}}));
+
+// Leaves are found from a start kept for every 64 entries: names of every
+// length on both sides of those starts, in folders across them, keep their
+// own leaves.
+TEST(NameTableLeaves, ManyNamesOfEveryLengthKeepTheirLeaves) {
+    NameTable table;
+    std::vector<std::string> paths;
+    std::string folder;
+    for (std::uint64_t i = 0; i < 300; ++i) {
+        const std::string leaf = std::to_string(i) + std::string(i % 23, 'n');
+        if (i % 50 == 0) {
+            table.add("", leaf, i, false, true);
+            folder = leaf + "/";
+            paths.push_back("/" + leaf);
+        } else {
+            table.add(folder, leaf, i, false, false);
+            paths.push_back("/" + folder + leaf);
+        }
+    }
+    table.finish();
+    for (std::uint64_t i = 0; i < 300; ++i) {
+        const std::vector<FileName> names = table.namesOf(i);
+        ASSERT_EQ(names.size(), 1U) << i;
+        EXPECT_EQ(names.front().path, paths[i]);
+    }
+}
 
 }  // namespace

@@ -10,12 +10,14 @@
 #include "platform/faulty_device_api.h"
 
 // Passes every call through, but holds the read that starts at heldOffset
-// until it is let go: a disk that takes as long as it likes over one read.
+// (or, given heldEnd, the first that touches the bytes from heldOffset to
+// heldEnd) until it is let go: a disk that takes as long as it likes over
+// one read.
 // It keeps the reads that reach it, in order, with the thread that made each.
 class HeldReadDevice : public FaultyDeviceApi {
 public:
-    HeldReadDevice(DeviceApi& inner, std::uint64_t heldOffset)
-        : FaultyDeviceApi(inner, {}), heldOffset_(heldOffset) {}
+    HeldReadDevice(DeviceApi& inner, std::uint64_t heldOffset, std::uint64_t heldEnd = 0)
+        : FaultyDeviceApi(inner, {}), heldOffset_(heldOffset), heldEnd_(heldEnd) {}
 
     std::uint32_t SetFilePointer(DeviceHandle handle, std::int32_t low, std::int32_t* high,
                                  std::uint32_t method) override {
@@ -28,7 +30,10 @@ public:
             const std::scoped_lock lock(mutex_);
             reads_.emplace_back(std::this_thread::get_id(), position_);
         }
-        if (position_ == heldOffset_) {
+        const bool touches = heldEnd_ == 0
+                                 ? position_ == heldOffset_
+                                 : position_ < heldEnd_ && position_ + bytes > heldOffset_;
+        if (touches) {
             std::unique_lock lock(mutex_);
             held_ = true;
             changed_.notify_all();
@@ -65,6 +70,7 @@ public:
 
 private:
     std::uint64_t heldOffset_;
+    std::uint64_t heldEnd_;
     std::uint64_t position_ = 0;
     std::mutex mutex_;
     std::condition_variable changed_;
