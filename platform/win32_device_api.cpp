@@ -4,6 +4,8 @@
 #include <winioctl.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -140,16 +142,17 @@ Win32DeviceApi::HeldDrive* Win32DeviceApi::heldDrive(std::size_t drive, const ch
     HeldDrive held;
     held.file = file;
     held.image = !namesDevice(path);
-    if (held.image || mapFileOf(options_, drive)) {
-        const std::string why =
-            held.image ? openImage(file, path, held) : "a mapfile is read over an image file only";
-        if (!why.empty()) {
-            calls_.closeHandle(file);
-            fail(drive, devicePath, why);
-            return nullptr;
-        }
+    held.answeredFromSize = held.image;
+    std::string why;
+    if (held.image) {
+        why = openImage(file, path, held);
+    } else if (mapFileOf(options_, drive)) {
+        why = "a mapfile is read over an image file only";
+    } else {
+        why = describeDisk(held);
     }
-    if (const std::string why = readThroughMapFile(drive, held); !why.empty()) {
+    if (why.empty()) why = readThroughMapFile(drive, held);
+    if (!why.empty()) {
         calls_.closeHandle(file);
         fail(drive, devicePath, why);
         return nullptr;
@@ -201,6 +204,23 @@ std::string Win32DeviceApi::openImage(DeviceHandle file, const std::string& path
     return whyNoTrack(open.imageBytes, open.sectorBytes);
 }
 
+std::string Win32DeviceApi::describeDisk(HeldDrive& held) const {
+    const SectorSizes sizes = askSectorSizes(calls_, held.file);
+    held.sectorBytes = sizes.logical;
+    const auto geometry = askDriveGeometry(calls_, held.file);
+    if (geometry && geometry->BytesPerSector != 0) return "";
+    auto length = askDriveLength(calls_, held.file);
+    if (!length) {
+        length = measureReadableBytes(calls_, held.file, held.sectorBytes);
+        held.filePosition = kUnknownPosition;
+    }
+    // Without a length either, the requests go to the disk and fail there.
+    if (!length) return "";
+    held.answeredFromSize = true;
+    held.imageBytes = *length;
+    return whyNoTrack(held.imageBytes, held.sectorBytes);
+}
+
 std::string Win32DeviceApi::readThroughMapFile(std::size_t drive, HeldDrive& held) {
     const std::string* mapFile = mapFileOf(options_, drive);
     if (!mapFile) return "";
@@ -220,12 +240,18 @@ int Win32DeviceApi::DeviceIoControl(DeviceHandle handle, std::uint32_t controlCo
                                     std::uint32_t outSize, std::uint32_t* bytesReturned) {
     const auto [held, open] = driveOf(handle);
     if (!held || outBuffer == nullptr) return 0;
-    if (held->image) return answerForImage(*held, controlCode, outBuffer, outSize, bytesReturned);
+    if (held->answeredFromSize) {
+        return answerForImage(*held, controlCode, outBuffer, outSize, bytesReturned);
+    }
     std::uint32_t returned = 0;
     if (!calls_.deviceIoControl(held->file, controlCode, inBuffer, inSize, outBuffer, outSize,
                                 returned)) {
         lastError_ = lastSystemError();
         return 0;
+    }
+    if (controlCode == kIoctlDiskGetDriveGeometry && returned >= sizeof(DiskGeometry)) {
+        std::memcpy(static_cast<std::uint8_t*>(outBuffer) + offsetof(DiskGeometry, BytesPerSector),
+                    &held->sectorBytes, sizeof held->sectorBytes);
     }
     if (bytesReturned) *bytesReturned = returned;
     return 1;
@@ -267,7 +293,7 @@ int Win32DeviceApi::ReadFile(DeviceHandle handle, void* buffer, std::uint32_t by
     // An image file's end is known: what lies before it is read and counted,
     // the rest fails the read, as a disk's end does.
     std::uint32_t reachable = bytesToRead;
-    if (held->image) {
+    if (held->answeredFromSize) {
         const std::uint64_t available =
             open->position < held->imageBytes ? held->imageBytes - open->position : 0;
         reachable = static_cast<std::uint32_t>(std::min<std::uint64_t>(bytesToRead, available));

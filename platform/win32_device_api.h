@@ -30,6 +30,13 @@
 // QCOW2, VMDK, VHD, VHDX) reads through its Medium (win32_container.h) when
 // the build has the image libraries, and is refused in one line otherwise.
 //
+// A device that answers no geometry (a drive letter over a block device
+// under wine) is described as Linux describes a device without firmware
+// geometry: its length, from the length request or else from where its reads
+// end, in 512-byte sectors (or the alignment reply's), and the firmware's
+// geometry for that. A disk's geometry reply carries its logical sector as
+// the alignment reply gives it.
+//
 // Each drive is opened once, at its first open, and held until the backend
 // goes: a scan opens the drive for every run of tracks, and an open is a
 // round trip to the system (and to wineserver under wine) costing as much as
@@ -92,7 +99,13 @@ private:
     struct HeldDrive {
         DeviceHandle file = kInvalidHandle;  // the system's handle
         bool image = false;
-        std::uint64_t imageBytes = 0;  // an image file's size, or its container's disk's
+        // The geometry, length and media-types requests are answered from
+        // imageBytes and sectorBytes: an image's, or a device's that answers
+        // no geometry of its own.
+        bool answeredFromSize = false;
+        // An image file's size, or its container's disk's, or such a device's.
+        std::uint64_t imageBytes = 0;
+        // The logical sector: the alignment reply's, for a disk that gives one.
         std::uint32_t sectorBytes = 512;
         // Where the system's handle stands; kUnknownPosition after a read
         // that failed or went elsewhere.
@@ -119,6 +132,9 @@ private:
     // Sizes the open image file at path, and opens the disk inside it when it
     // is a container; why not, or "" when held can be read.
     std::string openImage(DeviceHandle file, const std::string& path, HeldDrive& held) const;
+    // Asks the disk held its sector sizes, and its size when it answers no
+    // geometry; why it cannot be read, or "".
+    std::string describeDisk(HeldDrive& held) const;
     // Puts drive's mapfile, if it has one, in front of held; why not, or ""
     // when held can be read.
     std::string readThroughMapFile(std::size_t drive, HeldDrive& held);

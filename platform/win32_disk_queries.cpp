@@ -75,6 +75,61 @@ SectorSizes askSectorSizes(Win32Calls& calls, DeviceHandle disk) {
     return sectorSizesOf(sizes, sizes ? std::nullopt : askDriveGeometry(calls, disk));
 }
 
+std::optional<std::uint64_t> askDriveLength(Win32Calls& calls, DeviceHandle disk) {
+    std::array<std::uint8_t, sizeof(LengthInformation)> reply{};
+    std::uint32_t returned = 0;
+    if (calls.deviceIoControl(disk, kIoctlDiskGetLengthInfo, nullptr, 0, reply.data(), reply.size(),
+                              returned)) {
+        if (const auto length = readLengthReply(
+                ReplyBytes(reply.data(), std::min<std::size_t>(returned, reply.size())))) {
+            return length;
+        }
+    }
+    // Zero is what a device answers that has no file size, not its length.
+    const auto size = calls.fileSize(disk);
+    if (size && *size > 0) return size;
+    return std::nullopt;
+}
+
+std::optional<std::uint64_t> measureReadableBytes(Win32Calls& calls, DeviceHandle disk,
+                                                  std::uint32_t sectorBytes) {
+    std::vector<std::uint8_t> sector(sectorBytes);
+    // The bytes a one-sector read at sector index gets; none when it fails.
+    const auto readsAt = [&](std::uint64_t index) -> std::optional<std::uint32_t> {
+        if (!calls.seek(disk, index * sectorBytes)) return 0;
+        std::uint32_t got = 0;
+        if (!calls.readFile(disk, sector.data(), sectorBytes, got)) return std::nullopt;
+        return got;
+    };
+    // Whole sectors up to below `end`, the first one that is not whole at end.
+    constexpr std::uint64_t kMostSectors = std::uint64_t{1} << 48;
+    std::uint64_t whole = 0;  // sectors [0, whole) read whole
+    std::uint64_t end = 1;
+    for (;;) {
+        const auto got = readsAt(end - 1);
+        if (!got) return std::nullopt;
+        if (*got < sectorBytes) break;
+        whole = end;
+        if (end >= kMostSectors) return std::nullopt;
+        end *= 2;
+    }
+    // Sector end - 1 is not whole, sector whole - 1 is (or there is none).
+    std::uint64_t firstShort = end - 1;
+    while (firstShort > whole) {
+        const std::uint64_t middle = whole + (firstShort - whole) / 2;
+        const auto got = readsAt(middle);
+        if (!got) return std::nullopt;
+        if (*got == sectorBytes) {
+            whole = middle + 1;
+        } else {
+            firstShort = middle;
+        }
+    }
+    const auto tail = readsAt(whole);
+    if (!tail) return std::nullopt;
+    return whole * sectorBytes + *tail;
+}
+
 DriveIdentity askDeviceIdentity(Win32Calls& calls, DeviceHandle disk) {
     std::array<std::uint8_t, 1024> reply{};
     const auto descriptor = queryProperty(calls, disk, kStorageDeviceProperty, reply);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,19 @@
 
 // The alignment reply's sizes, else the geometry's sector, else 512.
 [[nodiscard]] SectorSizes askSectorSizes(Win32Calls& calls, DeviceHandle disk);
+
+// The disk's length in bytes: its length reply, else a nonzero size the
+// system gives its handle; none when neither answers (a device wine opens).
+[[nodiscard]] std::optional<std::uint64_t> askDriveLength(Win32Calls& calls, DeviceHandle disk);
+
+// The bytes a device reads before its end, found by reading one sector at a
+// time: a read that gets less than a sector, or a position the system
+// refuses, lies at the end. None when a read fails outright, since a
+// failing sector tells nothing of where the device ends. Leaves disk's
+// position anywhere.
+[[nodiscard]] std::optional<std::uint64_t> measureReadableBytes(Win32Calls& calls,
+                                                                DeviceHandle disk,
+                                                                std::uint32_t sectorBytes);
 
 [[nodiscard]] DriveIdentity askDeviceIdentity(Win32Calls& calls, DeviceHandle disk);
 

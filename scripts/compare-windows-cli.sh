@@ -106,6 +106,7 @@ printf '# Mapfile\n0x0 ? 1\n0x0 0x200 +\n' >short.map
 mapfile_commands=(
     "scan --mapfile disk.map"
     "scan --json --mapfile disk.map"
+    "dump --lba 62 --count 3 --mapfile disk.map"
     "dump --lba 2047 --count 4 --mapfile disk.map"
     "find --hex 55AA --mapfile disk.map"
     "dump --lba 0 --mapfile short.map"

@@ -6,10 +6,11 @@
 # scripts/run-windows-tests.sh, with its wineserver and WINEPREFIX up; the
 # letters and the loop device are removed however it ends.
 #
-# Wine opens \\.\Q: over the device and reads it, but answers its geometry
-# request with zeros and refuses the length request, so the command line has
-# no sector size to read by; that is said, and the device is compared only
-# once wine answers a geometry.
+# Wine opens \\.\Q: over the device and reads it, but refuses its geometry,
+# length and partition requests and gives it a file size of 0; the backend
+# then finds its size where its reads end and describes it as Linux does a
+# device without firmware geometry (512-byte sectors, the firmware's
+# geometry for that size), so both sides read the same sectors.
 #
 #   scripts/compare-windows-drive-letter.sh LINUX_CLI WINDOWS_CLI IMAGE
 set -euo pipefail
@@ -77,8 +78,17 @@ ln -sfn "$loop" "$dosdevices/q::"
 listed=$(wine "$windows_cli" drives '\\.\Q:' 2>&1 || true)
 sector_size=$(printf '%s\n' "$listed" | cut -f6 | head -1)
 if [ "$sector_size" = "0" ] || [ -z "$sector_size" ]; then
-    echo "$0: wine opens \\\\.\\Q: over $loop but answers no geometry (drives shows: $listed): not compared"
-    exit "$failed"
+    echo "DIFFERS: \\\\.\\Q: over $loop answers no geometry (drives shows: $listed)"
+    exit 1
+fi
+# The geometry columns, as Linux gives them for the loop device.
+linux_geometry=$("$linux_cli" drives "$loop" 2>/dev/null | cut -f3-7 | head -1)
+windows_geometry=$(printf '%s\n' "$listed" | cut -f3-7 | head -1)
+if [ "$linux_geometry" = "$windows_geometry" ]; then
+    echo "same: \\\\.\\Q: over $loop: drives' geometry ($windows_geometry)"
+else
+    echo "DIFFERS: \\\\.\\Q: over $loop: drives' geometry ($linux_geometry on Linux, $windows_geometry on Windows)"
+    failed=1
 fi
 for command in "${commands[@]}"; do
     read -ra words <<<"$command"

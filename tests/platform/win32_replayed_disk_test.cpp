@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/device_path.h"
+#include "platform/firmware_geometry.h"
 #include "platform/win32_device_api.h"
 #include "platform/win32_disk_queries.h"
 #include "tests/support/disk_control_reply_bytes.h"
@@ -105,6 +106,125 @@ TEST(Win32ReplayedDiskTest, TheBackendPassesADisksOwnGeometryAndLengthOn) {
     EXPECT_EQ(calls.openHandles(), 1u);
     api.reset();
     EXPECT_EQ(calls.openHandles(), 0u);
+}
+
+// A device that answers no geometry of its own (a drive letter over a Linux
+// block device under wine), and where its size comes from.
+struct SizedDeviceCase {
+    const char* name;
+    std::optional<reply_bytes::Bytes> geometry;   // none: the request fails
+    std::optional<reply_bytes::Bytes> length;     // none: the request fails
+    std::optional<reply_bytes::Bytes> alignment;  // none: the request fails
+    bool seekPastEndFails;
+    std::uint32_t sectorSize;  // of the geometry answered
+};
+
+class Win32SizedDeviceTest : public testing::TestWithParam<SizedDeviceCase> {};
+
+// Described as Linux describes a device without firmware geometry: the
+// firmware's geometry for its size, its length, and a read past its end fails.
+TEST_P(Win32SizedDeviceTest, ADeviceWithoutGeometryIsDescribedByItsSize) {
+    const SizedDeviceCase& c = GetParam();
+    constexpr std::uint64_t size = 5000 * 4096;  // whole sectors of every size
+    ReplayedWin32Calls calls;
+    ReplayedDisk device;
+    device.bytes = numberedBytes(size);
+    device.geometryReply = c.geometry;
+    device.lengthReply = c.length;
+    device.alignmentReply = c.alignment;
+    device.fileSizeReply = 0;
+    device.seekPastEndFails = c.seekPastEndFails;
+    calls.disks[L"\\\\.\\Q:"] = device;
+    Win32DeviceApi api({"\\\\.\\Q:"}, Win32DeviceOptions{nullptr, "sectorview", &calls});
+    const DeviceHandle handle = openDrive(api, 0);
+    ASSERT_NE(handle, kInvalidHandle) << api.lastErrorMessage();
+
+    DiskGeometry geometry;
+    std::uint32_t returned = 0;
+    ASSERT_TRUE(api.DeviceIoControl(handle, kIoctlDiskGetDriveGeometry, nullptr, 0, &geometry,
+                                    sizeof geometry, &returned));
+    const DiskGeometry expected = firmwareGeometry(size, c.sectorSize);
+    EXPECT_EQ(geometry.BytesPerSector, c.sectorSize);
+    EXPECT_EQ(geometry.Cylinders, expected.Cylinders);
+    EXPECT_EQ(geometry.TracksPerCylinder, expected.TracksPerCylinder);
+    EXPECT_EQ(geometry.SectorsPerTrack, expected.SectorsPerTrack);
+    LengthInformation length;
+    ASSERT_TRUE(api.DeviceIoControl(handle, kIoctlDiskGetLengthInfo, nullptr, 0, &length,
+                                    sizeof length, &returned));
+    EXPECT_EQ(length.Length, static_cast<std::int64_t>(size));
+
+    // The last sector reads; one more reaches past the end and gets only it.
+    std::vector<std::uint8_t> bytes(2 * 512);
+    std::int32_t high = 0;
+    api.SetFilePointer(handle, static_cast<std::int32_t>(size - 512), &high, kFileBegin);
+    std::uint32_t got = 0;
+    EXPECT_FALSE(api.ReadFile(handle, bytes.data(), bytes.size(), &got));
+    EXPECT_EQ(got, 512u);
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + 512, device.bytes.end() - 512));
+    EXPECT_THAT(api.lastErrorMessage(), HasSubstr("past the end"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, Win32SizedDeviceTest,
+    testing::Values(SizedDeviceCase{"LengthAnswered", std::nullopt,
+                                    reply_bytes::length(5000 * 4096), std::nullopt, false, 512},
+                    SizedDeviceCase{"ZeroGeometryLengthAnswered", reply_bytes::geometry(0, 0, 0, 0),
+                                    reply_bytes::length(5000 * 4096), std::nullopt, false, 512},
+                    // As wine answers: no request at all; the size is where reads end.
+                    SizedDeviceCase{"MeasuredByReads", std::nullopt, std::nullopt, std::nullopt,
+                                    false, 512},
+                    SizedDeviceCase{"MeasuredWherePositionsPastTheEndFail", std::nullopt,
+                                    std::nullopt, std::nullopt, true, 512},
+                    // The sector the alignment reply gives, as Linux takes the logical one.
+                    SizedDeviceCase{"Alignment512", std::nullopt, reply_bytes::length(5000 * 4096),
+                                    reply_bytes::alignment(512, 512), false, 512},
+                    SizedDeviceCase{"Alignment512e", std::nullopt, reply_bytes::length(5000 * 4096),
+                                    reply_bytes::alignment(512, 4096), false, 512},
+                    SizedDeviceCase{"Alignment4Kn", std::nullopt, reply_bytes::length(5000 * 4096),
+                                    reply_bytes::alignment(4096, 4096), false, 4096},
+                    SizedDeviceCase{"Alignment4KnMeasuredByReads", std::nullopt, std::nullopt,
+                                    reply_bytes::alignment(4096, 4096), true, 4096}),
+    [](const testing::TestParamInfo<SizedDeviceCase>& info) { return info.param.name; });
+
+// A device whose reads fail is not measured: a bad sector tells nothing of
+// where it ends, so it gets no geometry, as before.
+TEST(Win32ReplayedDiskTest, ADeviceWhoseReadsFailGetsNoSizeFromThem) {
+    ReplayedWin32Calls calls;
+    ReplayedDisk device;
+    device.bytes = numberedBytes(64 * 512);
+    device.fileSizeReply = 0;
+    device.unreadableSectors = {31};
+    calls.disks[L"\\\\.\\Q:"] = device;
+    Win32DeviceApi api({"\\\\.\\Q:"}, Win32DeviceOptions{nullptr, "sectorview", &calls});
+    const DeviceHandle handle = openDrive(api, 0);
+    ASSERT_NE(handle, kInvalidHandle);
+    DiskGeometry geometry;
+    std::uint32_t returned = 0;
+    EXPECT_FALSE(api.DeviceIoControl(handle, kIoctlDiskGetDriveGeometry, nullptr, 0, &geometry,
+                                     sizeof geometry, &returned));
+}
+
+// A disk's own geometry carries the logical sector the alignment reply gives.
+TEST(Win32ReplayedDiskTest, ADisksGeometryCarriesTheAlignmentRepliesLogicalSector) {
+    struct Case {
+        std::uint32_t logical, physical;
+    };
+    for (const Case c : {Case{512, 512}, Case{512, 4096}, Case{4096, 4096}}) {
+        ReplayedWin32Calls calls;
+        ReplayedDisk disk = diskAnsweringGeometry();
+        disk.alignmentReply = reply_bytes::alignment(c.logical, c.physical);
+        calls.disks[L"\\\\.\\PhysicalDrive1"] = disk;
+        Win32DeviceApi api({"\\\\.\\PhysicalDrive1"},
+                           Win32DeviceOptions{nullptr, "sectorview", &calls});
+        const DeviceHandle handle = openDrive(api, 0);
+        ASSERT_NE(handle, kInvalidHandle);
+        DiskGeometry geometry;
+        std::uint32_t returned = 0;
+        ASSERT_TRUE(api.DeviceIoControl(handle, kIoctlDiskGetDriveGeometry, nullptr, 0, &geometry,
+                                        sizeof geometry, &returned));
+        EXPECT_EQ(geometry.BytesPerSector, c.logical) << c.logical << "/" << c.physical;
+        EXPECT_EQ(geometry.SectorsPerTrack, 64u);
+    }
 }
 
 TEST(Win32ReplayedDiskTest, ADiskThisUserMayNotOpenSaysToRunAsAdministratorAndImagesStillOpen) {

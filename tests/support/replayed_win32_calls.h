@@ -25,6 +25,11 @@ struct ReplayedDisk {
     std::uint32_t sectorBytes = 512;            // what the bad sectors count in
     std::set<std::uint64_t> unreadableSectors;  // fail every read that covers them
     std::uint32_t bufferedReadLimit = 0;        // a longer buffered read fails; 0: none does
+    // What GetFileSizeEx answers; none: the bytes' count. A block device
+    // under wine answers 0.
+    std::optional<std::uint64_t> fileSizeReply;
+    // Positioning past the end fails, as under wine over a Linux block device.
+    bool seekPastEndFails = false;
 };
 
 // The Win32 calls answered from ReplayedDisks by path, each open and read
@@ -90,6 +95,8 @@ public:
     bool seek(DeviceHandle handle, std::uint64_t offset) override {
         const auto open = handles_.find(handle);
         if (open == handles_.end()) return failWith(kInvalidParameter);
+        const ReplayedDisk& disk = *open->second.disk;
+        if (disk.seekPastEndFails && offset > disk.bytes.size()) return failWith(kInvalidParameter);
         open->second.position = offset;
         return true;
     }
@@ -128,7 +135,8 @@ public:
     std::optional<std::uint64_t> fileSize(DeviceHandle handle) override {
         const auto open = handles_.find(handle);
         if (open == handles_.end()) return failWith(kInvalidParameter), std::nullopt;
-        return open->second.disk->bytes.size();
+        const ReplayedDisk& disk = *open->second.disk;
+        return disk.fileSizeReply.value_or(disk.bytes.size());
     }
 
     std::uint32_t fileType(DeviceHandle) override { return 1; }  // FILE_TYPE_DISK
