@@ -54,10 +54,12 @@ head -c 1G /dev/urandom >"$img"
 cat "$img" >/dev/null  # from the page cache: the programs are compared, not the disk
 cd "$work"
 
-# The seconds the window bench printed for its one scan.
-windowSeconds() {
+# Leaves the seconds the window bench printed for its one scan in $window
+# and the reads it asked for in $reads.
+windowRun() {
     timeRun "$@"
-    awk '/^window scan/ { print $3 }' <<<"$output"
+    window=$(awk '/^window scan/ { print $3 }' <<<"$output")
+    reads=$(sed -n 's/^window scan.*hits, //p' <<<"$output")
 }
 
 declare -A times
@@ -68,17 +70,23 @@ for ((round = 1; round <= rounds; round++)); do
     add wine-start "$elapsed"
     timeRun wine "$windows/sectorview-cli.exe" scan bench-1g.img
     add wine-cli "$elapsed"
-    add wine-offscreen "$(windowSeconds wine "$windows/bench/window_search_bench.exe" bench-1g.img)"
-    readsLine=$(grep '^window scan' <<<"$output" | sed 's/.*hits, //')
-    [[ -n $real ]] && add wine-real "$(windowSeconds wine "$windows/bench/window_search_bench.exe" \
-        --platform windows bench-1g.img)"
+    windowRun wine "$windows/bench/window_search_bench.exe" bench-1g.img
+    add wine-offscreen "$window"
+    readsLine=$reads
+    if [[ -n $real ]]; then
+        windowRun wine "$windows/bench/window_search_bench.exe" --platform windows bench-1g.img
+        add wine-real "$window"
+    fi
     timeRun "$linux/sectorview-cli" --version
     add linux-start "$elapsed"
     timeRun "$linux/sectorview-cli" scan bench-1g.img
     add linux-cli "$elapsed"
-    add linux-offscreen "$(windowSeconds "$linux/bench/window_search_bench" bench-1g.img)"
-    [[ -n $real ]] && add linux-real "$(windowSeconds "$linux/bench/window_search_bench" \
-        --platform xcb bench-1g.img)"
+    windowRun "$linux/bench/window_search_bench" bench-1g.img
+    add linux-offscreen "$window"
+    if [[ -n $real ]]; then
+        windowRun "$linux/bench/window_search_bench" --platform xcb bench-1g.img
+        add linux-real "$window"
+    fi
 done
 
 med() {
