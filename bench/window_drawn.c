@@ -1,8 +1,9 @@
 /* Starts a window program and times, from its start, until its top-level
- * window named CAPTION is mapped, and until that window shows what it shows
- * once settled: the window's pixels are read every few milliseconds, each
- * change is kept, and the first picture within 0.5% of the pixels of the last
- * one counts as drawn (a blinking caret stays under that). Prints
+ * window named CAPTION is mapped (waiting up to SECONDS), and until that
+ * window shows what it shows once settled: for two seconds after the map the
+ * window's pixels are read every few milliseconds, each change is kept, and
+ * the first picture within 0.5% of the pixels of the last one counts as
+ * drawn (a blinking caret stays under that). Prints
  * "mapped S drawn S frames N poll S", then ends the program.
  *
  * usage: window_drawn CAPTION SECONDS PROGRAM [ARGS...] */
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 enum { kMaxFrames = 400 };
+static const double kSettleSeconds = 2.0;
 
 struct Frame {
     double at;
@@ -130,7 +132,7 @@ int main(int argc, char **argv) {
 
     static struct Frame frames[kMaxFrames];
     int count = 0, polls = 0;
-    while (window && now() - start < seconds && count < kMaxFrames) {
+    while (window && now() - start < mapped + kSettleSeconds && count < kMaxFrames) {
         struct Frame frame = {now() - start, 0, 0, NULL};
         frame.pixels = grab(display, window, &frame.width, &frame.height);
         ++polls;

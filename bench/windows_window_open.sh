@@ -8,7 +8,8 @@
 # milliseconds: the time is as fine as that poll). Wine's own start, that of
 # a console program (`sectorview-cli.exe --version`) with the server already
 # running, is measured in the same rounds and given as a share of the
-# window's time.
+# window's time, and so is `sectorview.exe --version`, answered before Qt
+# starts: wine's start and the loading of the program's own image.
 #
 # usage: [ROUNDS=n] bench/windows_window_open.sh BUILD_WINDOWS_DIR [BUILD_DIR]
 set -euo pipefail
@@ -57,10 +58,12 @@ openOnce() {
 
 openOnce wine "$windows/sectorview.exe" disk.img
 QT_QPA_PLATFORM=xcb openOnce "$linux/sectorview" disk.img
-wineMapped=() wineDrawn=() linuxMapped=() linuxDrawn=() wineStart=() polls=()
+wineMapped=() wineDrawn=() linuxMapped=() linuxDrawn=() wineStart=() exeStart=() polls=()
 for ((round = 1; round <= rounds; round++)); do
     timeRun wine "$windows/sectorview-cli.exe" --version
     wineStart+=("$elapsed")
+    timeRun wine "$windows/sectorview.exe" --version
+    exeStart+=("$elapsed")
     openOnce wine "$windows/sectorview.exe" disk.img
     wineMapped+=("$mapped") wineDrawn+=("$drawn") polls+=("$poll")
     QT_QPA_PLATFORM=xcb openOnce "$linux/sectorview" disk.img
@@ -75,4 +78,5 @@ echo "opening the window until sector 0 is shown, median of $rounds (s; pixels r
 echo "  wine:  mapped $wm, sector 0 drawn $wd"
 echo "  linux: mapped $lm, sector 0 drawn $ld"
 echo "  wine over linux: $(ratio "$wd" "$ld") (target <= 1.5); wine's own start $ws s," \
-    "$(awk -v a="$ws" -v b="$wd" 'BEGIN { printf "%.0f", 100 * a / b }')% of the window's time"
+    "$(awk -v a="$ws" -v b="$wd" 'BEGIN { printf "%.0f", 100 * a / b }')% of the window's time;" \
+    "sectorview.exe --version $(median "${exeStart[@]}") s"
