@@ -85,9 +85,13 @@ windows:
 	scripts/run-windows-tests.sh
 
 # The Windows command line under wine against 1 MiB ReadFile calls on a
-# 1 GiB image (make windows first).
+# 1 GiB image, then the window's search and its opening under wine against
+# the command line and the Linux window (make windows and make build first).
 bench-windows:
 	bench/windows_scan_vs_readfile.sh build-windows
+	cmake --build build-windows --target window_search_bench
+	bench/windows_window_search.sh build-windows build
+	bench/windows_window_open.sh build-windows build
 
 # The static Qt 6 of the Windows window program, built once from Debian's
 # qt6-base source and cached under ~/.cache/sectorview/windows.

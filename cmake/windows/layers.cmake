@@ -21,6 +21,9 @@ if(SECTORVIEW_QT_PREFIX)
         add_subdirectory(inspect)
         add_subdirectory(app)
     endif()
+    # The window's benchmark programs, built only when `make bench-windows`
+    # asks for them.
+    add_subdirectory(bench)
 endif()
 # build-windows/SectorView-<version>-win64.zip: the programs, how to run
 # them, their own source, and the licences of what is linked into them, from Debian's copyright
