@@ -25,7 +25,7 @@ static const double kSettleSeconds = 2.0;
 struct Frame {
     double at;
     int width, height;
-    unsigned *pixels;
+    unsigned* pixels;
 };
 
 static double now(void) {
@@ -34,11 +34,11 @@ static double now(void) {
     return (double)t.tv_sec + (double)t.tv_nsec / 1e9;
 }
 
-static int hasName(Display *display, Window window, Atom name, Atom utf8, const char *caption) {
+static int hasName(Display* display, Window window, Atom name, Atom utf8, const char* caption) {
     Atom type;
     int format;
     unsigned long count, after;
-    unsigned char *value = NULL;
+    unsigned char* value = NULL;
     int same = 0;
     if (XGetWindowProperty(display, window, name, 0, 256, False, utf8, &type, &format, &count,
                            &after, &value) == Success &&
@@ -49,7 +49,7 @@ static int hasName(Display *display, Window window, Atom name, Atom utf8, const 
     return same;
 }
 
-static Window findWindow(Display *display, Atom name, Atom utf8, const char *caption) {
+static Window findWindow(Display* display, Atom name, Atom utf8, const char* caption) {
     Window root, parent, *children = NULL, found = 0;
     unsigned count = 0;
     if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
@@ -66,15 +66,15 @@ static Window findWindow(Display *display, Atom name, Atom utf8, const char *cap
 }
 
 /* The window's pixels now, or NULL while it cannot be read. */
-static unsigned *grab(Display *display, Window window, int *width, int *height) {
+static unsigned* grab(Display* display, Window window, int* width, int* height) {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes)) return NULL;
-    XImage *image = XGetImage(display, window, 0, 0, (unsigned)attributes.width,
+    XImage* image = XGetImage(display, window, 0, 0, (unsigned)attributes.width,
                               (unsigned)attributes.height, AllPlanes, ZPixmap);
     if (!image) return NULL;
     *width = attributes.width;
     *height = attributes.height;
-    unsigned *pixels = malloc(sizeof(unsigned) * (size_t)*width * (size_t)*height);
+    unsigned* pixels = malloc(sizeof(unsigned) * (size_t)*width * (size_t)*height);
     for (int y = 0; y < *height; ++y)
         for (int x = 0; x < *width; ++x)
             pixels[(size_t)y * (size_t)*width + (size_t)x] = (unsigned)XGetPixel(image, x, y);
@@ -82,7 +82,7 @@ static unsigned *grab(Display *display, Window window, int *width, int *height) 
     return pixels;
 }
 
-static size_t differing(const struct Frame *a, const struct Frame *b) {
+static size_t differing(const struct Frame* a, const struct Frame* b) {
     if (a->width != b->width || a->height != b->height) return (size_t)-1;
     size_t count = 0;
     for (size_t n = 0; n < (size_t)a->width * (size_t)a->height; ++n)
@@ -90,20 +90,20 @@ static size_t differing(const struct Frame *a, const struct Frame *b) {
     return count;
 }
 
-static int ignoreErrors(Display *display, XErrorEvent *error) {
+static int ignoreErrors(Display* display, XErrorEvent* error) {
     (void)display;
     (void)error;
     return 0;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     if (argc < 4) {
         fprintf(stderr, "usage: window_drawn CAPTION SECONDS PROGRAM [ARGS...]\n");
         return 2;
     }
-    const char *caption = argv[1];
+    const char* caption = argv[1];
     const double seconds = atof(argv[2]);
-    Display *display = XOpenDisplay(NULL);
+    Display* display = XOpenDisplay(NULL);
     if (!display) {
         fprintf(stderr, "window_drawn: no display\n");
         return 1;
@@ -151,7 +151,7 @@ int main(int argc, char **argv) {
         fprintf(stderr, "window_drawn: no window named %s within %.1f s\n", caption, seconds);
         return 1;
     }
-    const struct Frame *last = &frames[count - 1];
+    const struct Frame* last = &frames[count - 1];
     const size_t allowed = (size_t)last->width * (size_t)last->height / 200;
     double drawn = last->at;
     for (int n = 0; n < count; ++n) {

@@ -53,7 +53,7 @@ readonly caption='磁盘扇区数据浏览工具'
 openOnce() {
     local line
     line=$(./window_drawn "$caption" 20 "$@") || { echo "$0: no window from $*" >&2; exit 1; }
-    read -r _ mapped _ drawn _ frames _ poll <<<"$line"
+    read -r _ mapped _ drawn _ _ _ poll <<<"$line"
 }
 
 openOnce wine "$windows/sectorview.exe" disk.img

@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2034 # xvfb, output and elapsed are read by the sourcing script
 # Sourced by the window benchmarks under wine: the Windows build's own
 # prefix, one wineserver started outside any pipe (its start is no part of
 # what is timed), and the font folder the offscreen platform reads, set in
