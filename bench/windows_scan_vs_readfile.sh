@@ -27,33 +27,16 @@ baseline=${BASELINE_CLI:+$(realpath "$BASELINE_CLI")}
 
 # The image and the bound's program are made for this run, in a directory
 # of the script's own under the build folder, and removed at the end.
-work=$(mktemp -d "$build/scan-vs-readfile.XXXXXX")
-export WINEPREFIX=$build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-mkdir -p "$WINEPREFIX"
-wineserver -p </dev/null >/dev/null 2>&1
-trap 'rm -rf "$work"; wineserver -k 2>/dev/null || true' EXIT
-wine wineboot -i </dev/null >/dev/null 2>&1
+# shellcheck source=bench/wine_session.sh
+source "$(dirname "$0")/wine_session.sh"
+startSession "$build" scan-vs-readfile
+startWine "$build"
 
 x86_64-w64-mingw32-gcc-posix -O2 -municode -static -static-libgcc \
     "$(dirname "$0")/readfile_scan.c" -o "$work/readfile_scan.exe"
-img=$work/bench-1g.img
-echo "making $img (1 GiB of random bytes)"
-head -c 1G /dev/urandom >"$img"
-cat "$img" >/dev/null  # from the page cache: the programs are compared, not the disk
+makeBenchImage
 cd "$work"
 
-# Leaves the seconds one command took in $elapsed; a failure ends the script.
-time_run() {
-    local start=$EPOCHREALTIME
-    if ! "$@" >/dev/null 2>&1; then
-        echo "$0: failed: $*" >&2
-        exit 1
-    fi
-    elapsed=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.6f", b - a }')
-}
-median() {
-    printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
-}
 mib_per_s() {
     awk -v bytes="$1" -v s="$2" 'BEGIN { printf "%.0f", bytes / s / 1048576 }'
 }
@@ -62,16 +45,16 @@ mib_per_s() {
 readonly absent="53 45 43 54 4F 52 56 21"
 bound=() scan=() find=() base_scan=() base_find=()
 for ((round = 1; round <= rounds; round++)); do
-    time_run wine readfile_scan.exe bench-1g.img
+    timeRun wine readfile_scan.exe bench-1g.img
     bound+=("$elapsed")
-    time_run wine "$cli" scan bench-1g.img
+    timeRun wine "$cli" scan bench-1g.img
     scan+=("$elapsed")
-    time_run wine "$cli" find --hex "$absent" bench-1g.img
+    timeRun wine "$cli" find --hex "$absent" bench-1g.img
     find+=("$elapsed")
     if [[ -n $baseline ]]; then
-        time_run wine "$baseline" scan bench-1g.img
+        timeRun wine "$baseline" scan bench-1g.img
         base_scan+=("$elapsed")
-        time_run wine "$baseline" find --hex "$absent" bench-1g.img
+        timeRun wine "$baseline" find --hex "$absent" bench-1g.img
         base_find+=("$elapsed")
     fi
 done

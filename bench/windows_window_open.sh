@@ -14,31 +14,18 @@
 # usage: [ROUNDS=n] bench/windows_window_open.sh BUILD_WINDOWS_DIR [BUILD_DIR]
 set -euo pipefail
 
-if [[ $# -lt 1 || $# -gt 2 ]]; then
-    echo "usage: $0 BUILD_WINDOWS_DIR [BUILD_DIR]" >&2
-    exit 2
-fi
 here=$(dirname "$(realpath "$0")")
-windows=$(realpath "$1")
-linux=$(realpath "${2:-$here/../build}")
-rounds=${ROUNDS:-5}
+# shellcheck source=bench/wine_session.sh
+source "$here/wine_session.sh"
+windowBenchArguments "$@"
 for program in "$windows/sectorview.exe" "$windows/sectorview-cli.exe" "$linux/sectorview"; do
     [[ -f $program ]] || { echo "$0: $program not found (make windows, make build)" >&2; exit 1; }
 done
 for tool in Xvfb gcc; do
     command -v "$tool" >/dev/null || { echo "$0: no $tool" >&2; exit 1; }
 done
-# shellcheck source=bench/wine_session.sh
-source "$here/wine_session.sh"
 
-work=$(mktemp -d "$windows/window-open.XXXXXX")
-xvfb=""
-cleanUp() {
-    stopWine
-    [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanUp EXIT
+startSession "$windows" window-open
 # The display first: the desktop process that wine starts with the prefix
 # keeps the display it found.
 startXvfb "$work"

@@ -14,29 +14,16 @@
 # usage: [ROUNDS=n] bench/windows_window_search.sh BUILD_WINDOWS_DIR [BUILD_DIR]
 set -euo pipefail
 
-if [[ $# -lt 1 || $# -gt 2 ]]; then
-    echo "usage: $0 BUILD_WINDOWS_DIR [BUILD_DIR]" >&2
-    exit 2
-fi
 here=$(dirname "$(realpath "$0")")
-windows=$(realpath "$1")
-linux=$(realpath "${2:-$here/../build}")
-rounds=${ROUNDS:-5}
+# shellcheck source=bench/wine_session.sh
+source "$here/wine_session.sh"
+windowBenchArguments "$@"
 for program in "$windows/sectorview-cli.exe" "$windows/bench/window_search_bench.exe" \
     "$linux/sectorview-cli" "$linux/bench/window_search_bench"; do
     [[ -f $program ]] || { echo "$0: $program not found (make windows, make build)" >&2; exit 1; }
 done
-# shellcheck source=bench/wine_session.sh
-source "$here/wine_session.sh"
 
-work=$(mktemp -d "$windows/window-search.XXXXXX")
-xvfb=""
-cleanUp() {
-    stopWine
-    [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanUp EXIT
+startSession "$windows" window-search
 # The display first: the desktop process that wine starts with the prefix
 # keeps the display it found.
 real=""
@@ -48,10 +35,7 @@ else
 fi
 startWine "$windows"
 
-img=$work/bench-1g.img
-echo "making $img (1 GiB of random bytes)"
-head -c 1G /dev/urandom >"$img"
-cat "$img" >/dev/null  # from the page cache: the programs are compared, not the disk
+makeBenchImage
 cd "$work"
 
 # Leaves the seconds the window bench printed for its one scan in $window

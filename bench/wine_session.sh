@@ -1,5 +1,5 @@
 # shellcheck shell=bash
-# shellcheck disable=SC2034 # xvfb, output and elapsed are read by the sourcing script
+# shellcheck disable=SC2034 # the variables it leaves are read by the sourcing script
 # Sourced by the window benchmarks under wine: the Windows build's own
 # prefix, one wineserver started outside any pipe (its start is no part of
 # what is timed), and the font folder the offscreen platform reads, set in
@@ -7,6 +7,45 @@
 # $fonts set; stopWine ends the server.
 #
 #   startWine BUILD_WINDOWS_DIR
+# windowBenchArguments "$@": the window benchmarks' usage, leaving the
+# Windows build in $windows, the Linux one in $linux (BUILD_DIR, ../build
+# by default) and the rounds in $rounds.
+#
+#   windowBenchArguments BUILD_WINDOWS_DIR [BUILD_DIR]
+windowBenchArguments() {
+    if [[ $# -lt 1 || $# -gt 2 ]]; then
+        echo "usage: $0 BUILD_WINDOWS_DIR [BUILD_DIR]" >&2
+        exit 2
+    fi
+    windows=$(realpath "$1")
+    linux=$(realpath "${2:-$(dirname "${BASH_SOURCE[0]}")/../build}")
+    rounds=${ROUNDS:-5}
+}
+
+# The run's own folder, $work, under FOLDER; it goes at the end with the
+# display and the server: endSession is the run's EXIT trap.
+#
+#   startSession FOLDER NAME
+startSession() {
+    work=$(mktemp -d "$1/$2.XXXXXX")
+    xvfb=""
+    trap endSession EXIT
+}
+endSession() {
+    stopWine
+    [[ -z $xvfb ]] || kill "$xvfb" 2>/dev/null || true
+    rm -rf "$work"
+}
+
+# A GiB of random bytes in $img, read once so that the page cache holds it:
+# the programs are compared, not the disk.
+makeBenchImage() {
+    img=$work/bench-1g.img
+    echo "making $img (1 GiB of random bytes)"
+    head -c 1G /dev/urandom >"$img"
+    cat "$img" >/dev/null
+}
+
 startWine() {
     export WINEPREFIX=$1/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     mkdir -p "$WINEPREFIX"
