@@ -50,12 +50,6 @@ struct RecordedDrives : PluggableDrives {
 
 class Win32HotPlugTest : public MainFormTest {
 protected:
-    QStringList items() const {
-        QStringList names;
-        for (int i = 0; i < form->ListDriver->count(); ++i)
-            names << form->ListDriver->item(i)->text();
-        return names;
-    }
     void send(Win32DriveWatch& watch, WPARAM event, const std::wstring& interfacePath) {
         std::vector<unsigned char> bytes = broadcast(interfacePath);
         MSG message{};
@@ -75,7 +69,7 @@ protected:
 TEST_F(Win32HotPlugTest, ADiskThatComesIsListedAndOneThatGoesIsMarkedGone) {
     addDrive(0, 3, 4, 5);
     TFmMain& fm = open();
-    ASSERT_EQ(items(), QStringList{"\\\\.\\PhysicalDrive0"});
+    ASSERT_EQ(driveItems(), QStringList{"\\\\.\\PhysicalDrive0"});
     const std::map<std::wstring, std::uint32_t> numbers{{kFirstDisk, 0}, {kStick, 3}};
     DiskInterfaces interfaces([numbers](const std::wstring& path) -> std::optional<std::uint32_t> {
         const auto found = numbers.find(path);
@@ -95,7 +89,7 @@ TEST_F(Win32HotPlugTest, ADiskThatComesIsListedAndOneThatGoesIsMarkedGone) {
     addDrive(1, 2, 2, 4);
     send(watch, DBT_DEVICEARRIVAL, kStick);
     EXPECT_EQ(drives.plugged, (std::map<std::size_t, std::string>{{1, "\\\\.\\PhysicalDrive3"}}));
-    EXPECT_EQ(items(), (QStringList{"\\\\.\\PhysicalDrive0", "\\\\.\\PhysicalDrive1"}));
+    EXPECT_EQ(driveItems(), (QStringList{"\\\\.\\PhysicalDrive0", "\\\\.\\PhysicalDrive1"}));
 
     send(watch, DBT_DEVICEREMOVECOMPLETE, kFirstDisk);
     EXPECT_EQ(drives.gone, std::vector<std::size_t>{0});
@@ -103,7 +97,7 @@ TEST_F(Win32HotPlugTest, ADiskThatComesIsListedAndOneThatGoesIsMarkedGone) {
     EXPECT_FALSE(gone->flags() & Qt::ItemIsEnabled);
     EXPECT_EQ(gone->data(Qt::AccessibleDescriptionRole).toString(),
               QString::fromUtf8(kDriveGoneText));
-    EXPECT_EQ(items().size(), 2);
+    EXPECT_EQ(driveItems().size(), 2);
     EXPECT_TRUE(boxes.shown.empty());
 }
 

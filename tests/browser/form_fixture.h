@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <QStringList>
 #include <QTest>
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include "tests/support/fake_device_api.h"
 #include "tests/support/recording_app_service.h"
 #include "widgets/app_service.h"
+#include "widgets/click_list_box.h"
 #include "widgets/hex_grid.h"
 
 // A main window over in-memory drives, with every message box recorded.
@@ -38,6 +40,13 @@ protected:
         form->show();
         form->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    // The drive list's lines, as the user reads them.
+    QStringList driveItems() const {
+        QStringList names;
+        for (int i = 0; i < form->ListDriver->count(); ++i)
+            names << form->ListDriver->item(i)->text();
+        return names;
     }
     QString cell(int row, int column) const {
         return form->Vst->model()->index(row, column).data().toString();

@@ -10,24 +10,16 @@
 
 namespace {
 
-class HotPlugForm : public MainFormTest {
-protected:
-    QStringList items() const {
-        QStringList names;
-        for (int i = 0; i < form->ListDriver->count(); ++i)
-            names << form->ListDriver->item(i)->text();
-        return names;
-    }
-};
+using HotPlugForm = MainFormTest;
 
 TEST_F(HotPlugForm, ADriveThatComesIsListedLastAndOneThatGoesKeepsItsPlace) {
     addDrive(1, 3, 4, 5);
     TFmMain& fm = open();
-    ASSERT_EQ(items(), QStringList{"\\\\.\\PhysicalDrive1"});
+    ASSERT_EQ(driveItems(), QStringList{"\\\\.\\PhysicalDrive1"});
 
     addDrive(0, 2, 2, 4);
     fm.addDrive(0);
-    EXPECT_EQ(items(), (QStringList{"\\\\.\\PhysicalDrive1", "\\\\.\\PhysicalDrive0"}));
+    EXPECT_EQ(driveItems(), (QStringList{"\\\\.\\PhysicalDrive1", "\\\\.\\PhysicalDrive0"}));
     EXPECT_EQ(fm.Probe.ListToDrive[1], 0);
     EXPECT_EQ(fm.Probe.DriveSlots[0].Cylinders, 2u);
     EXPECT_EQ(fm.ListDriver->ItemIndex(), 0);  // the selection stays
@@ -39,11 +31,11 @@ TEST_F(HotPlugForm, ADriveThatComesIsListedLastAndOneThatGoesKeepsItsPlace) {
               QString::fromUtf8(kDriveGoneText));
     fm.describeDrives([](const char* path) { return DriveFacts{path, "", "", "raw"}; });
     EXPECT_EQ(gone->toolTip(), QString::fromUtf8(kDriveGoneText));  // it still says so
-    EXPECT_EQ(items().size(), 2);
+    EXPECT_EQ(driveItems().size(), 2);
 
     fm.addDrive(1);  // plugged in again: back where it was
     EXPECT_TRUE(gone->flags() & Qt::ItemIsEnabled);
-    EXPECT_EQ(items(), (QStringList{"\\\\.\\PhysicalDrive1", "\\\\.\\PhysicalDrive0"}));
+    EXPECT_EQ(driveItems(), (QStringList{"\\\\.\\PhysicalDrive1", "\\\\.\\PhysicalDrive0"}));
     EXPECT_TRUE(boxes.shown.empty());
 }
 
